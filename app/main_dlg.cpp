@@ -1,0 +1,35 @@
+#include "main_dlg.h"
+
+#include "layer/app.h"
+#include "res/resource.h"
+
+CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
+    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_APP) : nullptr;
+}
+
+CMainDlg::~CMainDlg() = default;
+
+void CMainDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Control(pDX, IDOK, m_btnClose);
+    DDX_Control(pDX, IDC_TABS, m_tabs);
+}
+
+const MessageMap* CMainDlg::GetMessageMap() const {
+    static const MessageMap map{CDialog::GetMessageMap(), {}};
+    return &map;
+}
+
+BOOL CMainDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    m_tabs.InsertItem(0, " 2Gump  2Anim ");
+    m_tabs.InsertItem(1, " Hex Dezimal Rechner ");
+    m_tabs.InsertItem(2, " Hilfe ");
+    m_tabs.InsertItem(3, " About ");
+
+    m_tabs.CreatePages();
+    return TRUE;
+}

@@ -1,0 +1,65 @@
+#include "page_tab_ctrl.h"
+
+#include "core/page_layout.h"
+#include "pages/gump_anim_page.h"
+#include "res/resource.h"
+
+CPageTabCtrl::CPageTabCtrl() {
+    m_pages[0] = new CGumpAnimPage(nullptr);
+    m_pages[1] = new CDialog(IDD_PAGE_BASECONV);
+    m_pages[2] = new CDialog(IDD_PAGE_HELP);
+    m_pages[3] = new CDialog(IDD_PAGE_ABOUT);
+    m_nPageCount = 4;
+}
+
+CPageTabCtrl::~CPageTabCtrl() {
+    for (int i = 0; i < m_nPageCount; ++i) delete m_pages[i];
+}
+
+const MessageMap* CPageTabCtrl::GetMessageMap() const {
+    static const MessageEntry entries[] = {
+        OnMessage<&CPageTabCtrl::OnLButtonDown>(WM_LBUTTONDOWN),
+    };
+    static const MessageMap map{CTabCtrl::GetMessageMap(), entries};
+    return &map;
+}
+
+void CPageTabCtrl::CreatePages() {
+    m_nCurrentPage = 0;
+    m_pages[0]->Create(IDD_PAGE_GUMPANIM, this);
+    m_pages[1]->Create(IDD_PAGE_BASECONV, this);
+    m_pages[2]->Create(IDD_PAGE_HELP, this);
+    m_pages[3]->Create(IDD_PAGE_ABOUT, this);
+
+    m_pages[0]->ShowWindow(SW_SHOW);
+    m_pages[1]->ShowWindow(SW_HIDE);
+    m_pages[2]->ShowWindow(SW_HIDE);
+    m_pages[3]->ShowWindow(SW_HIDE);
+
+    LayoutPages();
+}
+
+void CPageTabCtrl::LayoutPages() {
+    RECT client, item{};
+    GetClientRect(&client);
+    SendMessage(TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    const wendrak::PagePlacement page = wendrak::ComputePageRect(
+        {client.left, client.top, client.right, client.bottom},
+        {item.left, item.top, item.right, item.bottom});
+
+    m_pages[0]->SetWindowPos(&wndTop, page.x, page.y, page.width, page.height, SWP_SHOWWINDOW);
+    for (int i = 1; i < m_nPageCount; ++i) {
+        m_pages[i]->SetWindowPos(&wndTop, page.x, page.y, page.width, page.height, SWP_HIDEWINDOW);
+    }
+}
+
+void CPageTabCtrl::OnLButtonDown(UINT, CPoint) {
+    Default();
+    const int focused = static_cast<int>(SendMessage(TCM_GETCURFOCUS));
+    const std::optional<int> next = wendrak::NextPage(m_nCurrentPage, focused, m_nPageCount);
+    if (!next) return;
+    m_pages[m_nCurrentPage]->ShowWindow(SW_HIDE);
+    m_nCurrentPage = *next;
+    m_pages[m_nCurrentPage]->ShowWindow(SW_SHOW);
+    m_pages[m_nCurrentPage]->SetFocus();
+}

@@ -1,0 +1,46 @@
+// Number texts as the pages read and write them.
+//
+// Reading follows the C runtime's rules (hexadecimal as sscanf "%x", decimal
+// as atoi) but is done here, so every runtime gives the same answers, and it
+// reports what the runtimes leave vague: no number at all, or a number that
+// does not fit in 32 bits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wendrak {
+
+enum class ParseStatus {
+    Ok,        // a number was read; value holds it
+    NoNumber,  // no digit where the number should start
+    TooLarge,  // more than 8 significant hex digits, or beyond int32 in decimal
+};
+
+struct ParsedNumber {
+    ParseStatus status = ParseStatus::NoNumber;
+    int32_t value = 0;
+};
+
+// White space, an optional sign, an optional "0x"/"0X", then hex digits up to
+// the first other character. A "-" negates in 32-bit two's complement, so
+// "ffffffff" and "-1" both read -1. "0x" with no digit after it reads the 0.
+ParsedNumber ParseHex(std::string_view text);
+
+// White space, an optional sign, then decimal digits up to the first other
+// character, within the range of a signed 32-bit integer.
+ParsedNumber ParseDec(std::string_view text);
+
+// "%d": signed decimal.
+std::string FormatDec(int32_t value);
+
+// "%X": upper-case hexadecimal of the 32-bit pattern, no prefix, no padding.
+std::string FormatHex(int32_t value);
+
+// The reasons a page refuses an input, and the texts of its error box.
+enum class InputError { None, Empty, NotHex, TooLarge };
+
+const char* InputErrorText(InputError error);
+
+}  // namespace wendrak

@@ -1,0 +1,177 @@
+#include "wnd.h"
+
+#include <memory>
+
+namespace {
+
+constexpr wchar_t kObjectProperty[] = L"Wendrak.CWnd";
+
+// The message each window procedure call is working on, for Default.
+struct CurrentMessage {
+    HWND hWnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    const CurrentMessage* outer;
+};
+thread_local const CurrentMessage* t_current = nullptr;
+
+}  // namespace
+
+const CWnd CWnd::wndTop;
+
+CWnd::~CWnd() { Unsubclass(); }
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
+    return hWnd ? static_cast<CWnd*>(GetPropW(hWnd, kObjectProperty)) : nullptr;
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd) {
+    if (!hWnd || m_hWnd || FromHandlePermanent(hWnd)) return FALSE;
+    m_hWnd = hWnd;
+    SetPropW(hWnd, kObjectProperty, this);
+    PreSubclassWindow();
+    m_superProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::LayerWndProc)));
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+    return SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
+}
+
+void CWnd::Unsubclass() {
+    if (!m_hWnd) return;
+    if (m_superProc) SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_superProc));
+    RemovePropW(m_hWnd, kObjectProperty);
+    m_hWnd = nullptr;
+    m_superProc = nullptr;
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : nullptr, x, y, cx, cy, flags);
+}
+
+void CWnd::GetDlgItemText(int id, CString& text) const {
+    HWND item = GetDlgItem(id);
+    const int length = item ? GetWindowTextLengthW(item) : 0;
+    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = ::GetDlgItemTextW(m_hWnd, id, wide.data(), length + 1);
+    wide.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    text = Narrow(wide);
+}
+
+void CWnd::SetDlgItemText(int id, const char* text) {
+    ::SetDlgItemTextW(m_hWnd, id, Widen(text ? text : "").c_str());
+}
+
+int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
+    return ::MessageBoxW(m_hWnd, Widen(text ? text : "").c_str(),
+                       caption ? Widen(caption).c_str() : nullptr, type);
+}
+
+BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+
+BOOL CWnd::UpdateData(BOOL save) {
+    CDataExchange dx(this, save);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+LRESULT CWnd::Default() {
+    const CurrentMessage* m = t_current;
+    if (!m || m->hWnd != m_hWnd || !m_superProc) return 0;
+    return CallWindowProcW(m_superProc, m->hWnd, m->message, m->wParam, m->lParam);
+}
+
+const MessageMap* CWnd::GetMessageMap() const {
+    static const MessageMap map{nullptr, {}};
+    return &map;
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+void CWnd::PreSubclassWindow() {}
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+BOOL CWnd::WalkPreTranslateMessage(HWND stop, MSG* msg) {
+    for (HWND hWnd = msg->hwnd; hWnd; hWnd = GetParent(hWnd)) {
+        CWnd* wnd = FromHandlePermanent(hWnd);
+        if (wnd && wnd->PreTranslateMessage(msg)) return TRUE;
+        if (hWnd == stop || !(GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return FALSE;
+}
+
+bool CWnd::DispatchToMap(bool reflected, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
+        for (const MessageEntry& e : map->entries) {
+            if (e.message != message || e.reflected != reflected) continue;
+            if (message == WM_COMMAND &&
+                (e.code != HIWORD(wParam) || (!reflected && e.id != LOWORD(wParam)))) {
+                continue;
+            }
+            result = e.thunk(*this, message, wParam, lParam);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The messages a parent hands back to the child they concern.
+bool CWnd::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message != WM_COMMAND && message != WM_CTLCOLORSTATIC) return false;
+    HWND child = reinterpret_cast<HWND>(lParam);
+    if (!child || GetParent(child) != m_hWnd) return false;
+    CWnd* wnd = FromHandlePermanent(child);
+    return wnd && wnd->DispatchToMap(true, message, wParam, lParam, result);
+}
+
+LRESULT CALLBACK CWnd::LayerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* wnd = FromHandlePermanent(hWnd);
+    if (!wnd) return DefWindowProcW(hWnd, message, wParam, lParam);
+
+    const CurrentMessage current{hWnd, message, wParam, lParam, t_current};
+    t_current = &current;
+    LRESULT result = 0;
+    try {
+        if (!wnd->ReflectToChild(message, wParam, lParam, result) &&
+            !wnd->DispatchToMap(false, message, wParam, lParam, result)) {
+            result = wnd->Default();
+        }
+    } catch (...) {
+        result = 0;
+    }
+    if (message == WM_NCDESTROY) wnd->Unsubclass();
+    t_current = current.outer;
+    return result;
+}
+
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
+    if (!control.m_hWnd) control.SubclassDlgItem(static_cast<UINT>(id), pDX->m_pDlgWnd);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, CString& value) {
+    if (pDX->m_bSaveAndValidate)
+        pDX->m_pDlgWnd->GetDlgItemText(id, value);
+    else
+        pDX->m_pDlgWnd->SetDlgItemText(id, value);
+}
+
+void DDX_LBString(CDataExchange* pDX, int id, CString& value) {
+    HWND list = pDX->m_pDlgWnd->GetDlgItem(id);
+    if (!pDX->m_bSaveAndValidate) {
+        SendMessageW(list, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(Widen(value.Str()).c_str()));
+        return;
+    }
+    const LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    const LRESULT length = index == LB_ERR ? LB_ERR : SendMessageW(list, LB_GETTEXTLEN, index, 0);
+    if (length == LB_ERR) {
+        value.Empty();
+        return;
+    }
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    value = Narrow(text);
+}

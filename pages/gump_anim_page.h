@@ -1,0 +1,41 @@
+// Page 0: turns an animation ID into its male or female gump ID and back.
+#pragma once
+
+#include <cstdint>
+
+#include "layer/controls.h"
+#include "layer/dialog.h"
+
+class CGumpAnimPage : public CDialog {
+public:
+    explicit CGumpAnimPage(CWnd* pParent = nullptr);
+    ~CGumpAnimPage() override;
+
+    CButton m_btnAnimFemale;
+    CButton m_btnAnimMale;
+    CButton m_btnGumpFemale;
+    CButton m_btnGumpMale;
+    CString m_strInput;
+    int32_t m_nParsed = 0;
+    int32_t m_nValue = 0;
+    int32_t m_nResult = 0;
+    CString m_strDecimal;
+    CString m_strResultDec;
+    CString m_strResultHex;
+
+protected:
+    const MessageMap* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // Enter and Escape would end the page as a dialog and hide it.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    void OnGumpMale();
+    void OnGumpFemale();
+    void OnAnimMale();
+    void OnAnimFemale();
+
+private:
+    void Convert(int32_t offset);
+};
