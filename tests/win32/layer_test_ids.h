@@ -1,0 +1,6 @@
+#pragma once
+#define IDD_LAYER_TEST 900
+#define IDC_LABEL 901
+#define IDC_LIST 902
+#define IDC_EDIT 903
+#define IDC_PLAIN 904

@@ -1,0 +1,283 @@
+// The main window from the real template: its look, its tab strip, the page
+// switch and the ways it ends.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/calc_app.h"
+#include "app/main_dlg.h"
+#include "core/page_layout.h"
+#include "res/resource.h"
+#include "support.h"
+
+namespace {
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dlg.Create(IDD_MAIN)); }
+    void TearDown() override { m_dlg.DestroyWindow(); }
+
+    HWND Tabs() const { return m_dlg.GetDlgItem(IDC_TABS); }
+    HWND Page(int i) const { return m_dlg.m_tabs.m_pages[i]->m_hWnd; }
+
+    RECT ItemRect(int i) const {
+        RECT r{};
+        SendMessageW(Tabs(), TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    // A real left press on the tab strip, at a point of its client area.
+    void PressAt(int x, int y) {
+        SendMessageW(Tabs(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(Tabs(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    void PressTab(int i) {
+        const RECT r = ItemRect(i);
+        PressAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    int VisiblePage() const {
+        int visible = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (IsWindowVisible(Page(i))) {
+                EXPECT_EQ(visible, -1) << "two pages visible";
+                visible = i;
+            }
+        }
+        return visible;
+    }
+    bool FocusInPage(int i) const {
+        HWND focus = GetFocus();
+        return focus && (focus == Page(i) || IsChild(Page(i), focus));
+    }
+
+    CMainDlg m_dlg;
+};
+
+TEST_F(MainWindow, TitleIconsAndCloseButton) {
+    EXPECT_EQ(TextOf(m_dlg.m_hWnd), L"Wendrak");
+    ASSERT_TRUE(m_dlg.m_hIcon);
+    EXPECT_EQ(m_dlg.SendMessage(WM_GETICON, ICON_BIG), reinterpret_cast<LRESULT>(m_dlg.m_hIcon));
+    EXPECT_EQ(m_dlg.SendMessage(WM_GETICON, ICON_SMALL), reinterpret_cast<LRESULT>(m_dlg.m_hIcon));
+    EXPECT_EQ(ItemText(m_dlg.m_hWnd, IDOK), L"Close");
+    EXPECT_EQ(m_dlg.m_btnClose.m_hWnd, m_dlg.GetDlgItem(IDOK));
+    EXPECT_EQ(m_dlg.m_tabs.m_hWnd, Tabs());
+
+    const LONG style = GetWindowLongW(m_dlg.m_hWnd, GWL_STYLE);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(style & WS_SYSMENU);
+}
+
+TEST_F(MainWindow, IsCentredOnTheScreen) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_dlg.m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT window;
+    GetWindowRect(m_dlg.m_hWnd, &window);
+    const RECT& area = monitor.rcWork;
+    EXPECT_NEAR(window.left - area.left, area.right - window.right, 1);
+    EXPECT_NEAR(window.top - area.top, area.bottom - window.bottom, 1);
+    EXPECT_GT(window.left, area.left);
+}
+
+TEST_F(MainWindow, FourTabLabelsWithTheirSpaces) {
+    const wchar_t* labels[] = {L" 2Gump  2Anim ", L" Hex Dezimal Rechner ", L" Hilfe ", L" About "};
+    ASSERT_EQ(SendMessageW(Tabs(), TCM_GETITEMCOUNT, 0, 0), 4);
+    for (int i = 0; i < 4; ++i) {
+        wchar_t text[64] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        SendMessageW(Tabs(), TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        EXPECT_STREQ(text, labels[i]);
+    }
+    EXPECT_EQ(SendMessageW(Tabs(), TCM_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(MainWindow, PagesAreChildrenOfTheTabsBelowTheFirstTab) {
+    RECT client;
+    GetClientRect(Tabs(), &client);
+    const RECT item = ItemRect(0);
+    const wendrak::PagePlacement expected = wendrak::ComputePageRect(
+        {client.left, client.top, client.right, client.bottom}, {item.left, item.top, item.right, item.bottom});
+    EXPECT_EQ(expected.y, item.bottom + 1);
+
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Page(i)) << i;
+        EXPECT_EQ(GetParent(Page(i)), Tabs());
+        RECT r;
+        GetWindowRect(Page(i), &r);
+        MapWindowPoints(nullptr, Tabs(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ((wendrak::PagePlacement{r.left, r.top, r.right - r.left, r.bottom - r.top}), expected)
+            << "page " << i;
+    }
+    EXPECT_EQ(VisiblePage(), 0);
+    EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, 0);
+}
+
+TEST_F(MainWindow, PressOnATabShowsAndFocusesItsPage) {
+    for (int tab : {3, 1, 2, 0, 3}) {
+        PressTab(tab);
+        EXPECT_EQ(VisiblePage(), tab);
+        EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, tab);
+        EXPECT_TRUE(FocusInPage(tab)) << tab;
+    }
+}
+
+TEST_F(MainWindow, PageKeepsItsContentAcrossSwitches) {
+    SetDlgItemTextW(Page(0), IDC_INPUT, L"26A");
+    ClickButton(Page(0), IDC_GUMP_MALE);
+    PressTab(3);
+    PressTab(0);
+    EXPECT_EQ(ItemText(Page(0), IDC_INPUT), L"26A");
+    EXPECT_EQ(ItemText(Page(0), IDC_OUTPUT), L"50618");
+    EXPECT_EQ(GetFocus(), GetDlgItem(Page(0), IDC_INPUT));
+}
+
+TEST_F(MainWindow, PressOnTheCurrentTabDoesNothing) {
+    SetFocus(m_dlg.m_hWnd);
+    ShowWindow(Page(0), SW_HIDE);  // hidden some other way
+    PressTab(0);
+    EXPECT_EQ(VisiblePage(), -1);
+    EXPECT_FALSE(FocusInPage(0));
+    EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, 0);
+}
+
+TEST_F(MainWindow, PressRightOfTheLastTabDoesNothing) {
+    PressTab(2);
+    RECT client;
+    GetClientRect(Tabs(), &client);
+    const RECT last = ItemRect(3);
+    ASSERT_LT(last.right + 10, client.right);
+    PressAt(last.right + 10, (last.top + last.bottom) / 2);
+    EXPECT_EQ(VisiblePage(), 2);
+    EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, 2);
+}
+
+TEST_F(MainWindow, SelectionMadeOtherwiseDoesNotSwitch) {
+    SendMessageW(Tabs(), TCM_SETCURSEL, 2, 0);
+    EXPECT_EQ(VisiblePage(), 0);
+    PressTab(1);
+    EXPECT_EQ(VisiblePage(), 1);
+}
+
+TEST_F(MainWindow, IgnoresAFocusedTabThatNamesNoPage) {
+    SendMessageW(Tabs(), TCM_DELETEITEM, 3, 0);  // -1 is reported for no focused tab
+    SendMessageW(Tabs(), TCM_SETCURFOCUS, static_cast<WPARAM>(-1), 0);
+    PressAt(1, 1);
+    EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, 0);
+    EXPECT_EQ(VisiblePage(), 0);
+}
+
+// Runs the main window modally. Each step is posted into its own loop after
+// what the step before posted, so input reaches the window through the loop
+// as a user's does.
+class ScriptedMainDlg : public CMainDlg {
+public:
+    std::vector<std::function<void(ScriptedMainDlg&)>> steps;
+    bool focusWasOnClose = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        const BOOL result = CMainDlg::OnInitDialog();
+        PostMessageW(m_hWnd, WM_APP, 0, 0);
+        return result;
+    }
+    const MessageMap* GetMessageMap() const override {
+        static const MessageEntry entries[] = {OnMessage<&ScriptedMainDlg::OnStep>(WM_APP)};
+        static const MessageMap map{CMainDlg::GetMessageMap(), entries};
+        return &map;
+    }
+    void OnStep() {
+        if (m_next == 0) focusWasOnClose = GetFocus() == m_btnClose.m_hWnd;
+        if (m_next >= steps.size()) return;
+        steps[m_next++](*this);
+        if (m_hWnd) PostMessageW(m_hWnd, WM_APP, 0, 0);
+    }
+
+private:
+    size_t m_next = 0;
+};
+
+void PostKey(HWND target, WPARAM key) {
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+TEST(MainWindowModal, EndsWithOkOrCancelAndStartsFocusedOnClose) {
+    struct Case {
+        const char* how;
+        std::function<void(ScriptedMainDlg&)> end;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"Close button", [](ScriptedMainDlg& d) { ClickButton(d.m_hWnd, IDOK); }, IDOK},
+        {"Enter on Close", [](ScriptedMainDlg& d) { PostKey(d.m_btnClose.m_hWnd, VK_RETURN); }, IDOK},
+        {"Escape on Close", [](ScriptedMainDlg& d) { PostKey(d.m_btnClose.m_hWnd, VK_ESCAPE); }, IDCANCEL},
+        {"close box", [](ScriptedMainDlg& d) { PostMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        ScriptedMainDlg dlg;
+        dlg.steps = {c.end};
+        EXPECT_EQ(dlg.DoModal(), c.result) << c.how;
+        EXPECT_TRUE(dlg.focusWasOnClose) << c.how;
+        EXPECT_EQ(dlg.m_hWnd, nullptr) << c.how;
+        EXPECT_EQ(dlg.m_tabs.m_pages[0]->m_hWnd, nullptr) << c.how;
+    }
+}
+
+// Keys inside a page belong to the page: Enter and Escape there neither end
+// the main window nor hide the page, and Tab moves on within the page.
+TEST(MainWindowModal, KeysInsideAPageStayInThePage) {
+    ScriptedMainDlg dlg;
+    HWND page = nullptr, input = nullptr;
+    dlg.steps = {
+        [&](ScriptedMainDlg& d) {
+            page = d.m_tabs.m_pages[0]->m_hWnd;
+            input = GetDlgItem(page, IDC_INPUT);
+            SetFocus(input);
+            PostKey(input, VK_RETURN);
+            PostKey(input, VK_ESCAPE);
+        },
+        [&](ScriptedMainDlg&) {
+            EXPECT_TRUE(IsWindowVisible(page));
+            EXPECT_EQ(GetFocus(), input);
+            PostKey(input, VK_TAB);
+        },
+        [&](ScriptedMainDlg& d) {
+            EXPECT_EQ(GetFocus(), GetDlgItem(page, IDC_OUTPUT));
+            d.SendMessage(WM_COMMAND, IDOK);
+        },
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST(Application, InitInstanceRunsTheMainWindowAndReturnsFalse) {
+    CWinApp* app = AfxGetApp();
+    ASSERT_TRUE(app);
+    HWND seen = nullptr;
+    CWnd* mainWnd = nullptr;
+    static thread_local std::function<void(HWND)> onActivate;
+    onActivate = [&](HWND hWnd) {
+        if (seen || TextOf(hWnd) != L"Wendrak") return;
+        seen = hWnd;
+        mainWnd = app->m_pMainWnd;
+        PostMessageW(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    };
+    HHOOK hook = SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (code == HCBT_ACTIVATE) onActivate(reinterpret_cast<HWND>(wParam));
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+    EXPECT_FALSE(app->InitInstance());
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(IsWindow(seen));
+    ASSERT_TRUE(mainWnd);
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+}  // namespace

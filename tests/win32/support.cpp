@@ -1,0 +1,192 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include "layer/cstring.h"
+#include "layer/wnd.h"
+
+std::wstring W(const char* text1252) { return Widen(text1252); }
+
+std::wstring TextOf(HWND hWnd) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hWnd)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hWnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ItemText(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }
+
+namespace {
+thread_local MessageBoxCatcher* t_catcher = nullptr;
+
+// The box itself is not visible yet when it is activated.
+bool Shown(HWND child) { return (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+bool IconIs(HWND box, LPCWSTR systemIcon) {
+    HICON wanted = LoadIconW(nullptr, systemIcon);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == wanted && Shown(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The message text is the box's static control that holds no icon.
+std::wstring BoxText(HWND box) {
+    wchar_t className[16];
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        GetClassNameW(child, className, 16);
+        if (lstrcmpiW(className, L"Static") == 0 && !SendMessageW(child, STM_GETICON, 0, 0) &&
+            GetWindowTextLengthW(child) > 0) {
+            return TextOf(child);
+        }
+    }
+    return {};
+}
+
+bool OkOnly(HWND box) {
+    const int others[] = {IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDTRYAGAIN, IDCONTINUE};
+    HWND ok = GetDlgItem(box, IDOK);
+    if (!ok || !Shown(ok)) return false;
+    for (int id : others) {
+        HWND other = GetDlgItem(box, id);
+        if (other && Shown(other)) return false;
+    }
+    return true;
+}
+}  // namespace
+
+MessageBoxCatcher::MessageBoxCatcher() {
+    t_catcher = this;
+    m_hook = SetWindowsHookExW(WH_CBT, &MessageBoxCatcher::Hook, nullptr, GetCurrentThreadId());
+}
+
+MessageBoxCatcher::~MessageBoxCatcher() {
+    UnhookWindowsHookEx(m_hook);
+    t_catcher = nullptr;
+}
+
+LRESULT CALLBACK MessageBoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && t_catcher) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t className[16];
+        GetClassNameW(box, className, 16);
+        if (lstrcmpW(className, L"#32770") == 0 && GetDlgItem(box, IDOK) &&
+            !CWnd::FromHandlePermanent(box)) {
+            Box b;
+            b.caption = TextOf(box);
+            b.text = BoxText(box);
+            b.handIcon = IconIs(box, IDI_HAND);
+            b.exclamationIcon = IconIs(box, IDI_EXCLAMATION);
+            b.okOnly = OkOnly(box);
+            b.owner = GetWindow(box, GW_OWNER);
+            t_catcher->boxes.push_back(b);
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void ClickButton(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+namespace {
+
+// Reads the parts of a dialog template in order.
+class TemplateReader {
+public:
+    explicit TemplateReader(const BYTE* p) : m_p(p), m_start(p) {}
+    WORD Word() { WORD v; memcpy(&v, m_p, 2); m_p += 2; return v; }
+    DWORD Dword() { DWORD v; memcpy(&v, m_p, 4); m_p += 4; return v; }
+    short Short() { return static_cast<short>(Word()); }
+    BYTE Byte() { return *m_p++; }
+    std::wstring String() {
+        std::wstring s;
+        for (WORD c = Word(); c; c = Word()) s += static_cast<wchar_t>(c);
+        return s;
+    }
+    // A name or an ordinal (0xFFFF then a word).
+    std::wstring NameOrOrdinal() {
+        WORD first;
+        memcpy(&first, m_p, 2);
+        if (first == 0xFFFF) {
+            m_p += 2;
+            return L"#" + std::to_wstring(Word());
+        }
+        return String();
+    }
+    void AlignDword() {
+        while ((m_p - m_start) % 4) ++m_p;
+    }
+    void Skip(size_t n) { m_p += n; }
+
+private:
+    const BYTE* m_p;
+    const BYTE* m_start;
+};
+
+}  // namespace
+
+DialogTemplate ReadDialogTemplate(HMODULE module, UINT id) {
+    DialogTemplate t;
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));
+    EXPECT_TRUE(found) << "dialog template " << id;
+    if (!found) return t;
+    TemplateReader r(static_cast<const BYTE*>(LockResource(LoadResource(module, found))));
+
+    WORD count = 0;
+    const WORD version = r.Word(), signature = r.Word();
+    t.extended = version == 1 && signature == 0xFFFF;
+    if (t.extended) {
+        t.helpId = r.Dword();
+        t.exStyle = r.Dword();
+        t.style = r.Dword();
+    } else {
+        t.style = MAKELONG(version, signature);
+        t.exStyle = r.Dword();
+    }
+    count = r.Word();
+    t.x = r.Short(); t.y = r.Short(); t.cx = r.Short(); t.cy = r.Short();
+    t.menu = r.NameOrOrdinal();
+    t.className = r.NameOrOrdinal();
+    t.title = r.String();
+    if (t.style & DS_SETFONT) {
+        t.pointSize = r.Word();
+        if (t.extended) {
+            t.weight = r.Word();
+            t.italic = r.Byte();
+            t.charset = r.Byte();
+        }
+        t.font = r.String();
+    }
+    for (WORD i = 0; i < count; ++i) {
+        r.AlignDword();
+        TemplateItem item;
+        if (t.extended) {
+            item.helpId = r.Dword();
+            item.exStyle = r.Dword();
+            item.style = r.Dword();
+        } else {
+            item.style = r.Dword();
+            item.exStyle = r.Dword();
+        }
+        item.x = r.Short(); item.y = r.Short(); item.cx = r.Short(); item.cy = r.Short();
+        item.id = t.extended ? static_cast<int>(r.Dword()) : static_cast<short>(r.Word());
+        item.className = r.NameOrOrdinal();
+        item.text = r.NameOrOrdinal();
+        item.extraBytes = r.Word();
+        r.Skip(item.extraBytes);
+        t.items.push_back(item);
+    }
+    return t;
+}

@@ -1,0 +1,62 @@
+// Helpers for the in-process Windows tests: texts of windows, message boxes
+// caught as they open, and the dialog templates read from the resources.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A Windows-1252 text as the user sees it.
+std::wstring W(const char* text1252);
+std::wstring TextOf(HWND hWnd);
+std::wstring ItemText(HWND dialog, int id);
+
+// Catches each message box of this thread while alive: records it and
+// closes it with OK, so the code that opened it goes on.
+class MessageBoxCatcher {
+public:
+    struct Box {
+        std::wstring caption, text;
+        bool handIcon = false;         // the stop icon of MB_ICONHAND
+        bool exclamationIcon = false;  // the icon of MB_ICONEXCLAMATION
+        bool okOnly = false;           // an OK button and no other
+        HWND owner = nullptr;
+    };
+    MessageBoxCatcher();
+    ~MessageBoxCatcher();
+    std::vector<Box> boxes;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK m_hook;
+};
+
+// Sends a button's BN_CLICKED to its dialog, as a click does.
+void ClickButton(HWND dialog, int id);
+
+// Pumps this thread's messages until none is left.
+void PumpMessages();
+
+struct TemplateItem {
+    DWORD style = 0, exStyle = 0, helpId = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    int id = 0;
+    std::wstring className;  // "#128"-style for an atom
+    std::wstring text;
+    WORD extraBytes = 0;
+};
+
+struct DialogTemplate {
+    bool extended = false;
+    DWORD style = 0, exStyle = 0, helpId = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    std::wstring menu, className, title;
+    WORD pointSize = 0, weight = 0;
+    BYTE italic = 0, charset = 0;
+    std::wstring font;
+    std::vector<TemplateItem> items;
+};
+
+// Reads dialog template id of the given module; fails the test if absent.
+DialogTemplate ReadDialogTemplate(HMODULE module, UINT id);
