@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Starts the real Wendrak.exe under Wine and works it as a user does: real
+# mouse clicks and typing through the X server, results read back from its
+# window. Leaves a screenshot of the first page in the output folder.
+#
+#   gump_page_e2e.sh WENDRAK_EXE PROBE_EXE OUTPUT_DIR
+# Needs DISPLAY and WINEPREFIX, as scripts/test.sh sets them.
+set -euo pipefail
+exe=$1 probe_exe=$2 out=$3
+mkdir -p "$out"
+
+probe() { wine "$probe_exe" "$@" | tr -d '\r'; }
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+click_control() { click_at $(probe at "$1"); }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect_text() {
+    local got
+    got=$(probe text "$1")
+    [ "$got" = "$2" ] || fail "control $1 shows '$got', expected '$2'"
+}
+settle() { sleep 0.3; }
+
+wine "$exe" &
+app=$!
+trap 'kill $app 2>/dev/null || true' EXIT
+probe wait || fail "Wendrak's window did not appear"
+
+[ "$(probe text 1)" = "Close" ] || fail "no Close button"
+[ "$(probe page)" = 0 ] || fail "page 0 is not shown at start"
+
+# Type an animation ID and ask for its male, then its female gump ID.
+click_control 1001
+xdotool type --delay 50 "26A"
+settle
+expect_text 1001 "26A"
+click_control 1003
+settle
+expect_text 1002 "50618"
+expect_text 1010 "C5BA"
+click_control 1004
+settle
+expect_text 1002 "60618"
+expect_text 1010 "ECCA"
+
+# Back from the gump ID to the animation.
+click_control 1001
+xdotool key --delay 50 End shift+Home
+xdotool type --delay 50 "C5BA"
+click_control 1005
+settle
+expect_text 1002 "618"
+expect_text 1010 "26A"
+
+read -r x y w h < <(probe window)
+import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/gump_page.png"
+
+# Another tab and back: the page keeps what it showed.
+click_at $(probe tab 3)
+settle
+[ "$(probe page)" = 3 ] || fail "tab 3 did not show page 3"
+click_at $(probe tab 0)
+settle
+[ "$(probe page)" = 0 ] || fail "tab 0 did not show page 0"
+expect_text 1001 "C5BA"
+expect_text 1010 "26A"
+
+# The title bar's close box ends the program.
+click_at $(probe closebox)
+probe gone || fail "the close box did not close the window"
+wait $app || fail "Wendrak exited with $?"
+trap - EXIT
+echo "gump page end-to-end: passed"

@@ -1,0 +1,148 @@
+// Looks at a running Wendrak from outside, for the end-to-end test: where its
+// controls are on the screen and what they show. Run under Wine:
+//
+//   probe wait            waits until Wendrak's window is up
+//   probe at ID           screen centre of control ID on the shown page, or
+//                         of the main window's own control ID
+//   probe tab N           screen centre of tab N
+//   probe closebox        a screen point on the title bar's close box
+//   probe text ID         text of control ID, as probe at finds it (UTF-8)
+//   probe page            index of the page that is shown
+//   probe window          the main window's rectangle: x y width height
+//   probe gone            waits until the window has closed
+//   probe hold            stays alive, doing nothing, until killed
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+HWND MainWindow() { return FindWindowW(L"#32770", L"Wendrak"); }
+
+HWND Tabs() { return GetDlgItem(MainWindow(), 1000); }
+
+// The pages are the tab control's children; the layout leaves page 0 at
+// the bottom of their order and page 3 on top.
+HWND Page(int index) {
+    HWND child = GetWindow(Tabs(), GW_CHILD);
+    for (HWND last = child ? GetWindow(child, GW_HWNDLAST) : nullptr; last; last = GetWindow(last, GW_HWNDPREV)) {
+        if (index-- == 0) return last;
+    }
+    return nullptr;
+}
+
+int ShownPage() {
+    for (int i = 0; i < 4; ++i) {
+        if (IsWindowVisible(Page(i))) return i;
+    }
+    return -1;
+}
+
+HWND Control(int id) {
+    HWND page = Page(ShownPage());
+    HWND control = page ? GetDlgItem(page, id) : nullptr;
+    return control ? control : GetDlgItem(MainWindow(), id);
+}
+
+// TCM_GETITEMRECT writes into the tab control's own process, so the
+// rectangle goes through a buffer there.
+bool TabRect(int index, RECT& rect) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(Tabs(), &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    bool ok = remote && SendMessageW(Tabs(), TCM_GETITEMRECT, static_cast<WPARAM>(index),
+                                     reinterpret_cast<LPARAM>(remote)) &&
+              ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return ok;
+}
+
+void PrintCentre(const RECT& r) { std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+bool WaitFor(bool wantWindow) {
+    for (int i = 0; i < 200; ++i) {
+        HWND w = MainWindow();
+        if (wantWindow ? (w && IsWindowVisible(w)) : !w) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "probe: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Fail("usage: probe wait|at|tab|closebox|text|page|window|gone|hold");
+    const std::string verb = argv[1];
+    const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
+
+    if (verb == "hold") {
+        GetDesktopWindow();
+        Sleep(INFINITE);
+    }
+    if (verb == "wait") return WaitFor(true) ? 0 : Fail("no Wendrak window");
+    if (verb == "gone") return WaitFor(false) ? 0 : Fail("Wendrak's window is still open");
+    if (!MainWindow()) return Fail("no Wendrak window");
+
+    if (verb == "at" || verb == "text") {
+        HWND control = Control(arg);
+        if (!control) return Fail("no such control");
+        if (verb == "at") {
+            RECT r;
+            GetWindowRect(control, &r);
+            PrintCentre(r);
+            return 0;
+        }
+        wchar_t text[256] = {};
+        SendMessageW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));  // across processes
+        char utf8[1024] = {};
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+        std::fwrite(utf8, 1, std::strlen(utf8), stdout);
+        std::printf("\n");
+        return 0;
+    }
+    if (verb == "tab") {
+        RECT r{};
+        if (!TabRect(arg, r)) return Fail("no such tab");
+        MapWindowPoints(Tabs(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+        PrintCentre(r);
+        return 0;
+    }
+    if (verb == "closebox") {
+        RECT r, box{LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+        GetWindowRect(MainWindow(), &r);
+        for (LONG y = r.top; y < r.top + 40; ++y) {
+            for (LONG x = r.right - 80; x < r.right; ++x) {
+                if (SendMessageW(MainWindow(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) != HTCLOSE) continue;
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+            }
+        }
+        if (box.left > box.right) return Fail("no close box");
+        PrintCentre(box);
+        return 0;
+    }
+    if (verb == "page") {
+        std::printf("%d\n", ShownPage());
+        return 0;
+    }
+    if (verb == "window") {
+        RECT r;
+        GetWindowRect(MainWindow(), &r);
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return 0;
+    }
+    return Fail("unknown verb");
+}
