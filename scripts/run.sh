@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Wendrak and starts it: through Wine on the user's display on Linux,
+# with a Wine prefix of its own inside the build tree.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run: no display (DISPLAY is not set); Wendrak needs a graphical desktop" >&2
+    exit 1
+fi
+"$root/scripts/setup.sh"
+cmake --preset mingw -S "$root" >/dev/null
+cmake --build --preset mingw --target Wendrak
+export WINEPREFIX="$root/build/mingw/run-prefix" WINEDEBUG=-all
+"$root/scripts/wine-prefix.sh" "$WINEPREFIX" run
+exec wine "$root/build/mingw/Wendrak.exe"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Wendrak needs, on Debian or
+# Ubuntu, with apt-get. Does nothing when everything is there already.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ googletest                  # the cores and their tests
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 fonts-wine                            # running Wendrak.exe on Linux
+    xvfb xdotool imagemagick                          # the Windows tests' private display
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
