@@ -3,12 +3,17 @@
 # with a Wine prefix of its own inside the build tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "run: no display (DISPLAY is not set); Wendrak needs a graphical desktop" >&2
+cd "$root"
+if [ -z "${DISPLAY:-}" ]; then
+    echo "run: no display: DISPLAY is not set, and Wendrak needs a graphical desktop" >&2
     exit 1
 fi
 "$root/scripts/setup.sh"
-cmake --preset mingw -S "$root" >/dev/null
+if ! timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "run: no display: cannot open the X display $DISPLAY" >&2
+    exit 1
+fi
+cmake --preset mingw >/dev/null
 cmake --build --preset mingw --target Wendrak
 export WINEPREFIX="$root/build/mingw/run-prefix" WINEDEBUG=-all
 "$root/scripts/wine-prefix.sh" "$WINEPREFIX" run

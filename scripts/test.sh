@@ -21,9 +21,9 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/n
 xvfb=$!
 hold=
 cleanup() {
-    [ -n "$hold" ] && kill "$hold" 2>/dev/null
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    if [ -n "$hold" ]; then kill "$hold" 2>/dev/null || true; fi
+    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+    kill "$xvfb" 2>/dev/null || true
     rm -f "$display_file"
 }
 trap cleanup EXIT
