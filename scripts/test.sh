@@ -14,31 +14,4 @@ ctest --preset native
 
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw
-build="$root/build/mingw"
-
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
-hold=
-cleanup() {
-    if [ -n "$hold" ]; then kill "$hold" 2>/dev/null || true; fi
-    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
-    kill "$xvfb" 2>/dev/null || true
-    rm -f "$display_file"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-done
-[ -s "$display_file" ] || { echo "test: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$display_file")"
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
-
-"$root/scripts/wine-prefix.sh" "$WINEPREFIX" test
-# One Wine process stays up for the whole run, so that no test waits for
-# Wine's desktop process to wind down after it.
-wine "$build/wendrak_probe.exe" hold &
-hold=$!
-
-ctest --preset mingw
+"$root/scripts/with-test-display.sh" ctest --preset mingw

@@ -7,6 +7,10 @@
 # Needs DISPLAY and WINEPREFIX, as scripts/test.sh sets them.
 set -euo pipefail
 exe=$1 probe_exe=$2 out=$3
+if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
+    echo "gump_page_e2e.sh: WINEPREFIX and DISPLAY must be set; run it with scripts/test.sh" >&2
+    exit 2
+fi
 mkdir -p "$out"
 
 probe() { wine "$probe_exe" "$@" | tr -d '\r'; }

@@ -11,6 +11,8 @@
 //   probe window          the main window's rectangle: x y width height
 //   probe gone            waits until the window has closed
 //   probe hold            stays alive, doing nothing, until killed
+//   probe starttime EXE   starts EXE, prints the milliseconds until its
+//                         window shows, then closes it
 #include <windows.h>
 #include <commctrl.h>
 
@@ -82,6 +84,35 @@ int Fail(const char* what) {
     return 1;
 }
 
+int StartTime(const char* exe) {
+    if (MainWindow()) return Fail("Wendrak is running already");
+    std::string commandLine = std::string("\"") + exe + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    LARGE_INTEGER frequency, start, shown;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        return Fail("cannot start the program");
+    }
+    HWND window = nullptr;
+    for (int i = 0; i < 20000 && !(window && IsWindowVisible(window)); ++i) {
+        window = MainWindow();
+        if (!window) Sleep(1);
+    }
+    QueryPerformanceCounter(&shown);
+    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (!window) return Fail("no window appeared");
+    std::printf("%.1f\n", 1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) /
+                              static_cast<double>(frequency.QuadPart));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +124,7 @@ int main(int argc, char** argv) {
         GetDesktopWindow();
         Sleep(INFINITE);
     }
+    if (verb == "starttime" && argc > 2) return StartTime(argv[2]);
     if (verb == "wait") return WaitFor(true) ? 0 : Fail("no Wendrak window");
     if (verb == "gone") return WaitFor(false) ? 0 : Fail("Wendrak's window is still open");
     if (!MainWindow()) return Fail("no Wendrak window");

@@ -14,8 +14,14 @@
 
 namespace {
 
-// The tests run with another ANSI code page than the texts' own.
-TEST(LayerText, TestsRunUnderCodePage1251) { EXPECT_EQ(GetACP(), 1251u); }
+// Under Wine the tests run with another ANSI code page than the texts' own
+// (LC_ALL=ru_RU.UTF-8), so only the layer's own conversion gets them right.
+TEST(LayerText, TestsRunUnderCodePage1251) {
+    if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+        GTEST_SKIP() << "the system's own code page: " << GetACP();
+    }
+    EXPECT_EQ(GetACP(), 1251u);
+}
 
 TEST(LayerText, FormatFollowsPrintf) {
     CString s;

@@ -161,12 +161,19 @@ TEST_F(MainWindow, SelectionMadeOtherwiseDoesNotSwitch) {
     EXPECT_EQ(VisiblePage(), 1);
 }
 
+// A tab with no page behind it (none of the program's own) is pressed.
 TEST_F(MainWindow, IgnoresAFocusedTabThatNamesNoPage) {
-    SendMessageW(Tabs(), TCM_DELETEITEM, 3, 0);  // -1 is reported for no focused tab
-    SendMessageW(Tabs(), TCM_SETCURFOCUS, static_cast<WPARAM>(-1), 0);
-    PressAt(1, 1);
+    std::wstring extra = L" Extra ";
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = extra.data();
+    ASSERT_EQ(SendMessageW(Tabs(), TCM_INSERTITEMW, 4, reinterpret_cast<LPARAM>(&item)), 4);
+    PressTab(4);
+    ASSERT_EQ(SendMessageW(Tabs(), TCM_GETCURFOCUS, 0, 0), 4);
     EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, 0);
     EXPECT_EQ(VisiblePage(), 0);
+    PressTab(2);
+    EXPECT_EQ(VisiblePage(), 2);
 }
 
 // Runs the main window modally. Each step is posted into its own loop after
