@@ -43,9 +43,9 @@ void CPageTabCtrl::LayoutPages() {
     RECT client, item{};
     GetClientRect(&client);
     SendMessage(TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-    const wendrak::PagePlacement page = wendrak::ComputePageRect(
-        {client.left, client.top, client.right, client.bottom},
-        {item.left, item.top, item.right, item.bottom});
+    const wendrak::PagePlacement page =
+        wendrak::ComputePageRect({client.left, client.top, client.right, client.bottom},
+                                 {item.left, item.top, item.right, item.bottom});
 
     m_pages[0]->SetWindowPos(&wndTop, page.x, page.y, page.width, page.height, SWP_SHOWWINDOW);
     for (int i = 1; i < m_nPageCount; ++i) {

@@ -78,10 +78,14 @@ std::string FormatHex(int32_t value) {
 
 const char* InputErrorText(InputError error) {
     switch (error) {
-    case InputError::None: return "";
-    case InputError::Empty: return "Das Eingabefeld ist leer!";
-    case InputError::NotHex: return "Die Eingabe ist keine Hexadezimalzahl!";
-    case InputError::TooLarge: return "Die Zahl ist zu gro\337!";
+        case InputError::None:
+            return "";
+        case InputError::Empty:
+            return "Das Eingabefeld ist leer!";
+        case InputError::NotHex:
+            return "Die Eingabe ist keine Hexadezimalzahl!";
+        case InputError::TooLarge:
+            return "Die Zahl ist zu gro\337!";
     }
     return "";
 }

@@ -22,8 +22,7 @@ std::wstring AfxModuleBaseName() {
     return name;
 }
 
-CWinApp::CWinApp(const char* appName)
-    : m_appName(appName ? Widen(appName) : AfxModuleBaseName()) {
+CWinApp::CWinApp(const char* appName) : m_appName(appName ? Widen(appName) : AfxModuleBaseName()) {
     g_app = this;
 }
 
@@ -31,14 +30,20 @@ CWinApp::~CWinApp() {
     if (g_app == this) g_app = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return FALSE; }
-int CWinApp::ExitInstance() { return 0; }
+BOOL CWinApp::InitInstance() {
+    return FALSE;
+}
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
 HICON CWinApp::LoadIcon(UINT id) const {
     return ::LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
 
 int AfxWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     CWinApp* app = AfxGetApp();

@@ -17,7 +17,7 @@ public:
         TCITEMW tab{};
         tab.mask = TCIF_TEXT;
         tab.pszText = wide.data();
-        return static_cast<LONG>(SendMessage(TCM_INSERTITEMW, static_cast<WPARAM>(item),
-                                             reinterpret_cast<LPARAM>(&tab)));
+        return static_cast<LONG>(
+            SendMessage(TCM_INSERTITEMW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&tab)));
     }
 };

@@ -108,7 +108,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 const MessageMap* CDialog::GetMessageMap() const {
     static const MessageEntry entries[] = {

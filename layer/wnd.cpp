@@ -20,7 +20,9 @@ thread_local const CurrentMessage* t_current = nullptr;
 
 const CWnd CWnd::wndTop;
 
-CWnd::~CWnd() { Unsubclass(); }
+CWnd::~CWnd() {
+    Unsubclass();
+}
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
     return hWnd ? static_cast<CWnd*>(GetPropW(hWnd, kObjectProperty)) : nullptr;
@@ -66,11 +68,13 @@ void CWnd::SetDlgItemText(int id, const char* text) {
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
-    return ::MessageBoxW(m_hWnd, Widen(text ? text : "").c_str(),
-                       caption ? Widen(caption).c_str() : nullptr, type);
+    return ::MessageBoxW(m_hWnd, Widen(text ? text : "").c_str(), caption ? Widen(caption).c_str() : nullptr,
+                         type);
 }
 
-BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+BOOL CWnd::DestroyWindow() {
+    return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
+}
 
 BOOL CWnd::UpdateData(BOOL save) {
     CDataExchange dx(this, save);
@@ -91,7 +95,9 @@ const MessageMap* CWnd::GetMessageMap() const {
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 void CWnd::PreSubclassWindow() {}
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
 BOOL CWnd::WalkPreTranslateMessage(HWND stop, MSG* msg) {
     for (HWND hWnd = msg->hwnd; hWnd; hWnd = GetParent(hWnd)) {

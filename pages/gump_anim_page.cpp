@@ -36,10 +36,18 @@ BOOL CGumpAnimPage::OnInitDialog() {
     return TRUE;
 }
 
-void CGumpAnimPage::OnGumpMale() { Convert(kMaleGumpOffset); }
-void CGumpAnimPage::OnGumpFemale() { Convert(kFemaleGumpOffset); }
-void CGumpAnimPage::OnAnimMale() { Convert(-kMaleGumpOffset); }
-void CGumpAnimPage::OnAnimFemale() { Convert(-kFemaleGumpOffset); }
+void CGumpAnimPage::OnGumpMale() {
+    Convert(kMaleGumpOffset);
+}
+void CGumpAnimPage::OnGumpFemale() {
+    Convert(kFemaleGumpOffset);
+}
+void CGumpAnimPage::OnAnimMale() {
+    Convert(-kMaleGumpOffset);
+}
+void CGumpAnimPage::OnAnimFemale() {
+    Convert(-kFemaleGumpOffset);
+}
 
 void CGumpAnimPage::Convert(int32_t offset) {
     GetDlgItemText(IDC_INPUT, m_strInput);

@@ -4,11 +4,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+"$root/scripts/setup.sh"
 if [ -z "${DISPLAY:-}" ]; then
     echo "run: no display: DISPLAY is not set, and Wendrak needs a graphical desktop" >&2
     exit 1
 fi
-"$root/scripts/setup.sh"
 if ! timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1; then
     echo "run: no display: cannot open the X display $DISPLAY" >&2
     exit 1

@@ -17,7 +17,9 @@ struct IdCase {
     const char* hex;
 };
 
-void PrintTo(const IdCase& c, std::ostream* os) { *os << '"' << c.input << "\" " << c.offset; }
+void PrintTo(const IdCase& c, std::ostream* os) {
+    *os << '"' << c.input << "\" " << c.offset;
+}
 
 class IdConversionCases : public testing::TestWithParam<IdCase> {};
 
@@ -32,21 +34,15 @@ TEST_P(IdConversionCases, ShowsResultInDecimalAndHex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdConversionCases,
-    testing::Values(IdCase{"26A", kGumpMale, "50618", "C5BA"},
-                    IdCase{"26A", kGumpFemale, "60618", "ECCA"},
+    testing::Values(IdCase{"26A", kGumpMale, "50618", "C5BA"}, IdCase{"26A", kGumpFemale, "60618", "ECCA"},
                     IdCase{"C5BA", kAnimMale, "618", "26A"}, IdCase{"c5ba", kAnimMale, "618", "26A"},
-                    IdCase{"ECCA", kAnimFemale, "618", "26A"},
-                    IdCase{"0x26a", kGumpMale, "50618", "C5BA"},
+                    IdCase{"ECCA", kAnimFemale, "618", "26A"}, IdCase{"0x26a", kGumpMale, "50618", "C5BA"},
                     IdCase{"  26a", kGumpMale, "50618", "C5BA"},
-                    IdCase{"26A xyz", kGumpMale, "50618", "C5BA"},
-                    IdCase{"26G", kGumpMale, "50038", "C376"},
+                    IdCase{"26A xyz", kGumpMale, "50618", "C5BA"}, IdCase{"26G", kGumpMale, "50038", "C376"},
                     IdCase{"10", kAnimMale, "-49984", "FFFF3CC0"},
-                    IdCase{"10", kAnimFemale, "-59984", "FFFF15B0"},
-                    IdCase{"0", kGumpMale, "50000", "C350"},
-                    IdCase{"0", kAnimFemale, "-60000", "FFFF15A0"},
-                    IdCase{"C350", kAnimMale, "0", "0"},
-                    IdCase{"FFFFFFFF", kGumpMale, "49999", "C34F"},
-                    IdCase{"-1", kGumpMale, "49999", "C34F"},
+                    IdCase{"10", kAnimFemale, "-59984", "FFFF15B0"}, IdCase{"0", kGumpMale, "50000", "C350"},
+                    IdCase{"0", kAnimFemale, "-60000", "FFFF15A0"}, IdCase{"C350", kAnimMale, "0", "0"},
+                    IdCase{"FFFFFFFF", kGumpMale, "49999", "C34F"}, IdCase{"-1", kGumpMale, "49999", "C34F"},
                     IdCase{"7FFFFFFF", kGumpMale, "-2147433649", "8000C34F"},
                     IdCase{"80000000", kAnimMale, "2147433648", "7FFF3CB0"}));
 

@@ -11,7 +11,9 @@ struct ParseCase {
     int32_t value;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class HexReading : public testing::TestWithParam<ParseCase> {};
 
@@ -23,30 +25,29 @@ TEST_P(HexReading, ReadsAsScanfHexWithLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HexReading,
-    testing::Values(
-        ParseCase{"26A", ParseStatus::Ok, 0x26A}, ParseCase{"c5ba", ParseStatus::Ok, 0xC5BA},
-        ParseCase{"  26a", ParseStatus::Ok, 0x26A}, ParseCase{"\t\n26a", ParseStatus::Ok, 0x26A},
-        ParseCase{"26A xyz", ParseStatus::Ok, 0x26A}, ParseCase{"26G", ParseStatus::Ok, 0x26},
-        // From C-runtime test suites.
-        ParseCase{"0x519", ParseStatus::Ok, 0x519}, ParseCase{"0x51g", ParseStatus::Ok, 0x51},
-        ParseCase{"+2a", ParseStatus::Ok, 42}, ParseCase{"0x2A", ParseStatus::Ok, 42},
-        ParseCase{" 0x2A", ParseStatus::Ok, 42}, ParseCase{"-7b", ParseStatus::Ok, -123},
-        ParseCase{"ffffffff", ParseStatus::Ok, -1}, ParseCase{"-0", ParseStatus::Ok, 0},
-        // Limits of 32 bits.
-        ParseCase{"7FFFFFFF", ParseStatus::Ok, INT32_MAX},
-        ParseCase{"80000000", ParseStatus::Ok, INT32_MIN}, ParseCase{"-1", ParseStatus::Ok, -1},
-        ParseCase{"-FFFFFFFF", ParseStatus::Ok, 1},
-        ParseCase{"00000000FFFFFFFF", ParseStatus::Ok, -1},
-        ParseCase{"100000000", ParseStatus::TooLarge, 0},
-        ParseCase{"0x123456789", ParseStatus::TooLarge, 0},
-        // "0x" without a digit reads the 0 and stops at the x.
-        ParseCase{"0x", ParseStatus::Ok, 0}, ParseCase{"0xg", ParseStatus::Ok, 0},
-        ParseCase{"-0X", ParseStatus::Ok, 0},
-        // No number at all.
-        ParseCase{"", ParseStatus::NoNumber, 0}, ParseCase{" ", ParseStatus::NoNumber, 0},
-        ParseCase{"xyz", ParseStatus::NoNumber, 0}, ParseCase{"x1", ParseStatus::NoNumber, 0},
-        ParseCase{"-", ParseStatus::NoNumber, 0}, ParseCase{"+ 1", ParseStatus::NoNumber, 0},
-        ParseCase{"--1", ParseStatus::NoNumber, 0}));
+    testing::Values(ParseCase{"26A", ParseStatus::Ok, 0x26A}, ParseCase{"c5ba", ParseStatus::Ok, 0xC5BA},
+                    ParseCase{"  26a", ParseStatus::Ok, 0x26A}, ParseCase{"\t\n26a", ParseStatus::Ok, 0x26A},
+                    ParseCase{"26A xyz", ParseStatus::Ok, 0x26A}, ParseCase{"26G", ParseStatus::Ok, 0x26},
+                    // From C-runtime test suites.
+                    ParseCase{"0x519", ParseStatus::Ok, 0x519}, ParseCase{"0x51g", ParseStatus::Ok, 0x51},
+                    ParseCase{"+2a", ParseStatus::Ok, 42}, ParseCase{"0x2A", ParseStatus::Ok, 42},
+                    ParseCase{" 0x2A", ParseStatus::Ok, 42}, ParseCase{"-7b", ParseStatus::Ok, -123},
+                    ParseCase{"ffffffff", ParseStatus::Ok, -1}, ParseCase{"-0", ParseStatus::Ok, 0},
+                    // Limits of 32 bits.
+                    ParseCase{"7FFFFFFF", ParseStatus::Ok, INT32_MAX},
+                    ParseCase{"80000000", ParseStatus::Ok, INT32_MIN}, ParseCase{"-1", ParseStatus::Ok, -1},
+                    ParseCase{"-FFFFFFFF", ParseStatus::Ok, 1},
+                    ParseCase{"00000000FFFFFFFF", ParseStatus::Ok, -1},
+                    ParseCase{"100000000", ParseStatus::TooLarge, 0},
+                    ParseCase{"0x123456789", ParseStatus::TooLarge, 0},
+                    // "0x" without a digit reads the 0 and stops at the x.
+                    ParseCase{"0x", ParseStatus::Ok, 0}, ParseCase{"0xg", ParseStatus::Ok, 0},
+                    ParseCase{"-0X", ParseStatus::Ok, 0},
+                    // No number at all.
+                    ParseCase{"", ParseStatus::NoNumber, 0}, ParseCase{" ", ParseStatus::NoNumber, 0},
+                    ParseCase{"xyz", ParseStatus::NoNumber, 0}, ParseCase{"x1", ParseStatus::NoNumber, 0},
+                    ParseCase{"-", ParseStatus::NoNumber, 0}, ParseCase{"+ 1", ParseStatus::NoNumber, 0},
+                    ParseCase{"--1", ParseStatus::NoNumber, 0}));
 
 class DecReading : public testing::TestWithParam<ParseCase> {};
 

@@ -16,9 +16,13 @@ TEST(PageSwitch, ShowsTheFocusedTabsPageUnlessNothingChanged) {
         std::optional<int> next;
     };
     const Case cases[] = {
-        {0, 3, 3}, {3, 0, 0}, {1, 2, 2},                     // another tab
-        {0, 0, std::nullopt}, {3, 3, std::nullopt},          // the current tab
-        {0, -1, std::nullopt}, {2, 4, std::nullopt},         // no page of that index
+        {0, 3, 3},
+        {3, 0, 0},
+        {1, 2, 2},  // another tab
+        {0, 0, std::nullopt},
+        {3, 3, std::nullopt},  // the current tab
+        {0, -1, std::nullopt},
+        {2, 4, std::nullopt},  // no page of that index
         {1, 1000, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -25,15 +25,20 @@
 
 namespace {
 
-HWND MainWindow() { return FindWindowW(L"#32770", L"Wendrak"); }
+HWND MainWindow() {
+    return FindWindowW(L"#32770", L"Wendrak");
+}
 
-HWND Tabs() { return GetDlgItem(MainWindow(), 1000); }
+HWND Tabs() {
+    return GetDlgItem(MainWindow(), 1000);
+}
 
 // The pages are the tab control's children; the layout leaves page 0 at
 // the bottom of their order and page 3 on top.
 HWND Page(int index) {
     HWND child = GetWindow(Tabs(), GW_CHILD);
-    for (HWND last = child ? GetWindow(child, GW_HWNDLAST) : nullptr; last; last = GetWindow(last, GW_HWNDPREV)) {
+    for (HWND last = child ? GetWindow(child, GW_HWNDLAST) : nullptr; last;
+         last = GetWindow(last, GW_HWNDPREV)) {
         if (index-- == 0) return last;
     }
     return nullptr;
@@ -60,15 +65,18 @@ bool TabRect(int index, RECT& rect) {
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     if (!process) return false;
     void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-    bool ok = remote && SendMessageW(Tabs(), TCM_GETITEMRECT, static_cast<WPARAM>(index),
-                                     reinterpret_cast<LPARAM>(remote)) &&
-              ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    bool ok =
+        remote &&
+        SendMessageW(Tabs(), TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote)) &&
+        ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
     if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     return ok;
 }
 
-void PrintCentre(const RECT& r) { std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+void PrintCentre(const RECT& r) {
+    std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 bool WaitFor(bool wantWindow) {
     for (int i = 0; i < 200; ++i) {
@@ -159,7 +167,8 @@ int main(int argc, char** argv) {
         for (LONG y = r.top; y < r.top + 40; ++y) {
             for (LONG x = r.right - 80; x < r.right; ++x) {
                 if (SendMessageW(MainWindow(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) != HTCLOSE) continue;
-                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                       std::max(box.bottom, y)};
             }
         }
         if (box.left > box.right) return Fail("no close box");

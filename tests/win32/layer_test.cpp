@@ -140,8 +140,8 @@ protected:
 TEST_F(LayerDialog, ParentsColourAndClickNotificationsReachTheChild) {
     HWND label = m_dlg.GetDlgItem(IDC_LABEL);
     HDC dc = GetDC(label);
-    const LRESULT brush = m_dlg.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                            reinterpret_cast<LPARAM>(label));
+    const LRESULT brush =
+        m_dlg.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
     EXPECT_EQ(brush, reinterpret_cast<LRESULT>(m_dlg.m_label.brush));
     EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
     EXPECT_EQ(m_dlg.m_label.colourRequests, 1);
@@ -230,7 +230,7 @@ TEST(LayerModalLoop, OffersMessagesFromTheTargetUpToTheDialog) {
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.log, (std::vector<UINT>{1, 2}));  // the edit first, then its dialog
-    EXPECT_EQ(editText, L"a");                       // the eaten 'Q' never arrived
+    EXPECT_EQ(editText, L"a");                      // the eaten 'Q' never arrived
 }
 
 TEST(LayerModalLoop, EndsWithTheResultAndGivesNoWindowWhenTheTemplateIsMissing) {

@@ -98,8 +98,9 @@ TEST_F(MainWindow, PagesAreChildrenOfTheTabsBelowTheFirstTab) {
     RECT client;
     GetClientRect(Tabs(), &client);
     const RECT item = ItemRect(0);
-    const wendrak::PagePlacement expected = wendrak::ComputePageRect(
-        {client.left, client.top, client.right, client.bottom}, {item.left, item.top, item.right, item.bottom});
+    const wendrak::PagePlacement expected =
+        wendrak::ComputePageRect({client.left, client.top, client.right, client.bottom},
+                                 {item.left, item.top, item.right, item.bottom});
     EXPECT_EQ(expected.y, item.bottom + 1);
 
     for (int i = 0; i < 4; ++i) {

@@ -22,8 +22,8 @@ protected:
         std::wstring exe(path);
         exe.resize(exe.find_last_of(L"\\/") + 1);
         exe += L"Wendrak.exe";
-        s_module = LoadLibraryExW(exe.c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        s_module =
+            LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }
     static void TearDownTestSuite() { FreeLibrary(s_module); }
     void SetUp() override { ASSERT_TRUE(s_module) << "Wendrak.exe beside the tests"; }
@@ -98,32 +98,32 @@ TEST_F(WendrakExe, MainDialogTemplate) {
     EXPECT_EQ(t.charset, DEFAULT_CHARSET);
     EXPECT_EQ(t.font, L"MS Sans Serif");
     ExpectItems(t, {
-        {IDOK, L"Button", "Close", 237, 180, 50, 14, 0x50010001, 0},
-        {IDC_TABS, L"SysTabControl32", "Tab1", 7, 7, 280, 165, 0x50000000, 0},
-        {IDC_LINK_HOME, L"Static", "Tolvik Hompage", 15, 175, 112, 8, 0x50020000, 0},
-        {IDC_LINK_MAIL, L"Static", "Bremmo\264s Mail", 16, 186, 116, 8, 0x50020000, 0},
-    });
+                       {IDOK, L"Button", "Close", 237, 180, 50, 14, 0x50010001, 0},
+                       {IDC_TABS, L"SysTabControl32", "Tab1", 7, 7, 280, 165, 0x50000000, 0},
+                       {IDC_LINK_HOME, L"Static", "Tolvik Hompage", 15, 175, 112, 8, 0x50020000, 0},
+                       {IDC_LINK_MAIL, L"Static", "Bremmo\264s Mail", 16, 186, 116, 8, 0x50020000, 0},
+                   });
 }
 
 TEST_F(WendrakExe, GumpAnimPageTemplate) {
     const DialogTemplate t = ReadDialogTemplate(s_module, IDD_PAGE_GUMPANIM);
     ExpectPageHeader(t, true, 276, 161);
     ExpectItems(t, {
-        {IDC_INPUT, L"Edit", "", 65, 30, 55, 12, kEdit, WS_EX_RIGHT},
-        {IDC_OUTPUT, L"Edit", "", 60, 95, 55, 12, kEdit, WS_EX_RIGHT},
-        {IDC_GUMP_MALE, L"Button", "m\344nnlich", 185, 20, 55, 15, kPush, 0},
-        {IDC_GUMP_FEMALE, L"Button", "weiblich", 185, 45, 55, 15, kPush, 0},
-        {IDC_ANIM_MALE, L"Button", "m\344nnlich", 185, 95, 55, 15, kPush, 0},
-        {IDC_ANIM_FEMALE, L"Button", "weiblich", 185, 120, 55, 15, kPush, 0},
-        {-1, L"Button", "Gump ID", 165, 5, 95, 65, kGroup, 0},
-        {-1, L"Button", "Anim ID", 165, 80, 95, 65, kGroup, 0},
-        {-1, L"Static", "Dezimal :", 25, 97, 35, 10, kLabel, 0},
-        {-1, L"Static", "Eingabe * :", 10, 32, 55, 10, kLabel, 0},
-        {IDC_OUTPUT_HEX, L"Edit", "", 60, 120, 55, 12, kEdit, WS_EX_RIGHT},
-        {-1, L"Button", "Ergebnis", 15, 75, 115, 70, kGroup, 0},
-        {-1, L"Static", "ID * :", 25, 122, 30, 10, kLabel, 0},
-        {-1, L"Static", "* in Hexadezimal", 25, 50, 75, 10, kLabel, 0},
-    });
+                       {IDC_INPUT, L"Edit", "", 65, 30, 55, 12, kEdit, WS_EX_RIGHT},
+                       {IDC_OUTPUT, L"Edit", "", 60, 95, 55, 12, kEdit, WS_EX_RIGHT},
+                       {IDC_GUMP_MALE, L"Button", "m\344nnlich", 185, 20, 55, 15, kPush, 0},
+                       {IDC_GUMP_FEMALE, L"Button", "weiblich", 185, 45, 55, 15, kPush, 0},
+                       {IDC_ANIM_MALE, L"Button", "m\344nnlich", 185, 95, 55, 15, kPush, 0},
+                       {IDC_ANIM_FEMALE, L"Button", "weiblich", 185, 120, 55, 15, kPush, 0},
+                       {-1, L"Button", "Gump ID", 165, 5, 95, 65, kGroup, 0},
+                       {-1, L"Button", "Anim ID", 165, 80, 95, 65, kGroup, 0},
+                       {-1, L"Static", "Dezimal :", 25, 97, 35, 10, kLabel, 0},
+                       {-1, L"Static", "Eingabe * :", 10, 32, 55, 10, kLabel, 0},
+                       {IDC_OUTPUT_HEX, L"Edit", "", 60, 120, 55, 12, kEdit, WS_EX_RIGHT},
+                       {-1, L"Button", "Ergebnis", 15, 75, 115, 70, kGroup, 0},
+                       {-1, L"Static", "ID * :", 25, 122, 30, 10, kLabel, 0},
+                       {-1, L"Static", "* in Hexadezimal", 25, 50, 75, 10, kLabel, 0},
+                   });
 }
 
 TEST_F(WendrakExe, OtherPageTemplatesHaveTheirFrames) {
@@ -222,10 +222,17 @@ TEST_F(WendrakExe, VersionBlock) {
 
     // The keys of the one string table, in order, read from the raw block.
     const std::pair<const wchar_t*, const wchar_t*> keys[] = {
-        {L"Comments", nullptr}, {L"CompanyName", L"Selvane"}, {L"FileDescription", L"Wendrak"},
-        {L"FileVersion", L"2, 0, 0, 0"}, {L"InternalName", L"Wendrak"}, {L"LegalCopyright", nullptr},
-        {L"LegalTrademarks", L""}, {L"OriginalFilename", L"Wendrak.EXE"}, {L"PrivateBuild", L""},
-        {L"ProductName", L"Anwendung Wendrak"}, {L"ProductVersion", L"2, 0, 0, 0"},
+        {L"Comments", nullptr},
+        {L"CompanyName", L"Selvane"},
+        {L"FileDescription", L"Wendrak"},
+        {L"FileVersion", L"2, 0, 0, 0"},
+        {L"InternalName", L"Wendrak"},
+        {L"LegalCopyright", nullptr},
+        {L"LegalTrademarks", L""},
+        {L"OriginalFilename", L"Wendrak.EXE"},
+        {L"PrivateBuild", L""},
+        {L"ProductName", L"Anwendung Wendrak"},
+        {L"ProductVersion", L"2, 0, 0, 0"},
         {L"SpecialBuild", L""},
     };
     std::wstring raw(reinterpret_cast<const wchar_t*>(copy.data()), size / 2);
@@ -267,8 +274,9 @@ TEST_F(WendrakExe, EveryResourceIsGermanAndNoneIsAMenuAcceleratorOrManifest) {
                             ++(*w->count)[key];
                             if (language != kGerman) {
                                 w->wrong.push_back(key + L"/" +
-                                                   (IS_INTRESOURCE(n2) ? std::to_wstring(reinterpret_cast<ULONG_PTR>(n2))
-                                                                       : std::wstring(n2)));
+                                                   (IS_INTRESOURCE(n2)
+                                                        ? std::to_wstring(reinterpret_cast<ULONG_PTR>(n2))
+                                                        : std::wstring(n2)));
                             }
                             return TRUE;
                         },

@@ -5,7 +5,9 @@
 #include "layer/cstring.h"
 #include "layer/wnd.h"
 
-std::wstring W(const char* text1252) { return Widen(text1252); }
+std::wstring W(const char* text1252) {
+    return Widen(text1252);
+}
 
 std::wstring TextOf(HWND hWnd) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hWnd)) + 1, L'\0');
@@ -13,13 +15,17 @@ std::wstring TextOf(HWND hWnd) {
     return text;
 }
 
-std::wstring ItemText(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }
+std::wstring ItemText(HWND dialog, int id) {
+    return TextOf(GetDlgItem(dialog, id));
+}
 
 namespace {
 thread_local MessageBoxCatcher* t_catcher = nullptr;
 
 // The box itself is not visible yet when it is activated.
-bool Shown(HWND child) { return (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool Shown(HWND child) {
+    return (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
 bool IconIs(HWND box, LPCWSTR systemIcon) {
     HICON wanted = LoadIconW(nullptr, systemIcon);
@@ -71,8 +77,7 @@ LRESULT CALLBACK MessageBoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam)
         HWND box = reinterpret_cast<HWND>(wParam);
         wchar_t className[16];
         GetClassNameW(box, className, 16);
-        if (lstrcmpW(className, L"#32770") == 0 && GetDlgItem(box, IDOK) &&
-            !CWnd::FromHandlePermanent(box)) {
+        if (lstrcmpW(className, L"#32770") == 0 && GetDlgItem(box, IDOK) && !CWnd::FromHandlePermanent(box)) {
             Box b;
             b.caption = TextOf(box);
             b.text = BoxText(box);
@@ -106,8 +111,18 @@ namespace {
 class TemplateReader {
 public:
     explicit TemplateReader(const BYTE* p) : m_p(p), m_start(p) {}
-    WORD Word() { WORD v; memcpy(&v, m_p, 2); m_p += 2; return v; }
-    DWORD Dword() { DWORD v; memcpy(&v, m_p, 4); m_p += 4; return v; }
+    WORD Word() {
+        WORD v;
+        memcpy(&v, m_p, 2);
+        m_p += 2;
+        return v;
+    }
+    DWORD Dword() {
+        DWORD v;
+        memcpy(&v, m_p, 4);
+        m_p += 4;
+        return v;
+    }
     short Short() { return static_cast<short>(Word()); }
     BYTE Byte() { return *m_p++; }
     std::wstring String() {
@@ -156,7 +171,10 @@ DialogTemplate ReadDialogTemplate(HMODULE module, UINT id) {
         t.exStyle = r.Dword();
     }
     count = r.Word();
-    t.x = r.Short(); t.y = r.Short(); t.cx = r.Short(); t.cy = r.Short();
+    t.x = r.Short();
+    t.y = r.Short();
+    t.cx = r.Short();
+    t.cy = r.Short();
     t.menu = r.NameOrOrdinal();
     t.className = r.NameOrOrdinal();
     t.title = r.String();
@@ -180,7 +198,10 @@ DialogTemplate ReadDialogTemplate(HMODULE module, UINT id) {
             item.style = r.Dword();
             item.exStyle = r.Dword();
         }
-        item.x = r.Short(); item.y = r.Short(); item.cx = r.Short(); item.cy = r.Short();
+        item.x = r.Short();
+        item.y = r.Short();
+        item.cx = r.Short();
+        item.cy = r.Short();
         item.id = t.extended ? static_cast<int>(r.Dword()) : static_cast<short>(r.Word());
         item.className = r.NameOrOrdinal();
         item.text = r.NameOrOrdinal();
