@@ -27,8 +27,11 @@ export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 
 "$root/scripts/wine-prefix.sh" "$WINEPREFIX" test
 # One Wine process stays up for the whole run, so that no test waits for
-# Wine's desktop process to wind down after it.
-wine "$build/wendrak_probe.exe" hold &
+# Wine's desktop process to wind down after it. Wine's own services start
+# with the first Windows process; the quick call below waits for them, so
+# they are never children of a test, whose output they would hold open.
+wine "$build/wendrak_probe.exe" hold </dev/null >/dev/null 2>&1 &
 hold=$!
+wine "$build/wendrak_probe.exe" page </dev/null >/dev/null 2>&1 || true
 
 "$@"
