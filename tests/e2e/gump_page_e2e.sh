@@ -17,32 +17,40 @@ probe() { wine "$probe_exe" "$@" | tr -d '\r'; }
 click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
 click_control() { click_at $(probe at "$1"); }
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Input takes its way through the X server and Wine, so look a few times.
 expect_text() {
     local got
-    got=$(probe text "$1")
-    [ "$got" = "$2" ] || fail "control $1 shows '$got', expected '$2'"
+    for _ in $(seq 50); do
+        got=$(probe text "$1")
+        [ "$got" = "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "control $1 shows '$got', expected '$2'"
 }
-settle() { sleep 0.3; }
+expect_page() {
+    for _ in $(seq 50); do
+        [ "$(probe page)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "page $1 is not shown"
+}
 
 wine "$exe" &
 app=$!
 trap 'kill $app 2>/dev/null || true' EXIT
 probe wait || fail "Wendrak's window did not appear"
 
-[ "$(probe text 1)" = "Close" ] || fail "no Close button"
-[ "$(probe page)" = 0 ] || fail "page 0 is not shown at start"
+expect_text 1 "Close"
+expect_page 0
 
 # Type an animation ID and ask for its male, then its female gump ID.
 click_control 1001
 xdotool type --delay 50 "26A"
-settle
 expect_text 1001 "26A"
 click_control 1003
-settle
 expect_text 1002 "50618"
 expect_text 1010 "C5BA"
 click_control 1004
-settle
 expect_text 1002 "60618"
 expect_text 1010 "ECCA"
 
@@ -51,7 +59,6 @@ click_control 1001
 xdotool key --delay 50 End shift+Home
 xdotool type --delay 50 "C5BA"
 click_control 1005
-settle
 expect_text 1002 "618"
 expect_text 1010 "26A"
 
@@ -60,11 +67,9 @@ import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/gump_page.png"
 
 # Another tab and back: the page keeps what it showed.
 click_at $(probe tab 3)
-settle
-[ "$(probe page)" = 3 ] || fail "tab 3 did not show page 3"
+expect_page 3
 click_at $(probe tab 0)
-settle
-[ "$(probe page)" = 0 ] || fail "tab 0 did not show page 0"
+expect_page 0
 expect_text 1001 "C5BA"
 expect_text 1010 "26A"
 
