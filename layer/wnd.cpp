@@ -1,6 +1,5 @@
 #include "wnd.h"
 
-#include <memory>
 
 namespace {
 
