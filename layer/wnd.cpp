@@ -1,6 +1,5 @@
 #include "wnd.h"
 
-
 namespace {
 
 constexpr wchar_t kObjectProperty[] = L"Wendrak.CWnd";
