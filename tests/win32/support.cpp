@@ -124,6 +124,12 @@ public:
         return v;
     }
     short Short() { return static_cast<short>(Word()); }
+    void Rectangle(short& x, short& y, short& cx, short& cy) {
+        x = Short();
+        y = Short();
+        cx = Short();
+        cy = Short();
+    }
     BYTE Byte() { return *m_p++; }
     std::wstring String() {
         std::wstring s;
@@ -171,10 +177,7 @@ DialogTemplate ReadDialogTemplate(HMODULE module, UINT id) {
         t.exStyle = r.Dword();
     }
     count = r.Word();
-    t.x = r.Short();
-    t.y = r.Short();
-    t.cx = r.Short();
-    t.cy = r.Short();
+    r.Rectangle(t.x, t.y, t.cx, t.cy);
     t.menu = r.NameOrOrdinal();
     t.className = r.NameOrOrdinal();
     t.title = r.String();
@@ -198,10 +201,7 @@ DialogTemplate ReadDialogTemplate(HMODULE module, UINT id) {
             item.style = r.Dword();
             item.exStyle = r.Dword();
         }
-        item.x = r.Short();
-        item.y = r.Short();
-        item.cx = r.Short();
-        item.cy = r.Short();
+        r.Rectangle(item.x, item.y, item.cx, item.cy);
         item.id = t.extended ? static_cast<int>(r.Dword()) : static_cast<short>(r.Word());
         item.className = r.NameOrOrdinal();
         item.text = r.NameOrOrdinal();
