@@ -14,20 +14,14 @@ public:
     CString(const char* text) : m_text(text ? text : "") {}
     CString(std::string_view text) : m_text(text) {}
 
-    int GetLength() const { return static_cast<int>(m_text.size()); }
     bool IsEmpty() const { return m_text.empty(); }
     void Empty() { m_text.clear(); }
-    const char* GetString() const { return m_text.c_str(); }
     operator const char*() const { return m_text.c_str(); }
     const std::string& Str() const { return m_text; }
 
     // printf rules, as the C runtime formats them.
     void Format(const char* format, ...);
 
-    CString& operator+=(std::string_view tail) {
-        m_text += tail;
-        return *this;
-    }
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
     friend bool operator==(const CString& a, const char* b) { return a.m_text == (b ? b : ""); }
 

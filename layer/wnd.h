@@ -38,7 +38,6 @@ class CDC {
 public:
     explicit CDC(HDC dc) : m_hDC(dc) {}
     COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
-    int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
     HDC m_hDC;
 };
 
