@@ -1,14 +1,17 @@
 #include "page_tab_ctrl.h"
 
 #include "core/page_layout.h"
+#include "pages/about_page.h"
+#include "pages/base_conv_page.h"
 #include "pages/gump_anim_page.h"
+#include "pages/help_page.h"
 #include "res/resource.h"
 
 CPageTabCtrl::CPageTabCtrl() {
     m_pages[0] = new CGumpAnimPage(nullptr);
-    m_pages[1] = new CDialog(IDD_PAGE_BASECONV);
-    m_pages[2] = new CDialog(IDD_PAGE_HELP);
-    m_pages[3] = new CDialog(IDD_PAGE_ABOUT);
+    m_pages[1] = new CBaseConvPage(nullptr);
+    m_pages[2] = new CHelpPage(nullptr);
+    m_pages[3] = new CAboutPage(nullptr);
     m_nPageCount = 4;
 }
 

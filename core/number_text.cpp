@@ -80,10 +80,14 @@ const char* InputErrorText(InputError error) {
     switch (error) {
         case InputError::None:
             return "";
+        case InputError::NoChoice:
+            return "Keine Auswahl getroffen!";
         case InputError::Empty:
             return "Das Eingabefeld ist leer!";
         case InputError::NotHex:
             return "Die Eingabe ist keine Hexadezimalzahl!";
+        case InputError::NotDec:
+            return "Die Eingabe ist keine Dezimalzahl!";
         case InputError::TooLarge:
             return "Die Zahl ist zu gro\337!";
     }

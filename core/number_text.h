@@ -38,8 +38,8 @@ std::string FormatDec(int32_t value);
 // "%X": upper-case hexadecimal of the 32-bit pattern, no prefix, no padding.
 std::string FormatHex(int32_t value);
 
-// The reasons a page refuses an input, and the texts of its error box.
-enum class InputError { None, Empty, NotHex, TooLarge };
+// The reasons a page refuses to compute, and the texts of its error box.
+enum class InputError { None, NoChoice, Empty, NotHex, NotDec, TooLarge };
 
 const char* InputErrorText(InputError error);
 

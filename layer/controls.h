@@ -9,6 +9,19 @@ class CButton : public CWnd {};
 
 class CStatic : public CWnd {};
 
+// The text of a list box entry; false, and the text emptied, when the index
+// is outside the list.
+bool ListBoxText(HWND list, LRESULT index, CString& text);
+
+class CListBox : public CWnd {
+public:
+    int AddString(const char* text) {
+        return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str())));
+    }
+    int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
+    void GetText(int index, CString& text) const { ListBoxText(m_hWnd, index, text); }
+};
+
 class CTabCtrl : public CWnd {
 public:
     // Inserts a text-only item.

@@ -112,6 +112,10 @@ void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
+HBRUSH CDialog::OnCtlColor(CDC*, CWnd*, UINT) {
+    return reinterpret_cast<HBRUSH>(Default());
+}
+
 const MessageMap* CDialog::GetMessageMap() const {
     static const MessageEntry entries[] = {
         OnCommand<&CDialog::OnOK>(BN_CLICKED, IDOK),

@@ -31,6 +31,9 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
+    // The platform's own answer to a colour request: the dialog's colours.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+
 private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND CreateFromTemplate(UINT templateId, HWND parent);

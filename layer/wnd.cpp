@@ -1,5 +1,7 @@
 #include "wnd.h"
 
+#include "controls.h"
+
 namespace {
 
 constexpr wchar_t kObjectProperty[] = L"Wendrak.CWnd";
@@ -17,6 +19,10 @@ thread_local const CurrentMessage* t_current = nullptr;
 }  // namespace
 
 const CWnd CWnd::wndTop;
+
+CWnd* layer::ObjectOf(HWND hWnd) {
+    return CWnd::FromHandlePermanent(hWnd);
+}
 
 CWnd::~CWnd() {
     Unsubclass();
@@ -107,9 +113,11 @@ BOOL CWnd::WalkPreTranslateMessage(HWND stop, MSG* msg) {
 }
 
 bool CWnd::DispatchToMap(bool reflected, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const bool colour = !reflected && message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
     for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
         for (const MessageEntry& e : map->entries) {
-            if (e.message != message || e.reflected != reflected) continue;
+            if ((e.message != message && !(colour && e.message == WM_CTLCOLOR)) || e.reflected != reflected)
+                continue;
             if (message == WM_COMMAND &&
                 (e.code != HIWORD(wParam) || (!reflected && e.id != LOWORD(wParam)))) {
                 continue;
@@ -164,18 +172,11 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
 void DDX_LBString(CDataExchange* pDX, int id, CString& value) {
     HWND list = pDX->m_pDlgWnd->GetDlgItem(id);
     if (!pDX->m_bSaveAndValidate) {
+        // Every entry begins with the empty text; the selection stays instead.
+        if (value.IsEmpty()) return;
         SendMessageW(list, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(Widen(value.Str()).c_str()));
         return;
     }
-    const LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
-    const LRESULT length = index == LB_ERR ? LB_ERR : SendMessageW(list, LB_GETTEXTLEN, index, 0);
-    if (length == LB_ERR) {
-        value.Empty();
-        return;
-    }
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    value = Narrow(text);
+    ListBoxText(list, SendMessageW(list, LB_GETCURSEL, 0, 0), value);
 }

@@ -17,7 +17,9 @@
 // A message no entry takes goes to the window's own procedure (Default).
 // A parent's WM_COMMAND and WM_CTLCOLORSTATIC for a direct child go first to
 // that child's object, if its map takes them as reflected messages
-// (OnReflected, OnReflectedCommand). No exception leaves a window procedure.
+// (OnReflected, OnReflectedCommand). An entry for WM_CTLCOLOR takes the
+// colour requests of every kind (WM_CTLCOLORDLG, WM_CTLCOLORSTATIC, ...).
+// No exception leaves a window procedure.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +30,9 @@
 
 class CWnd;
 class CDataExchange;
+
+// The colour requests of all kinds, as one message-map entry takes them.
+inline constexpr UINT WM_CTLCOLOR = 0x0019;
 
 struct CPoint : POINT {
     CPoint(int px = 0, int py = 0) : POINT{px, py} {}
@@ -77,10 +82,20 @@ LRESULT Invoke(C& c, void (C::*h)(UINT, CPoint), UINT, WPARAM wParam, LPARAM lPa
            CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
     return 0;
 }
+// A colour request reflected to the control it concerns.
 template <class C>
 LRESULT Invoke(C& c, HBRUSH (C::*h)(CDC*, UINT), UINT message, WPARAM wParam, LPARAM) {
     CDC dc(reinterpret_cast<HDC>(wParam));
     return reinterpret_cast<LRESULT>((c.*h)(&dc, message - WM_CTLCOLORMSGBOX));
+}
+// A colour request to the parent; the control's object is null when none is
+// attached to it.
+CWnd* ObjectOf(HWND hWnd);
+template <class C>
+LRESULT Invoke(C& c, HBRUSH (C::*h)(CDC*, CWnd*, UINT), UINT message, WPARAM wParam, LPARAM lParam) {
+    CDC dc(reinterpret_cast<HDC>(wParam));
+    return reinterpret_cast<LRESULT>(
+        (c.*h)(&dc, ObjectOf(reinterpret_cast<HWND>(lParam)), message - WM_CTLCOLORMSGBOX));
 }
 
 template <auto Handler>
@@ -176,5 +191,6 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 // The control's text and the member, in the exchange's direction.
 void DDX_Text(CDataExchange* pDX, int id, CString& value);
 // A list box: pushing selects the first entry that begins with the value
-// (case ignored); pulling reads the selected entry, or empties the value.
+// (case ignored), and leaves the selection as it is for an empty value;
+// pulling reads the selected entry, or empties the value.
 void DDX_LBString(CDataExchange* pDX, int id, CString& value);

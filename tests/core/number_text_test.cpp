@@ -82,8 +82,10 @@ TEST(NumberFormat, SignedDecimalAndTwosComplementHex) {
 }
 
 TEST(InputErrorText, GermanTextsInWindows1252) {
+    EXPECT_STREQ(InputErrorText(InputError::NoChoice), "Keine Auswahl getroffen!");
     EXPECT_STREQ(InputErrorText(InputError::Empty), "Das Eingabefeld ist leer!");
     EXPECT_STREQ(InputErrorText(InputError::NotHex), "Die Eingabe ist keine Hexadezimalzahl!");
+    EXPECT_STREQ(InputErrorText(InputError::NotDec), "Die Eingabe ist keine Dezimalzahl!");
     EXPECT_STREQ(InputErrorText(InputError::TooLarge), "Die Zahl ist zu gro\xDF!");
 }
 

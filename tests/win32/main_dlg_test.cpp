@@ -26,15 +26,7 @@ protected:
         SendMessageW(Tabs(), TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
         return r;
     }
-    // A real left press on the tab strip, at a point of its client area.
-    void PressAt(int x, int y) {
-        SendMessageW(Tabs(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageW(Tabs(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    }
-    void PressTab(int i) {
-        const RECT r = ItemRect(i);
-        PressAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
+    void PressTab(int i) { ::PressTab(Tabs(), i); }
     int VisiblePage() const {
         int visible = -1;
         for (int i = 0; i < 4; ++i) {
@@ -150,7 +142,7 @@ TEST_F(MainWindow, PressRightOfTheLastTabDoesNothing) {
     GetClientRect(Tabs(), &client);
     const RECT last = ItemRect(3);
     ASSERT_LT(last.right + 10, client.right);
-    PressAt(last.right + 10, (last.top + last.bottom) / 2);
+    PressAt(Tabs(), last.right + 10, (last.top + last.bottom) / 2);
     EXPECT_EQ(VisiblePage(), 2);
     EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, 2);
 }
@@ -238,27 +230,45 @@ TEST(MainWindowModal, EndsWithOkOrCancelAndStartsFocusedOnClose) {
 // Keys inside a page belong to the page: Enter and Escape there neither end
 // the main window nor hide the page, and Tab moves on within the page.
 TEST(MainWindowModal, KeysInsideAPageStayInThePage) {
-    ScriptedMainDlg dlg;
-    HWND page = nullptr, input = nullptr;
-    dlg.steps = {
-        [&](ScriptedMainDlg& d) {
-            page = d.m_tabs.m_pages[0]->m_hWnd;
-            input = GetDlgItem(page, IDC_INPUT);
-            SetFocus(input);
-            PostKey(input, VK_RETURN);
-            PostKey(input, VK_ESCAPE);
-        },
-        [&](ScriptedMainDlg&) {
-            EXPECT_TRUE(IsWindowVisible(page));
-            EXPECT_EQ(GetFocus(), input);
-            PostKey(input, VK_TAB);
-        },
-        [&](ScriptedMainDlg& d) {
-            EXPECT_EQ(GetFocus(), GetDlgItem(page, IDC_OUTPUT));
-            d.SendMessage(WM_COMMAND, IDOK);
-        },
+    struct Case {
+        int page;
+        int focus;     // the control given the focus, 0 for the page itself
+        int afterTab;  // where Tab takes it, 0 for where the focus was
     };
-    EXPECT_EQ(dlg.DoModal(), IDOK);
+    const Case cases[] = {
+        {0, IDC_INPUT, IDC_OUTPUT},
+        {1, IDC_INPUT, IDC_OUTPUT},
+        {1, IDC_CONVERT, IDC_INPUT},
+        {2, IDC_TOPICS, IDC_TOPICS},  // the list is the page's only tab stop
+        {3, 0, 0},                    // the about page has none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " control " << c.focus);
+        ScriptedMainDlg dlg;
+        HWND page = nullptr, focus = nullptr;
+        dlg.steps = {
+            [&](ScriptedMainDlg& d) {
+                PressTab(d.GetDlgItem(IDC_TABS), c.page);
+                page = d.m_tabs.m_pages[c.page]->m_hWnd;
+                SetFocus(c.focus ? GetDlgItem(page, c.focus) : page);
+                focus = GetFocus();  // a page hands its focus to a control of its own
+                EXPECT_TRUE(focus == page || IsChild(page, focus));
+                PostKey(focus, VK_RETURN);
+                PostKey(focus, VK_ESCAPE);
+            },
+            [&](ScriptedMainDlg&) {
+                EXPECT_TRUE(IsWindowVisible(page));
+                EXPECT_EQ(GetFocus(), focus);
+                PostKey(focus, VK_TAB);
+            },
+            [&](ScriptedMainDlg& d) {
+                EXPECT_EQ(GetFocus(), c.afterTab ? GetDlgItem(page, c.afterTab) : focus);
+                EXPECT_TRUE(IsWindowVisible(page));
+                d.SendMessage(WM_COMMAND, IDOK);
+            },
+        };
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
 }
 
 TEST(Application, InitInstanceRunsTheMainWindowAndReturnsFalse) {

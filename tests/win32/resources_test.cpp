@@ -126,10 +126,90 @@ TEST_F(WendrakExe, GumpAnimPageTemplate) {
                    });
 }
 
-TEST_F(WendrakExe, OtherPageTemplatesHaveTheirFrames) {
-    ExpectPageHeader(ReadDialogTemplate(s_module, IDD_PAGE_BASECONV), true, 276, 151);
-    ExpectPageHeader(ReadDialogTemplate(s_module, IDD_PAGE_HELP), true, 284, 157);
-    ExpectPageHeader(ReadDialogTemplate(s_module, IDD_PAGE_ABOUT), false, 277, 152);
+TEST_F(WendrakExe, BaseConvPageTemplate) {
+    const DialogTemplate t = ReadDialogTemplate(s_module, IDD_PAGE_BASECONV);
+    ExpectPageHeader(t, true, 276, 151);
+    // No group and no tab stop on the radio buttons: they are in the group
+    // that starts at the first label.
+    constexpr DWORD kRadio = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
+    ExpectItems(t, {
+                       {-1, L"Static", "Eingabe :", 120, 32, 40, 8, kLabel, 0},
+                       {-1, L"Button", "", 15, 25, 90, 75, kGroup, 0},
+                       {IDC_MODE_DEC, L"Button", "Dezimal", 30, 45, 70, 10, kRadio, 0},
+                       {IDC_MODE_HEX, L"Button", "Hexadezimal", 30, 70, 65, 10, kRadio, 0},
+                       {IDC_INPUT, L"Edit", "", 170, 30, 75, 12, kEdit, WS_EX_RIGHT},
+                       {IDC_OUTPUT, L"Edit", "", 170, 70, 75, 12, kEdit, WS_EX_RIGHT},
+                       {IDC_CONVERT, L"Button", "Berechnen", 170, 105, 75, 15, kPush, 0},
+                       {-1, L"Static", "Ausgabe :", 120, 72, 45, 10, kLabel, 0},
+                   });
+}
+
+TEST_F(WendrakExe, HelpPageTemplate) {
+    const DialogTemplate t = ReadDialogTemplate(s_module, IDD_PAGE_HELP);
+    ExpectPageHeader(t, true, 284, 157);
+    EXPECT_EQ(t.helpId, 0u);
+    constexpr DWORD kList =
+        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    ExpectItems(t, {
+                       {IDC_TOPIC_TITLE, L"Static", "ZU ERLEDIGEN: Layout Formularansicht", 87, 12, 132, 8,
+                        kLabel, 0},
+                       {IDC_TOPICS, L"ListBox", "", 12, 25, 65, 100, kList, 0},
+                       {IDC_TOPIC_TEXT, L"Static", "Static", 87, 36, 191, 111, kLabel, WS_EX_TRANSPARENT},
+                       {IDC_TOPIC_RULE, L"Static", "Static", 87, 23, 138, 8, kLabel, 0},
+                   });
+}
+
+TEST_F(WendrakExe, AboutPageTemplate) {
+    const DialogTemplate t = ReadDialogTemplate(s_module, IDD_PAGE_ABOUT);
+    ExpectPageHeader(t, false, 277, 152);
+    ExpectItems(t, {
+                       {-1, L"Static", "Wendrak Version 2.0", 30, 65, 132, 8, kLabel, 0},
+                       {-1, L"Static", "Copyright (C) 2026 Selvane", 30, 80, 121, 10, kLabel, 0},
+                       {-1, L"Static", "Powered by", 75, 110, 43, 11, kLabel, 0},
+                       {-1, L"Static", "Die Tolvik Online-Gemeinschaft", 75, 125, 130, 10, kLabel, 0},
+                       {-1, L"Button", "", 5, 5, 265, 140, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0},
+                       {-1, L"Static", "Geschrieben von Bremmo", 30, 95, 120, 10, kLabel, 0},
+                       {-1, L"Static", "#133", 40, 20, 200, 34, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0},
+                   });
+}
+
+TEST_F(WendrakExe, InfoBoxTemplate) {
+    const DialogTemplate t = ReadDialogTemplate(s_module, IDD_INFO_BOX);
+    EXPECT_FALSE(t.extended);
+    EXPECT_EQ(t.style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(t.exStyle, 0u);
+    EXPECT_EQ((std::vector<short>{t.x, t.y, t.cx, t.cy}), (std::vector<short>{0, 0, 235, 55}));
+    EXPECT_EQ(t.menu, L"");
+    EXPECT_EQ(t.className, L"");
+    EXPECT_EQ(t.title, W("Info \374ber Wendrak"));
+    EXPECT_EQ(t.pointSize, 8);
+    EXPECT_EQ(t.font, L"MS Sans Serif");
+    ExpectItems(t, {
+                       {-1, L"Static", "#128", 11, 17, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON, 0},
+                       {-1, L"Static", "Wendrak Version 1.0", 40, 10, 119, 8, kLabel | SS_NOPREFIX, 0},
+                       {-1, L"Static", "Copyright (C) 2026 Selvane", 40, 25, 119, 8, kLabel, 0},
+                       {IDOK, L"Button", "OK", 178, 7, 50, 14,
+                        WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+                   });
+}
+
+TEST_F(WendrakExe, BannerIsAn8BitDibOf300By55) {
+    DWORD size = 0;
+    const BYTE* data = Resource(RT_BITMAP, IDB_BANNER, &size);
+    ASSERT_TRUE(data);
+    BITMAPINFOHEADER header;
+    ASSERT_GE(size, sizeof header);
+    memcpy(&header, data, sizeof header);
+    EXPECT_EQ(header.biSize, sizeof header);
+    EXPECT_EQ(header.biWidth, 300);
+    EXPECT_EQ(header.biHeight, 55) << "positive: rows bottom-up";
+    EXPECT_EQ(header.biPlanes, 1);
+    EXPECT_EQ(header.biBitCount, 8);
+    EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(header.biXPelsPerMeter, 0);
+    EXPECT_EQ(header.biYPelsPerMeter, 0);
+    EXPECT_EQ(header.biClrUsed, 256u);
+    EXPECT_EQ(size, sizeof header + 256 * sizeof(RGBQUAD) + 300 * 55);
 }
 
 struct IconImage {
@@ -289,7 +369,8 @@ TEST_F(WendrakExe, EveryResourceIsGermanAndNoneIsAMenuAcceleratorOrManifest) {
     EXPECT_EQ(count.count(L"4"), 0u) << "menu";
     EXPECT_EQ(count.count(L"9"), 0u) << "accelerators";
     EXPECT_EQ(count.count(L"24"), 0u) << "manifest";
-    EXPECT_EQ(count[L"5"], 5) << "dialog templates";
+    EXPECT_EQ(count[L"5"], 6) << "dialog templates";
+    EXPECT_EQ(count[L"2"], 1) << "bitmaps";
     EXPECT_EQ(count[L"14"], 2) << "icon groups";
 }
 

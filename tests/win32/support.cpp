@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include "layer/cstring.h"
@@ -95,6 +96,17 @@ LRESULT CALLBACK MessageBoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam)
 void ClickButton(HWND dialog, int id) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void PressAt(HWND hWnd, int x, int y) {
+    SendMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void PressTab(HWND tabs, int item) {
+    RECT r{};
+    SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
+    PressAt(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 void PumpMessages() {

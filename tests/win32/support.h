@@ -35,6 +35,11 @@ private:
 // Sends a button's BN_CLICKED to its dialog, as a click does.
 void ClickButton(HWND dialog, int id);
 
+// A real left press and release at a point of a window's client area.
+void PressAt(HWND hWnd, int x, int y);
+// A press on the middle of a tab strip's item.
+void PressTab(HWND tabs, int item);
+
 // Pumps this thread's messages until none is left.
 void PumpMessages();
 

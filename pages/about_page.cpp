@@ -1,0 +1,14 @@
+#include "about_page.h"
+
+#include "res/resource.h"
+
+CAboutPage::CAboutPage(CWnd* pParent) : CDialog(IDD_PAGE_ABOUT, pParent) {}
+
+CAboutPage::~CAboutPage() = default;
+
+const MessageMap* CAboutPage::GetMessageMap() const {
+    static const MessageMap map{CDialog::GetMessageMap(), {}};
+    return &map;
+}
+
+void CAboutPage::DoDataExchange(CDataExchange*) {}

@@ -1,0 +1,141 @@
+// The help page inside the real main window: the list filled from the topic
+// table, entries chosen by real clicks on the list.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/main_dlg.h"
+#include "core/help_topics.h"
+#include "pages/help_page.h"
+#include "res/resource.h"
+#include "support.h"
+
+using namespace wendrak;
+
+namespace {
+
+class HelpPage : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dlg.Create(IDD_MAIN));
+        PressTab(m_dlg.GetDlgItem(IDC_TABS), 2);
+        m_page = static_cast<CHelpPage*>(m_dlg.m_tabs.m_pages[2]);
+        ASSERT_TRUE(IsWindowVisible(m_page->m_hWnd));
+    }
+    void TearDown() override { m_dlg.DestroyWindow(); }
+
+    HWND List() const { return GetDlgItem(m_page->m_hWnd, IDC_TOPICS); }
+    // A real click on entry i; the list itself tells the page.
+    void Choose(int i) {
+        RECT r{};
+        ASSERT_NE(SendMessageW(List(), LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r)), LB_ERR);
+        PressAt(List(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    int Selected() const { return static_cast<int>(SendMessageW(List(), LB_GETCURSEL, 0, 0)); }
+    struct Shown {
+        std::wstring heading, rule, body;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown Texts() const {
+        return {ItemText(m_page->m_hWnd, IDC_TOPIC_TITLE), ItemText(m_page->m_hWnd, IDC_TOPIC_RULE),
+                ItemText(m_page->m_hWnd, IDC_TOPIC_TEXT)};
+    }
+
+    CMainDlg m_dlg;
+    CHelpPage* m_page = nullptr;
+};
+
+const std::wstring kRule(22, L'_');
+
+TEST_F(HelpPage, StartsWithTheHelpHeadingAndNoSelection) {
+    EXPECT_EQ(Texts(), (Shown{L"Hilfe", kRule, L""}));
+    EXPECT_EQ(Selected(), LB_ERR);
+    EXPECT_EQ(m_page->m_strTopic, "");
+}
+
+TEST_F(HelpPage, ListsTheSevenEntriesUnsorted) {
+    const wchar_t* const expected[] = {L"Anim ID",          L"Gump ID", L"Gump m\u00e4nnlich", L"Gump weiblich",
+                                       L"",                 L"Animation Linken", L"Gumpbild Patchen"};
+    ASSERT_EQ(SendMessageW(List(), LB_GETCOUNT, 0, 0), 7);
+    for (int i = 0; i < 7; ++i) {
+        wchar_t text[64] = {};
+        ASSERT_LT(SendMessageW(List(), LB_GETTEXTLEN, i, 0), 64);
+        SendMessageW(List(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, expected[i]) << i;
+    }
+}
+
+TEST_F(HelpPage, EachEntryShowsItsTextsAndKeepsTheHighlight) {
+    for (int i : {0, 1, 2, 3, 5, 6, 6, 0}) {
+        SCOPED_TRACE(i);
+        const HelpTopic& topic = g_helpTopics[i];
+        Choose(i);
+        EXPECT_EQ(Texts(), (Shown{W(topic.heading), kRule, W(topic.body)}));
+        EXPECT_EQ(Selected(), i);
+        EXPECT_EQ(m_page->m_strTopic, topic.listText);
+        EXPECT_EQ(m_page->m_strTitle, topic.heading);
+        EXPECT_EQ(m_page->m_strText, topic.body);
+    }
+    Choose(0);
+    EXPECT_EQ(ItemText(m_page->m_hWnd, IDC_TOPIC_TITLE), L"Animations ID Hilfe");
+    Choose(1);
+    EXPECT_EQ(ItemText(m_page->m_hWnd, IDC_TOPIC_TITLE), L"Gumpbild ID Hilfe");
+    Choose(2);
+    EXPECT_EQ(ItemText(m_page->m_hWnd, IDC_TOPIC_TITLE), L"Gumpbild m\u00e4nnlich");
+}
+
+// The statics hold the bodies' bytes exactly: bare line feeds, tabs and
+// trailing blanks, and the acute accent of body 7.
+TEST_F(HelpPage, BodiesReachTheScreenByteForByte) {
+    Choose(2);
+    std::wstring body = Texts().body;
+    EXPECT_EQ(body.substr(body.size() - 13), L"\n\nGumpbild.\n\n");
+    EXPECT_EQ(body.find(L'\r'), std::wstring::npos);
+    Choose(5);
+    body = Texts().body;
+    EXPECT_EQ(body.substr(body.size() - 11), L"\n\n\t\"Drevik\"");
+    Choose(6);
+    body = Texts().body;
+    EXPECT_NE(body.find(L"\"Sallo\"\t alle Tool\u00b4s sind auf Tolvik zu finden."), std::wstring::npos);
+}
+
+TEST_F(HelpPage, BlankEntryClearsAllThreeTexts) {
+    Choose(1);
+    Choose(4);
+    EXPECT_EQ(Texts(), (Shown{L"", L"", L""}));
+    EXPECT_EQ(Selected(), 4) << "the highlight stays on the blank entry";
+    Choose(3);
+    EXPECT_EQ(Texts(), (Shown{L"Gumpbild weiblich", kRule, W(g_helpTopics[3].body)}));
+}
+
+TEST_F(HelpPage, SelectionChangeWithoutASelectionChangesNothing) {
+    Choose(0);
+    SendMessageW(List(), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageW(m_page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TOPICS, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(List()));
+    EXPECT_EQ(Texts().heading, L"Animations ID Hilfe");
+    EXPECT_EQ(m_page->m_strTopic, "Anim ID");
+}
+
+// Without a brush of its own the page answers colour requests with the
+// dialog's colours; with one, its background and texts get that brush.
+TEST_F(HelpPage, ColourRequests) {
+    HWND title = GetDlgItem(m_page->m_hWnd, IDC_TOPIC_TITLE);
+    HDC dc = GetDC(title);
+    auto request = [&](UINT message, HWND control) {
+        return reinterpret_cast<HBRUSH>(
+            SendMessageW(m_page->m_hWnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    };
+    EXPECT_EQ(request(WM_CTLCOLORSTATIC, title), GetSysColorBrush(COLOR_3DFACE));
+    EXPECT_EQ(request(WM_CTLCOLORDLG, m_page->m_hWnd), GetSysColorBrush(COLOR_3DFACE));
+    EXPECT_EQ(request(WM_CTLCOLORLISTBOX, List()), GetSysColorBrush(COLOR_WINDOW));
+
+    m_page->m_brBackground.m_hObject = CreateSolidBrush(RGB(1, 2, 3));
+    const HBRUSH own = m_page->m_brBackground;
+    EXPECT_EQ(request(WM_CTLCOLORSTATIC, title), own);
+    EXPECT_EQ(request(WM_CTLCOLORDLG, m_page->m_hWnd), own);
+    EXPECT_EQ(request(WM_CTLCOLORLISTBOX, List()), GetSysColorBrush(COLOR_WINDOW));
+    ReleaseDC(title, dc);
+}
+
+}  // namespace
