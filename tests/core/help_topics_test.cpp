@@ -15,11 +15,11 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 }
 
 TEST(HelpTopics, SevenEntriesInListOrderWithTheFifthBlank) {
-    const char* const lists[] = {"Anim ID",          "Gump ID", "Gump m\xE4nnlich", "Gump weiblich", "",
-                                 "Animation Linken", "Gumpbild Patchen"};
-    const char* const headings[] = {"Animations ID Hilfe", "Gumpbild ID Hilfe", "Gumpbild m\xE4nnlich",
-                                    "Gumpbild weiblich",   "",                  "Animation Linken",
-                                    "Gumpbild Patchen"};
+    const char* const lists[] = {"Anim ID", "Gump ID",          "Gump m\xE4nnlich", "Gump weiblich",
+                                 "",        "Animation Linken", "Gumpbild Patchen"};
+    const char* const headings[] = {
+        "Animations ID Hilfe", "Gumpbild ID Hilfe", "Gumpbild m\xE4nnlich", "Gumpbild weiblich", "",
+        "Animation Linken",    "Gumpbild Patchen"};
     ASSERT_EQ(g_helpTopics.size(), 7u);
     for (size_t i = 0; i < g_helpTopics.size(); ++i) {
         SCOPED_TRACE(i);
@@ -56,8 +56,9 @@ TEST(HelpTopics, BodiesKeepEveryByte) {
     EXPECT_NE(patch.find(kSeparator44), std::string::npos);
     EXPECT_NE(link.find("Gegenst\xE4nde in\n\"Ultima Online\" einzuf\xFCgen."), std::string::npos);
     EXPECT_TRUE(EndsWith(link, "\n\n\t\"Drevik\""));
-    EXPECT_NE(patch.find(":\n   \"Pellarin\"\n   \"Ostrove\"\n   \"Grimbal\"\n   \"Sallo\"\t alle Tool\xB4s sind"),
-              std::string::npos);
+    EXPECT_NE(
+        patch.find(":\n   \"Pellarin\"\n   \"Ostrove\"\n   \"Grimbal\"\n   \"Sallo\"\t alle Tool\xB4s sind"),
+        std::string::npos);
 }
 
 TEST(FindHelpTopic, MatchesListTextsExactly) {

@@ -7,33 +7,8 @@
 # Needs DISPLAY and WINEPREFIX, as scripts/test.sh sets them.
 set -euo pipefail
 exe=$1 probe_exe=$2 out=$3
-if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
-    echo "gump_page_e2e.sh: WINEPREFIX and DISPLAY must be set; run it with scripts/test.sh" >&2
-    exit 2
-fi
 mkdir -p "$out"
-
-probe() { wine "$probe_exe" "$@" | tr -d '\r'; }
-click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
-click_control() { click_at $(probe at "$1"); }
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Input takes its way through the X server and Wine, so look a few times.
-expect_text() {
-    local got
-    for _ in $(seq 50); do
-        got=$(probe text "$1")
-        [ "$got" = "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "control $1 shows '$got', expected '$2'"
-}
-expect_page() {
-    for _ in $(seq 50); do
-        [ "$(probe page)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "page $1 is not shown"
-}
+source "$(dirname "$0")/lib.sh"
 
 wine "$exe" &
 app=$!
@@ -62,8 +37,7 @@ click_control 1005
 expect_text 1002 "618"
 expect_text 1010 "26A"
 
-read -r x y w h < <(probe window)
-import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/gump_page.png"
+screenshot "$out/gump_page.png"
 
 # Another tab and back: the page keeps what it showed.
 click_at $(probe tab 3)

@@ -5,8 +5,15 @@
 //   probe at ID           screen centre of control ID on the shown page, or
 //                         of the main window's own control ID
 //   probe tab N           screen centre of tab N
+//   probe item ID N       screen centre of entry N of list box ID
+//   probe checked ID      1 if button ID is checked, else 0
+//   probe box             text of the message box that is open, if any
+//   probe boxok           screen centre of that box's OK button
 //   probe closebox        a screen point on the title bar's close box
 //   probe text ID         text of control ID, as probe at finds it (UTF-8)
+//   probe texts           texts of all controls of the shown page, in
+//                         their order, one line each ("[image]" for an
+//                         image static)
 //   probe page            index of the page that is shown
 //   probe window          the main window's rectangle: x y width height
 //   probe gone            waits until the window has closed
@@ -58,7 +65,8 @@ HWND Control(int id) {
 }
 
 // TCM_GETITEMRECT writes into the tab control's own process, so the
-// rectangle goes through a buffer there.
+// rectangle goes through a buffer there. (The system carries LB_GETITEMRECT
+// across processes itself.)
 bool TabRect(int index, RECT& rect) {
     DWORD pid = 0;
     GetWindowThreadProcessId(Tabs(), &pid);
@@ -72,6 +80,22 @@ bool TabRect(int index, RECT& rect) {
     if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     return ok;
+}
+
+// The message box Wendrak has open: a dialog of its thread titled "Fehler".
+HWND MessageBoxWindow() {
+    HWND box = FindWindowW(L"#32770", L"Fehler");
+    return box && IsWindowVisible(box) ? box : nullptr;
+}
+
+// The text of a window of another process, as UTF-8 on its own line.
+void PrintText(HWND hWnd) {
+    wchar_t text[1024] = {};
+    SendMessageW(hWnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));  // across processes
+    char utf8[4096] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::fwrite(utf8, 1, std::strlen(utf8), stdout);
+    std::printf("\n");
 }
 
 void PrintCentre(const RECT& r) {
@@ -124,7 +148,8 @@ int StartTime(const char* exe) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Fail("usage: probe wait|at|tab|closebox|text|page|window|gone|hold");
+    if (argc < 2)
+        return Fail("usage: probe wait|at|tab|item|checked|box|boxok|closebox|text|page|window|gone|hold");
     const std::string verb = argv[1];
     const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
 
@@ -146,12 +171,7 @@ int main(int argc, char** argv) {
             PrintCentre(r);
             return 0;
         }
-        wchar_t text[256] = {};
-        SendMessageW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));  // across processes
-        char utf8[1024] = {};
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
-        std::fwrite(utf8, 1, std::strlen(utf8), stdout);
-        std::printf("\n");
+        PrintText(control);
         return 0;
     }
     if (verb == "tab") {
@@ -160,6 +180,40 @@ int main(int argc, char** argv) {
         MapWindowPoints(Tabs(), nullptr, reinterpret_cast<POINT*>(&r), 2);
         PrintCentre(r);
         return 0;
+    }
+    if (verb == "item" && argc > 3) {
+        RECT r{};
+        HWND list = Control(arg);
+        if (SendMessageW(list, LB_GETITEMRECT, std::atoi(argv[3]), reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+            return Fail("no such entry");
+        MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        PrintCentre(r);
+        return 0;
+    }
+    if (verb == "checked") {
+        std::printf("%d\n", SendMessageW(Control(arg), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+        return 0;
+    }
+    if (verb == "boxok") {
+        HWND ok = GetDlgItem(MessageBoxWindow(), IDOK);
+        if (!ok) return Fail("no message box");
+        RECT r;
+        GetWindowRect(ok, &r);
+        PrintCentre(r);
+        return 0;
+    }
+    if (verb == "box") {
+        HWND box = MessageBoxWindow();
+        if (!box) return Fail("no message box");
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t className[16] = {};
+            GetClassNameW(child, className, 16);
+            if (lstrcmpiW(className, L"Static") == 0 && GetWindowTextLengthW(child) > 0) {
+                PrintText(child);
+                return 0;
+            }
+        }
+        return Fail("a message box without text");
     }
     if (verb == "closebox") {
         RECT r, box{LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
@@ -173,6 +227,19 @@ int main(int argc, char** argv) {
         }
         if (box.left > box.right) return Fail("no close box");
         PrintCentre(box);
+        return 0;
+    }
+    if (verb == "texts") {
+        for (HWND child = GetWindow(Page(ShownPage()), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t className[16] = {};
+            GetClassNameW(child, className, 16);
+            const LONG type = GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK;
+            if (lstrcmpiW(className, L"Static") == 0 && (type == SS_BITMAP || type == SS_ICON))
+                std::printf("[image]\n");
+            else
+                PrintText(child);
+        }
         return 0;
     }
     if (verb == "page") {

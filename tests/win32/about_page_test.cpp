@@ -35,8 +35,12 @@ protected:
 TEST_F(AboutPage, ShowsItsLinesInsideTheFrame) {
     const std::vector<HWND> controls = Children(m_page);
     ASSERT_EQ(controls.size(), 7u);
-    const char* const texts[] = {"Wendrak Version 2.0", "Copyright (C) 2026 Selvane", "Powered by",
-                                 "Die Tolvik Online-Gemeinschaft", "", "Geschrieben von Bremmo"};
+    const char* const texts[] = {"Wendrak Version 2.0",
+                                 "Copyright (C) 2026 Selvane",
+                                 "Powered by",
+                                 "Die Tolvik Online-Gemeinschaft",
+                                 "",
+                                 "Geschrieben von Bremmo"};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(TextOf(controls[i]), W(texts[i])) << i;
         EXPECT_TRUE(IsWindowVisible(controls[i])) << i;
@@ -121,7 +125,8 @@ TEST(InfoBox, TemplateMakesADialogThatTheProgramNeverOpens) {
         dlg.DestroyWindow();
     }
     UnhookWindowsHookEx(hook);
-    EXPECT_NE(std::find(titles.begin(), titles.end(), L"Wendrak"), titles.end()) << "the hook saw the main window";
+    EXPECT_NE(std::find(titles.begin(), titles.end(), L"Wendrak"), titles.end())
+        << "the hook saw the main window";
     EXPECT_EQ(std::find(titles.begin(), titles.end(), L"Info \u00fcber Wendrak"), titles.end());
 
     CDialog box(IDD_INFO_BOX);

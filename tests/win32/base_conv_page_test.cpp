@@ -68,14 +68,22 @@ TEST_F(BaseConvPage, ConvertsInTheChosenDirection) {
         const char* output;
     };
     const Case cases[] = {
-        {IDC_MODE_HEX, "255", "FF"},          {IDC_MODE_HEX, "50618", "C5BA"},
-        {IDC_MODE_HEX, "-1", "FFFFFFFF"},     {IDC_MODE_HEX, "-2147483648", "80000000"},
-        {IDC_MODE_HEX, "2147483647", "7FFFFFFF"}, {IDC_MODE_HEX, "12abc", "C"},
-        {IDC_MODE_HEX, "  42", "2A"},         {IDC_MODE_HEX, "+42", "2A"},
-        {IDC_MODE_DEC, "FF", "255"},          {IDC_MODE_DEC, "ff", "255"},
-        {IDC_MODE_DEC, "0x1A", "26"},         {IDC_MODE_DEC, "12", "18"},
-        {IDC_MODE_DEC, "C5BA", "50618"},      {IDC_MODE_DEC, "FFFFFFFF", "-1"},
-        {IDC_MODE_DEC, "80000000", "-2147483648"}, {IDC_MODE_DEC, "7FFFFFFF", "2147483647"},
+        {IDC_MODE_HEX, "255", "FF"},
+        {IDC_MODE_HEX, "50618", "C5BA"},
+        {IDC_MODE_HEX, "-1", "FFFFFFFF"},
+        {IDC_MODE_HEX, "-2147483648", "80000000"},
+        {IDC_MODE_HEX, "2147483647", "7FFFFFFF"},
+        {IDC_MODE_HEX, "12abc", "C"},
+        {IDC_MODE_HEX, "  42", "2A"},
+        {IDC_MODE_HEX, "+42", "2A"},
+        {IDC_MODE_DEC, "FF", "255"},
+        {IDC_MODE_DEC, "ff", "255"},
+        {IDC_MODE_DEC, "0x1A", "26"},
+        {IDC_MODE_DEC, "12", "18"},
+        {IDC_MODE_DEC, "C5BA", "50618"},
+        {IDC_MODE_DEC, "FFFFFFFF", "-1"},
+        {IDC_MODE_DEC, "80000000", "-2147483648"},
+        {IDC_MODE_DEC, "7FFFFFFF", "2147483647"},
     };
     MessageBoxCatcher boxes;
     for (const Case& c : cases) {

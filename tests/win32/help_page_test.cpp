@@ -54,8 +54,9 @@ TEST_F(HelpPage, StartsWithTheHelpHeadingAndNoSelection) {
 }
 
 TEST_F(HelpPage, ListsTheSevenEntriesUnsorted) {
-    const wchar_t* const expected[] = {L"Anim ID",          L"Gump ID", L"Gump m\u00e4nnlich", L"Gump weiblich",
-                                       L"",                 L"Animation Linken", L"Gumpbild Patchen"};
+    const wchar_t* const expected[] = {L"Anim ID",         L"Gump ID", L"Gump m\u00e4nnlich",
+                                       L"Gump weiblich",   L"",        L"Animation Linken",
+                                       L"Gumpbild Patchen"};
     ASSERT_EQ(SendMessageW(List(), LB_GETCOUNT, 0, 0), 7);
     for (int i = 0; i < 7; ++i) {
         wchar_t text[64] = {};
@@ -123,8 +124,8 @@ TEST_F(HelpPage, ColourRequests) {
     HWND title = GetDlgItem(m_page->m_hWnd, IDC_TOPIC_TITLE);
     HDC dc = GetDC(title);
     auto request = [&](UINT message, HWND control) {
-        return reinterpret_cast<HBRUSH>(
-            SendMessageW(m_page->m_hWnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+        return reinterpret_cast<HBRUSH>(SendMessageW(m_page->m_hWnd, message, reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(control)));
     };
     EXPECT_EQ(request(WM_CTLCOLORSTATIC, title), GetSysColorBrush(COLOR_3DFACE));
     EXPECT_EQ(request(WM_CTLCOLORDLG, m_page->m_hWnd), GetSysColorBrush(COLOR_3DFACE));

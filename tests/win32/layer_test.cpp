@@ -179,7 +179,8 @@ TEST_F(LayerDialog, ListBoxStringSelectsTheFirstEntryBeginningWithIt) {
         LRESULT selected;
     };
     // Every entry begins with the empty text; it leaves the selection as it is.
-    const Case cases[] = {{"gump", 1}, {"Gump m\344", 2}, {"GUMP W", 4}, {"", 4}, {"Anim ID", 0}, {"nothing", 0}};
+    const Case cases[] = {{"gump", 1}, {"Gump m\344", 2}, {"GUMP W", 4},
+                          {"", 4},     {"Anim ID", 0},    {"nothing", 0}};
     for (const Case& c : cases) {
         m_dlg.m_strTopic = c.value;
         m_dlg.UpdateData(FALSE);

@@ -1,0 +1,32 @@
+# Helpers of the end-to-end scripts: the probe, real mouse clicks through the
+# X server, and checks that wait for what they expect.
+#   source lib.sh after setting probe_exe
+if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
+    echo "$(basename "$0"): WINEPREFIX and DISPLAY must be set; run it with scripts/test.sh" >&2
+    exit 2
+fi
+
+probe() { wine "$probe_exe" "$@" | tr -d '\r'; }
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+click_control() { click_at $(probe at "$1"); }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Input takes its way through the X server and Wine, so look a few times:
+# expect VALUE COMMAND... runs the probe COMMAND until it prints VALUE.
+expect() {
+    local want=$1 got
+    shift
+    for _ in $(seq 50); do
+        got=$(probe "$@" 2>/dev/null || true)
+        [ "$got" = "$want" ] && return 0
+        sleep 0.1
+    done
+    fail "probe $* gives '$got', expected '$want'"
+}
+expect_text() { expect "$2" text "$1"; }
+expect_page() { expect "$1" page; }
+# Saves the main window as it is on the screen.
+screenshot() {
+    local x y w h
+    read -r x y w h < <(probe window)
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$1"
+}
