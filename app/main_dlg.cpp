@@ -3,6 +3,8 @@
 #include "layer/app.h"
 #include "res/resource.h"
 
+using namespace wendrak;
+
 CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_APP) : nullptr;
 }
@@ -12,6 +14,8 @@ CMainDlg::~CMainDlg() = default;
 void CMainDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDOK, m_btnClose);
     DDX_Control(pDX, IDC_TABS, m_tabs);
+    DDX_Control(pDX, IDC_LINK_MAIL, m_linkMail);
+    DDX_Control(pDX, IDC_LINK_HOME, m_linkHome);
 }
 
 const MessageMap* CMainDlg::GetMessageMap() const {
@@ -31,5 +35,10 @@ BOOL CMainDlg::OnInitDialog() {
     m_tabs.InsertItem(3, " About ");
 
     m_tabs.CreatePages();
+
+    m_linkMail.SetTargetUrl(kMailTarget);
+    m_linkMail.SetUnderlineMode(UnderlineAlways);
+    m_linkHome.SetTargetUrl(kHomeTarget);
+    m_linkHome.SetUnderlineMode(UnderlineAlways);
     return TRUE;
 }

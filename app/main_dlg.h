@@ -1,6 +1,8 @@
-// The main window: the tab strip with its four pages and the Close button.
+// The main window: the tab strip with its four pages, the Close button and
+// the two links.
 #pragma once
 
+#include "controls/link_label.h"
 #include "controls/page_tab_ctrl.h"
 #include "layer/controls.h"
 #include "layer/dialog.h"
@@ -10,9 +12,15 @@ public:
     explicit CMainDlg(CWnd* pParent = nullptr);
     ~CMainDlg() override;
 
+    // The links' targets.
+    static constexpr const char* kMailTarget = "mailto:bremmo@example.org";
+    static constexpr const char* kHomeTarget = "http://tolvik.example.org/";
+
     HICON m_hIcon;
     CButton m_btnClose;
     CPageTabCtrl m_tabs;
+    CLinkLabel m_linkMail;
+    CLinkLabel m_linkHome;
 
 protected:
     const MessageMap* GetMessageMap() const override;

@@ -3,12 +3,9 @@
 
 #include <optional>
 
-namespace wendrak {
+#include "rect.h"
 
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool operator==(const Rect&) const = default;
-};
+namespace wendrak {
 
 // A page as x, y, width, height, in the tab control's client coordinates.
 struct PagePlacement {

@@ -22,6 +22,17 @@ public:
     void GetText(int index, CString& text) const { ListBoxText(m_hWnd, index, text); }
 };
 
+// A tooltip; its tools are rectangles of other windows, identified by an ID.
+class CToolTipCtrl : public CWnd {
+public:
+    ~CToolTipCtrl() override { DestroyWindow(); }
+    BOOL Create(CWnd* parent, DWORD style = 0);
+    BOOL AddTool(CWnd* wnd, const char* text, const RECT* rect, UINT_PTR id);
+    void UpdateTipText(const char* text, CWnd* wnd, UINT_PTR id);
+    // Lets the tooltip see a message meant for one of its tools.
+    void RelayEvent(MSG* msg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
+};
+
 class CTabCtrl : public CWnd {
 public:
     // Inserts a text-only item.

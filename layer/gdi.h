@@ -24,3 +24,13 @@ class CBrush : public CGdiObject {
 public:
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
 };
+
+class CFont : public CGdiObject {
+public:
+    BOOL CreateFontIndirect(const LOGFONTW* font) {
+        DeleteObject();
+        m_hObject = ::CreateFontIndirectW(font);
+        return m_hObject != nullptr;
+    }
+    operator HFONT() const { return static_cast<HFONT>(m_hObject); }
+};

@@ -43,6 +43,13 @@ class CDC {
 public:
     explicit CDC(HDC dc) : m_hDC(dc) {}
     COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
+    int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
+    void FillSolidRect(const RECT* rect, COLORREF color) {
+        const COLORREF old = ::SetBkColor(m_hDC, color);
+        ::ExtTextOutW(m_hDC, 0, 0, ETO_OPAQUE, rect, nullptr, 0, nullptr);
+        ::SetBkColor(m_hDC, old);
+    }
+    HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
     HDC m_hDC;
 };
 
@@ -82,6 +89,22 @@ LRESULT Invoke(C& c, void (C::*h)(UINT, CPoint), UINT, WPARAM wParam, LPARAM lPa
            CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
     return 0;
 }
+template <class C>
+LRESULT Invoke(C& c, void (C::*h)(UINT_PTR), UINT, WPARAM wParam, LPARAM) {
+    (c.*h)(wParam);
+    return 0;
+}
+template <class C>
+LRESULT Invoke(C& c, BOOL (C::*h)(CDC*), UINT, WPARAM wParam, LPARAM) {
+    CDC dc(reinterpret_cast<HDC>(wParam));
+    return (c.*h)(&dc);
+}
+// WM_SETCURSOR: the window under the pointer, the hit-test code, the mouse message.
+CWnd* ObjectOf(HWND hWnd);
+template <class C>
+LRESULT Invoke(C& c, BOOL (C::*h)(CWnd*, UINT, UINT), UINT, WPARAM wParam, LPARAM lParam) {
+    return (c.*h)(ObjectOf(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
+}
 // A colour request reflected to the control it concerns.
 template <class C>
 LRESULT Invoke(C& c, HBRUSH (C::*h)(CDC*, UINT), UINT message, WPARAM wParam, LPARAM) {
@@ -90,7 +113,6 @@ LRESULT Invoke(C& c, HBRUSH (C::*h)(CDC*, UINT), UINT message, WPARAM wParam, LP
 }
 // A colour request to the parent; the control's object is null when none is
 // attached to it.
-CWnd* ObjectOf(HWND hWnd);
 template <class C>
 LRESULT Invoke(C& c, HBRUSH (C::*h)(CDC*, CWnd*, UINT), UINT message, WPARAM wParam, LPARAM lParam) {
     CDC dc(reinterpret_cast<HDC>(wParam));
