@@ -30,3 +30,18 @@ screenshot() {
     read -r x y w h < <(probe window)
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$1"
 }
+# How many pixels of control ID show the colour R,G,B on the screen.
+count_colour() {
+    local x y w h
+    read -r x y w h < <(probe rect "$1")
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage png:- |
+        convert png:- -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+# Waits until control ID shows the colour R,G,B.
+expect_colour() {
+    for _ in $(seq 50); do
+        [ "$(count_colour "$1" "$2")" -gt 0 ] && return 0
+        sleep 0.1
+    done
+    fail "control $1 shows no pixel of rgb($2)"
+}

@@ -4,6 +4,8 @@
 //   probe wait            waits until Wendrak's window is up
 //   probe at ID           screen centre of control ID on the shown page, or
 //                         of the main window's own control ID
+//   probe rect ID         screen rectangle of control ID: x y width height
+//   probe tip             text of Wendrak's tooltip that is shown, if any
 //   probe tab N           screen centre of tab N
 //   probe item ID N       screen centre of entry N of list box ID
 //   probe checked ID      1 if button ID is checked, else 0
@@ -82,6 +84,29 @@ bool TabRect(int index, RECT& rect) {
     return ok;
 }
 
+// A tooltip of Wendrak's that is on the screen.
+HWND ShownTip() {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{0, nullptr};
+    GetWindowThreadProcessId(MainWindow(), &search.pid);
+    EnumWindows(
+        [](HWND hWnd, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t className[32] = {};
+            GetClassNameW(hWnd, className, 32);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hWnd, &pid);
+            if (pid != s->pid || lstrcmpiW(className, TOOLTIPS_CLASSW) != 0 || !IsWindowVisible(hWnd))
+                return TRUE;
+            s->found = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // The message box Wendrak has open: a dialog of its thread titled "Fehler".
 HWND MessageBoxWindow() {
     HWND box = FindWindowW(L"#32770", L"Fehler");
@@ -149,7 +174,8 @@ int StartTime(const char* exe) {
 
 int main(int argc, char** argv) {
     if (argc < 2)
-        return Fail("usage: probe wait|at|tab|item|checked|box|boxok|closebox|text|page|window|gone|hold");
+        return Fail(
+            "usage: probe wait|at|rect|tip|tab|item|checked|box|boxok|closebox|text|page|window|gone|hold");
     const std::string verb = argv[1];
     const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
 
@@ -172,6 +198,20 @@ int main(int argc, char** argv) {
             return 0;
         }
         PrintText(control);
+        return 0;
+    }
+    if (verb == "rect") {
+        HWND control = Control(arg);
+        if (!control) return Fail("no such control");
+        RECT r;
+        GetWindowRect(control, &r);
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return 0;
+    }
+    if (verb == "tip") {
+        HWND tip = ShownTip();
+        if (!tip) return Fail("no tooltip shown");
+        PrintText(tip);
         return 0;
     }
     if (verb == "tab") {

@@ -98,6 +98,102 @@ void ClickButton(HWND dialog, int id) {
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+ScopedClassesDefault::ScopedClassesDefault(const wchar_t* subKey, const wchar_t* value) : m_subKey(subKey) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, subKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        m_existed = true;
+        wchar_t old[1024] = {};
+        DWORD size = sizeof old - sizeof(wchar_t);
+        if (RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) ==
+            ERROR_SUCCESS)
+            m_old = old;
+        RegCloseKey(key);
+    }
+    if (value) {
+        EXPECT_EQ(RegSetValueW(HKEY_CLASSES_ROOT, subKey, REG_SZ, value, 0), ERROR_SUCCESS);
+    } else if (m_existed) {
+        EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, subKey), ERROR_SUCCESS);
+    }
+}
+
+ScopedClassesDefault::~ScopedClassesDefault() {
+    if (m_existed)
+        RegSetValueW(HKEY_CLASSES_ROOT, m_subKey.c_str(), REG_SZ, m_old.c_str(), 0);
+    else
+        RegDeleteKeyW(HKEY_CLASSES_ROOT, m_subKey.c_str());
+}
+
+ImportPatch::ImportPatch(const char* dll, const char* function, void* replacement) {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    auto* nt =
+        reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
+        if (lstrcmpiA(reinterpret_cast<char*>(base + d->Name), dll) != 0) continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (lstrcmpA(reinterpret_cast<char*>(byName->Name), function) != 0) continue;
+            m_slot = reinterpret_cast<void**>(&slots->u1.Function);
+        }
+    }
+    if (!m_slot) return;
+    DWORD old;
+    VirtualProtect(m_slot, sizeof *m_slot, PAGE_READWRITE, &old);
+    m_original = *m_slot;
+    *m_slot = replacement;
+    VirtualProtect(m_slot, sizeof *m_slot, old, &old);
+}
+
+ImportPatch::~ImportPatch() {
+    if (!m_slot) return;
+    DWORD old;
+    VirtualProtect(m_slot, sizeof *m_slot, PAGE_READWRITE, &old);
+    *m_slot = m_original;
+    VirtualProtect(m_slot, sizeof *m_slot, old, &old);
+}
+
+namespace {
+
+std::wstring BesideTests(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring result(path);
+    result.resize(result.find_last_of(L"\\/") + 1);
+    return result + name;
+}
+
+}  // namespace
+
+std::wstring RecorderPath() {
+    return BesideTests(L"wendrak_link_recorder.exe");
+}
+
+void ForgetRecorded() {
+    DeleteFileW(BesideTests(L"wendrak_link_recorder.txt").c_str());
+}
+
+std::wstring Recorded(DWORD timeoutMs) {
+    const std::wstring file = BesideTests(L"wendrak_link_recorder.txt");
+    for (DWORD waited = 0; waited <= timeoutMs; waited += 50) {
+        HANDLE h =
+            CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            char text[4096] = {};
+            DWORD read = 0;
+            ReadFile(h, text, sizeof text - 1, &read, nullptr);
+            CloseHandle(h);
+            wchar_t wide[4096] = {};
+            MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(read), wide, 4095);
+            return wide;
+        }
+        Sleep(50);
+    }
+    return L"";
+}
+
 void PressAt(HWND hWnd, int x, int y) {
     SendMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));

@@ -43,6 +43,42 @@ void PressTab(HWND tabs, int item);
 // Pumps this thread's messages until none is left.
 void PumpMessages();
 
+// Sets the default value of HKEY_CLASSES_ROOT\subKey while alive, or removes
+// the key when value is null; puts back what was there before.
+class ScopedClassesDefault {
+public:
+    ScopedClassesDefault(const wchar_t* subKey, const wchar_t* value);
+    ~ScopedClassesDefault();
+    ScopedClassesDefault(const ScopedClassesDefault&) = delete;
+    ScopedClassesDefault& operator=(const ScopedClassesDefault&) = delete;
+
+private:
+    std::wstring m_subKey;
+    bool m_existed = false;
+    std::wstring m_old;
+};
+
+// Routes this program's calls of an imported function to a replacement while
+// alive, by its entry in the import table.
+class ImportPatch {
+public:
+    ImportPatch(const char* dll, const char* function, void* replacement);
+    ~ImportPatch();
+    ImportPatch(const ImportPatch&) = delete;
+    ImportPatch& operator=(const ImportPatch&) = delete;
+    bool patched() const { return m_slot != nullptr; }
+
+private:
+    void** m_slot = nullptr;
+    void* m_original = nullptr;
+};
+
+// The program of the tests that stands in for a browser, and what it wrote
+// of its command line: waits for it up to timeoutMs; empty if nothing came.
+std::wstring RecorderPath();
+void ForgetRecorded();
+std::wstring Recorded(DWORD timeoutMs = 10000);
+
 struct TemplateItem {
     DWORD style = 0, exStyle = 0, helpId = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
