@@ -7,6 +7,8 @@
 
 #include "app/main_dlg.h"
 #include "res/resource.h"
+#include "page_fixture.h"
+#include "pages/about_page.h"
 #include "support.h"
 
 namespace {
@@ -18,22 +20,13 @@ std::vector<HWND> Children(HWND parent) {
     return children;
 }
 
-class AboutPage : public testing::Test {
+class AboutPage : public PageFixture<CAboutPage, 3> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dlg.Create(IDD_MAIN));
-        PressTab(m_dlg.GetDlgItem(IDC_TABS), 3);
-        m_page = m_dlg.m_tabs.m_pages[3]->m_hWnd;
-        ASSERT_TRUE(IsWindowVisible(m_page));
-    }
-    void TearDown() override { m_dlg.DestroyWindow(); }
-
-    CMainDlg m_dlg;
-    HWND m_page = nullptr;
+    HWND Page() const { return m_page->m_hWnd; }
 };
 
 TEST_F(AboutPage, ShowsItsLinesInsideTheFrame) {
-    const std::vector<HWND> controls = Children(m_page);
+    const std::vector<HWND> controls = Children(Page());
     ASSERT_EQ(controls.size(), 7u);
     const char* const texts[] = {"Wendrak Version 2.0",
                                  "Copyright (C) 2026 Selvane",
@@ -61,7 +54,7 @@ TEST_F(AboutPage, ShowsItsLinesInsideTheFrame) {
 }
 
 TEST_F(AboutPage, BannerIsDrawnAtItsOwnSizeAtTheTemplatePosition) {
-    HWND banner = Children(m_page).back();
+    HWND banner = Children(Page()).back();
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(SendMessageW(banner, STM_GETIMAGE, IMAGE_BITMAP, 0));
     ASSERT_TRUE(bitmap);
     BITMAP info{};
@@ -70,10 +63,10 @@ TEST_F(AboutPage, BannerIsDrawnAtItsOwnSizeAtTheTemplatePosition) {
     EXPECT_EQ(info.bmHeight, 55);
 
     RECT at{40, 20, 0, 0};
-    MapDialogRect(m_page, &at);
+    MapDialogRect(Page(), &at);
     RECT window;
     GetWindowRect(banner, &window);
-    MapWindowPoints(nullptr, m_page, reinterpret_cast<POINT*>(&window), 2);
+    MapWindowPoints(nullptr, Page(), reinterpret_cast<POINT*>(&window), 2);
     EXPECT_EQ(window.left, at.left);
     EXPECT_EQ(window.top, at.top);
     RECT client;
@@ -93,14 +86,14 @@ TEST_F(AboutPage, BannerIsDrawnAtItsOwnSizeAtTheTemplatePosition) {
 }
 
 TEST_F(AboutPage, ClicksChangeNothing) {
-    for (HWND control : Children(m_page)) {
+    for (HWND control : Children(Page())) {
         const std::wstring text = TextOf(control);
         PressAt(control, 2, 2);
         EXPECT_EQ(TextOf(control), text);
     }
-    PressAt(m_page, 10, 10);
-    EXPECT_TRUE(IsWindowVisible(m_page));
-    EXPECT_EQ(Children(m_page).size(), 7u);
+    PressAt(Page(), 10, 10);
+    EXPECT_TRUE(IsWindowVisible(Page()));
+    EXPECT_EQ(Children(Page()).size(), 7u);
 }
 
 // The info box's template makes a dialog, but nothing in the program opens it.

@@ -5,22 +5,15 @@
 #include "app/main_dlg.h"
 #include "pages/base_conv_page.h"
 #include "res/resource.h"
+#include "page_fixture.h"
 #include "support.h"
 
 using namespace wendrak;
 
 namespace {
 
-class BaseConvPage : public testing::Test {
+class BaseConvPage : public PageFixture<CBaseConvPage, 1> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dlg.Create(IDD_MAIN));
-        PressTab(m_dlg.GetDlgItem(IDC_TABS), 1);
-        m_page = static_cast<CBaseConvPage*>(m_dlg.m_tabs.m_pages[1]);
-        ASSERT_TRUE(IsWindowVisible(m_page->m_hWnd));
-    }
-    void TearDown() override { m_dlg.DestroyWindow(); }
-
     HWND Item(int id) const { return GetDlgItem(m_page->m_hWnd, id); }
     // A real click on a radio button; the button checks itself.
     void Choose(int radio) { SendMessageW(Item(radio), BM_CLICK, 0, 0); }
@@ -30,9 +23,6 @@ protected:
         ClickButton(m_page->m_hWnd, IDC_CONVERT);
         return ItemText(m_page->m_hWnd, IDC_OUTPUT);
     }
-
-    CMainDlg m_dlg;
-    CBaseConvPage* m_page = nullptr;
 };
 
 TEST_F(BaseConvPage, StartsWithNoDirectionAndEmptyFields) {

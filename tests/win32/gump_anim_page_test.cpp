@@ -5,28 +5,19 @@
 #include "app/main_dlg.h"
 #include "pages/gump_anim_page.h"
 #include "res/resource.h"
+#include "page_fixture.h"
 #include "support.h"
 
 namespace {
 
-class GumpAnimPage : public testing::Test {
+class GumpAnimPage : public PageFixture<CGumpAnimPage, 0> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dlg.Create(IDD_MAIN));
-        m_page = static_cast<CGumpAnimPage*>(m_dlg.m_tabs.m_pages[0]);
-        ASSERT_TRUE(m_page->m_hWnd);
-    }
-    void TearDown() override { m_dlg.DestroyWindow(); }
-
     // Types the input and presses a button; returns the two results shown.
     std::pair<std::wstring, std::wstring> Convert(const char* input, int button) {
         SetDlgItemTextW(m_page->m_hWnd, IDC_INPUT, W(input).c_str());
         ClickButton(m_page->m_hWnd, button);
         return {ItemText(m_page->m_hWnd, IDC_OUTPUT), ItemText(m_page->m_hWnd, IDC_OUTPUT_HEX)};
     }
-
-    CMainDlg m_dlg;
-    CGumpAnimPage* m_page = nullptr;
 };
 
 using Shown = std::pair<std::wstring, std::wstring>;

@@ -8,22 +8,15 @@
 #include "core/help_topics.h"
 #include "pages/help_page.h"
 #include "res/resource.h"
+#include "page_fixture.h"
 #include "support.h"
 
 using namespace wendrak;
 
 namespace {
 
-class HelpPage : public testing::Test {
+class HelpPage : public PageFixture<CHelpPage, 2> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dlg.Create(IDD_MAIN));
-        PressTab(m_dlg.GetDlgItem(IDC_TABS), 2);
-        m_page = static_cast<CHelpPage*>(m_dlg.m_tabs.m_pages[2]);
-        ASSERT_TRUE(IsWindowVisible(m_page->m_hWnd));
-    }
-    void TearDown() override { m_dlg.DestroyWindow(); }
-
     HWND List() const { return GetDlgItem(m_page->m_hWnd, IDC_TOPICS); }
     // A real click on entry i; the list itself tells the page.
     void Choose(int i) {
@@ -40,9 +33,6 @@ protected:
         return {ItemText(m_page->m_hWnd, IDC_TOPIC_TITLE), ItemText(m_page->m_hWnd, IDC_TOPIC_RULE),
                 ItemText(m_page->m_hWnd, IDC_TOPIC_TEXT)};
     }
-
-    CMainDlg m_dlg;
-    CHelpPage* m_page = nullptr;
 };
 
 const std::wstring kRule(22, L'_');
