@@ -25,6 +25,7 @@ trap restore EXIT
 recorder_win=$(wine winepath -w "$recorder" | tr -d '\r')
 wine reg add "$key" /ve /d "\"$recorder_win\" \"%1\"" /f >/dev/null
 
+xdotool mousemove --sync 5 5  # away from where the window will be
 wine "$exe" &
 app=$!
 probe wait || fail "Wendrak's window did not appear"

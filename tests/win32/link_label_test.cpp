@@ -257,6 +257,7 @@ TEST_F(MainWindowLinks, HoverTimerRunsOnlyWhileThePointerIsOver) {
     EXPECT_EQ(PaintColour(home), RGB(0, 0, 255));
     EXPECT_EQ(ticks(250), 0);
     EXPECT_TRUE(FontOf(home.m_hWnd).lfUnderline) << "always underlined";
+    SetCursorPos(0, 0);  // out of the way of the windows of later tests
 }
 
 TEST_F(MainWindowLinks, ClickOpensTheTargetThroughTheShell) {
