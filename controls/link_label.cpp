@@ -13,12 +13,6 @@ constexpr UINT kHoverPeriod = 100;  // ms between looks at the pointer
 constexpr int kBelowCaption = 10;   // pixels repainted below the label when the hover ends
 constexpr int kHandCursorId = 106;  // in the system help viewer
 
-CString WindowText(HWND hWnd) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hWnd)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(hWnd, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
-}
-
 Rect ToRect(const RECT& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
@@ -45,7 +39,8 @@ const MessageMap* CLinkLabel::GetMessageMap() const {
 
 void CLinkLabel::PreSubclassWindow() {
     SetWindowLongW(m_hWnd, GWL_STYLE, GetWindowLongW(m_hWnd, GWL_STYLE) | SS_NOTIFY);
-    const CString caption = WindowText(m_hWnd);
+    CString caption;
+    GetWindowText(caption);
     if (m_target.IsEmpty()) m_target = caption;
     if (caption.IsEmpty()) SetWindowTextW(m_hWnd, Widen(m_target.Str()).c_str());
 
@@ -96,7 +91,9 @@ void CLinkLabel::FitToText() {
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&client), 2);
     }
 
-    const std::wstring caption = Widen(WindowText(m_hWnd).Str());
+    CString text;
+    GetWindowText(text);
+    const std::wstring caption = Widen(text.Str());
     SIZE extent{};
     HDC dc = GetDC(m_hWnd);
     HGDIOBJ old = SelectObject(dc, m_underlinedFont.m_hObject);

@@ -16,6 +16,14 @@ struct CurrentMessage {
 };
 thread_local const CurrentMessage* t_current = nullptr;
 
+// A window's text in Windows-1252; empty for no window.
+CString WindowText(HWND hWnd) {
+    std::wstring wide(static_cast<size_t>(hWnd ? GetWindowTextLengthW(hWnd) : 0) + 1, L'\0');
+    const int copied = hWnd ? GetWindowTextW(hWnd, wide.data(), static_cast<int>(wide.size())) : 0;
+    wide.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return Narrow(wide);
+}
+
 }  // namespace
 
 const CWnd CWnd::wndTop;
@@ -58,13 +66,12 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : nullptr, x, y, cx, cy, flags);
 }
 
+void CWnd::GetWindowText(CString& text) const {
+    text = WindowText(m_hWnd);
+}
+
 void CWnd::GetDlgItemText(int id, CString& text) const {
-    HWND item = GetDlgItem(id);
-    const int length = item ? GetWindowTextLengthW(item) : 0;
-    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = ::GetDlgItemTextW(m_hWnd, id, wide.data(), length + 1);
-    wide.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-    text = Narrow(wide);
+    text = WindowText(GetDlgItem(id));
 }
 
 void CWnd::SetDlgItemText(int id, const char* text) {

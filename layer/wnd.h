@@ -166,6 +166,7 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
+    void GetWindowText(CString& text) const;
     void GetDlgItemText(int id, CString& text) const;
     void SetDlgItemText(int id, const char* text);
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);
