@@ -21,6 +21,7 @@ BaseConversion ConvertBase(ConvMode mode, std::string_view input) {
         return c;
     }
     c.value = read.value;
+    c.end = read.end;
     c.output = toHex ? FormatHex(read.value) : FormatDec(read.value);
     return c;
 }

@@ -19,6 +19,7 @@ enum ConvMode : int32_t {
 struct BaseConversion {
     InputError error = InputError::None;  // when set, nothing below is meaningful
     int32_t value = 0;                    // the number read from the input
+    size_t end = 0;                       // characters of the input that the number took
     std::string output;
 };
 

@@ -47,7 +47,7 @@ ParsedNumber ParseHex(std::string_view text) {
         bits = bits << 4 | static_cast<uint32_t>(HexDigit(text[i]));
     }
     if (negative) bits = 0u - bits;
-    return {ParseStatus::Ok, static_cast<int32_t>(bits)};
+    return {ParseStatus::Ok, static_cast<int32_t>(bits), i};
 }
 
 ParsedNumber ParseDec(std::string_view text) {
@@ -61,7 +61,7 @@ ParsedNumber ParseDec(std::string_view text) {
         magnitude = magnitude * 10 + (text[i] - '0');
         if (magnitude > limit) return {ParseStatus::TooLarge, 0};
     }
-    return {ParseStatus::Ok, static_cast<int32_t>(negative ? -magnitude : magnitude)};
+    return {ParseStatus::Ok, static_cast<int32_t>(negative ? -magnitude : magnitude), i};
 }
 
 std::string FormatDec(int32_t value) {

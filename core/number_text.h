@@ -21,6 +21,7 @@ enum class ParseStatus {
 struct ParsedNumber {
     ParseStatus status = ParseStatus::NoNumber;
     int32_t value = 0;
+    size_t end = 0;  // characters read up to the first that is not part of the number
 };
 
 // White space, an optional sign, an optional "0x"/"0X", then hex digits up to

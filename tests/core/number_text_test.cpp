@@ -71,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"", ParseStatus::NoNumber, 0}, ParseCase{"abc", ParseStatus::NoNumber, 0},
                     ParseCase{"-", ParseStatus::NoNumber, 0}));
 
+TEST(NumberReading, EndsAtTheFirstCharacterThatIsNotPartOfTheNumber) {
+    EXPECT_EQ(ParseHex("26A xyz").end, 3u);
+    EXPECT_EQ(ParseHex("  -0x51g").end, 7u);
+    EXPECT_EQ(ParseHex("0x").end, 1u);
+    EXPECT_EQ(ParseDec(" +12abc").end, 4u);
+    EXPECT_EQ(ParseDec("0x1A").end, 1u);
+}
+
 TEST(NumberFormat, SignedDecimalAndTwosComplementHex) {
     EXPECT_EQ(FormatDec(0), "0");
     EXPECT_EQ(FormatDec(-49984), "-49984");

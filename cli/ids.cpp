@@ -1,0 +1,168 @@
+#include "ids.h"
+
+#include "core/gump_anim.h"
+
+namespace wendrak::cli {
+namespace {
+
+static_assert(kMaleOffset == static_cast<uint32_t>(kMaleGumpOffset) &&
+              kFemaleOffset == static_cast<uint32_t>(kFemaleGumpOffset));
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool HasHexPrefix(std::string_view s) {
+    return s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+}
+
+enum class Read { Ok, NotANumber, TooLarge };
+
+// The whole of s as one ID.
+Read ReadOne(std::string_view s, bool hex, uint32_t& value) {
+    if (hex && HasHexPrefix(s)) s.remove_prefix(2);
+    if (s.empty()) return Read::NotANumber;
+    uint64_t v = 0;
+    for (char c : s) {
+        const int d = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (d < 0) return Read::NotANumber;
+        v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
+        if (v > UINT32_MAX) return Read::TooLarge;
+    }
+    value = static_cast<uint32_t>(v);
+    return Read::Ok;
+}
+
+const char* NotationName(bool hex) {
+    return hex ? "hexadecimal" : "decimal";
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view token) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    size_t shown = 0;
+    for (unsigned char c : token) {
+        if (shown == 40) {
+            out += "...";
+            break;
+        }
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        }
+        ++shown;
+    }
+    return out + "\"";
+}
+
+IdToken ReadIdToken(std::string_view token, Notation notation) {
+    IdToken t;
+    const size_t dash = token.find('-', 1);
+    const std::string_view firstText = token.substr(0, dash);
+    const std::string_view lastText = dash == std::string_view::npos ? firstText : token.substr(dash + 1);
+    const bool firstHex = notation == Notation::Hex || HasHexPrefix(firstText);
+    const bool lastHex = notation == Notation::Hex || HasHexPrefix(lastText);
+    if (firstHex != lastHex) {
+        t.error = Quoted(token) + ": both ends of a range must be in the same notation";
+        return t;
+    }
+    for (const auto& [text, value] :
+         {std::pair{firstText, &t.range.first}, std::pair{lastText, &t.range.last}}) {
+        switch (ReadOne(text, firstHex, *value)) {
+            case Read::Ok:
+                break;
+            case Read::NotANumber:
+                t.error = Quoted(token) + " is not a " + NotationName(firstHex) +
+                          (dash == std::string_view::npos ? " ID" : " ID range");
+                return t;
+            case Read::TooLarge:
+                t.error = Quoted(token) + " is too large: IDs go up to 0xFFFFFFFF (4294967295)";
+                return t;
+        }
+    }
+    if (t.range.first > t.range.last) {
+        t.error = Quoted(token) + ": the range ends before it starts";
+        return t;
+    }
+    t.ok = true;
+    return t;
+}
+
+void AppendHex(std::string& out, uint64_t value, HexStyle style) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = kDigits[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    if (style == HexStyle::Prefixed) out += "0x";
+    if (style == HexStyle::Sphere) out += '0';
+    while (n > 0) out += digits[--n];
+}
+
+void AppendDec(std::string& out, uint64_t value) {
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) out += digits[--n];
+}
+
+std::vector<GumpReading> ReadingsOf(uint32_t gump) {
+    std::vector<GumpReading> readings;
+    if (gump >= kFemaleOffset) readings.push_back({Gender::Female, gump - kFemaleOffset});
+    if (gump >= kMaleOffset) readings.push_back({Gender::Male, gump - kMaleOffset});
+    return readings;
+}
+
+namespace {
+
+std::string HexText(uint64_t value) {
+    std::string s;
+    AppendHex(s, value, HexStyle::Prefixed);
+    return s;
+}
+
+const char kNoAnimField[] =
+    "the animation ID does not fit the item data's 16-bit animation field (above 0xFFFF)";
+
+}  // namespace
+
+std::vector<std::string> AnimNotes(uint32_t anim) {
+    std::vector<std::string> notes;
+    const bool maleSlot = GumpOf(anim, Gender::Male) <= kLastSlot;
+    const bool femaleSlot = GumpOf(anim, Gender::Female) <= kLastSlot;
+    if (!maleSlot) {
+        notes.push_back("no slot for the male or the female gump in the gump index (0 to 0xFFFE)");
+    } else if (!femaleSlot) {
+        notes.push_back("no slot for the female gump in the gump index (0 to 0xFFFE)");
+    }
+    if (anim > kLastAnimField) notes.push_back(kNoAnimField);
+    return notes;
+}
+
+std::vector<std::string> GumpNotes(uint32_t gump, std::optional<uint32_t> anim) {
+    std::vector<std::string> notes;
+    if (gump < kMaleOffset) {
+        notes.push_back("no paperdoll gump: they start at 50000 (0xC350)");
+    } else if (gump >= kFemaleOffset) {
+        notes.push_back("ambiguous: the female gump of " + HexText(gump - kFemaleOffset) +
+                        " or the male gump of " + HexText(gump - kMaleOffset));
+    }
+    if (gump > kLastSlot) notes.push_back("no slot in the gump index (0 to 0xFFFE)");
+    if (anim && *anim > kLastAnimField) notes.push_back(kNoAnimField);
+    return notes;
+}
+
+}  // namespace wendrak::cli

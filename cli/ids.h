@@ -1,0 +1,68 @@
+// IDs as the command line reads and writes them, and the notes on them that
+// the arithmetic alone does not show.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendrak::cli {
+
+enum class Notation { Hex, Dec };
+enum class HexStyle { Prefixed, Plain, Sphere };  // 0xC5BA, C5BA, 0C5BA
+
+// A single ID is a range of one.
+struct IdRange {
+    uint32_t first = 0;
+    uint32_t last = 0;
+};
+
+struct IdToken {
+    bool ok = false;
+    IdRange range;
+    std::string error;  // when not ok: what is wrong, naming the token
+};
+
+// "26A", "0x26A", "0C350", "190-1A0", or decimal with Notation::Dec, where a
+// "0x" prefix still means hexadecimal. IDs run from 0 to 0xFFFFFFFF; both
+// ends of a range are in the same notation, and the first is not above the
+// last.
+IdToken ReadIdToken(std::string_view token, Notation notation);
+
+// The token as it may be quoted in a message: at most 40 characters, and
+// anything that is not printable ASCII as \xNN.
+std::string Quoted(std::string_view token);
+
+// Appends the hexadecimal digits of value in the style.
+void AppendHex(std::string& out, uint64_t value, HexStyle style);
+void AppendDec(std::string& out, uint64_t value);
+
+// The gumps and the slot limits.
+inline constexpr uint32_t kMaleOffset = 50000;
+inline constexpr uint32_t kFemaleOffset = 60000;
+inline constexpr uint64_t kLastSlot = 0xFFFE;
+inline constexpr uint64_t kLastAnimField = 0xFFFF;
+
+enum class Gender { Male, Female };
+
+inline uint64_t GumpOf(uint32_t anim, Gender g) {
+    return uint64_t{anim} + (g == Gender::Male ? kMaleOffset : kFemaleOffset);
+}
+
+// One reading of a gump ID: the animation it belongs to for a gender.
+struct GumpReading {
+    Gender gender;
+    uint32_t anim;
+};
+
+// Female first: a gump ID of 60000 or more reads both ways.
+std::vector<GumpReading> ReadingsOf(uint32_t gump);
+
+// Notes on the gumps of an animation ID, and on a gump ID read as a gump of
+// anim (none when it is no paperdoll gump).
+std::vector<std::string> AnimNotes(uint32_t anim);
+std::vector<std::string> GumpNotes(uint32_t gump, std::optional<uint32_t> anim);
+
+}  // namespace wendrak::cli

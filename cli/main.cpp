@@ -1,0 +1,46 @@
+// The entry of wendrak-cli. On Windows the arguments and the environment are
+// taken as UTF-16 and passed on as UTF-8, so folder names in any script work.
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // Our own line ends, on both sides: input CRLF is read like LF, and
+    // output is the same bytes on every system.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    wendrak::cli::Environment env;
+    for (int i = 0; i < argc; ++i) env.args.push_back(Utf8(argv[i]));
+    if (const wchar_t* client = _wgetenv(L"WENDRAK_CLIENT")) env.client = Utf8(client);
+    return wendrak::cli::Run(env);
+}
+
+#else
+
+int main(int argc, char** argv) {
+    wendrak::cli::Environment env;
+    env.args.assign(argv, argv + argc);
+    if (const char* client = std::getenv("WENDRAK_CLIENT")) env.client = client;
+    return wendrak::cli::Run(env);
+}
+
+#endif

@@ -1,0 +1,271 @@
+#include "gump_index.h"
+
+#include <cstdio>
+#include <map>
+
+#include "lookup3.h"
+#include "text.h"
+
+namespace wendrak::cli {
+namespace {
+
+constexpr size_t kMulRecord = 12;
+constexpr size_t kUopHeader = 28;
+constexpr size_t kUopBlockHeader = 12;
+constexpr size_t kUopEntry = 34;
+constexpr uint32_t kUopMagic = 0x0050594D;
+// A real file has a few dozen blocks; a chain longer than this does not end.
+constexpr size_t kMaxUopBlocks = 65536;
+
+// Gump ids by the hash of their UOP names, in an open-addressed table.
+class GumpNameHashes {
+public:
+    GumpNameHashes() : m_keys(kSize, 0), m_ids(kSize, 0) {
+        for (uint32_t id = 0; id < kGumpSlotCount; ++id) {
+            const uint64_t hash = UopNameHash(UopGumpName(id));
+            size_t i = hash & (kSize - 1);
+            while (m_keys[i] != 0) i = (i + 1) & (kSize - 1);
+            m_keys[i] = hash;
+            m_ids[i] = id + 1;
+        }
+    }
+
+    std::optional<uint32_t> Find(uint64_t hash) const {
+        for (size_t i = hash & (kSize - 1); m_keys[i] != 0; i = (i + 1) & (kSize - 1)) {
+            if (m_keys[i] == hash) return m_ids[i] - 1;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr size_t kSize = size_t{1} << 17;
+    std::vector<uint64_t> m_keys;
+    std::vector<uint32_t> m_ids;  // id + 1
+};
+
+const GumpNameHashes& NameHashes() {
+    static const GumpNameHashes hashes;
+    return hashes;
+}
+
+}  // namespace
+
+std::string UopGumpName(uint32_t id) {
+    char name[48];
+    std::snprintf(name, sizeof name, "build/gumpartlegacymul/%08u.tga", static_cast<unsigned>(id));
+    return name;
+}
+
+bool GumpIndex::Occupied(uint32_t id) const {
+    if (id >= m_slots.size()) return false;
+    return m_slots[id].state == GumpState::Present || m_slots[id].state == GumpState::Unreadable;
+}
+
+GumpInfo GumpIndex::Info(uint32_t id) {
+    if (id > kLastGumpSlot) return {GumpState::NoSlot, 0, 0, {}};
+    if (id >= m_slots.size()) return {};
+    Slot& slot = m_slots[id];
+    if (slot.state == GumpState::Present && !slot.sizeKnown) {
+        unsigned char header[8];
+        slot.sizeKnown = true;
+        if (m_data == nullptr || !m_data->ReadAt(slot.dataOffset, header, sizeof header)) {
+            slot.state = GumpState::Unreadable;
+            slot.problem = Problem::ReadFailed;
+        } else {
+            const int32_t width = LoadI32(header), height = LoadI32(header + 4);
+            if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
+                slot.state = GumpState::Unreadable;
+                slot.problem = Problem::BadSize;
+            } else {
+                slot.width = static_cast<uint16_t>(width);
+                slot.height = static_cast<uint16_t>(height);
+            }
+        }
+    }
+    GumpInfo info{slot.state, slot.width, slot.height, {}};
+    if (slot.state == GumpState::Unreadable) info.problem = ProblemText(slot);
+    return info;
+}
+
+std::string GumpIndex::ProblemText(const Slot& slot) {
+    switch (slot.problem) {
+        case Problem::None:
+            break;
+        case Problem::PastEnd:
+            return "its data lies past the end of the file";
+        case Problem::BadLengths:
+            return "its entry has a negative offset or length";
+        case Problem::Compressed:
+            return "its data is zlib-compressed, which this reader does not unpack";
+        case Problem::UnknownCompression:
+            return "its data uses the unknown compression " + std::to_string(slot.compression);
+        case Problem::ShortData:
+            return "its data is shorter than the 8-byte size header";
+        case Problem::BadSize:
+            return "its size header gives no width and height from 1 to 65535";
+        case Problem::ReadFailed:
+            return "its data could not be read";
+    }
+    return "";
+}
+
+void GumpIndex::AddProblem(std::string text) {
+    m_problems.push_back(m_fileName + ": " + std::move(text));
+}
+
+GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
+                           std::string artName) {
+    GumpIndex result;
+    result.m_fileName = std::move(fileName);
+    const uint64_t size = index.Size();
+    if (size % kMulRecord != 0) {
+        result.AddProblem(Grouped(size) + " bytes is not a whole number of 12-byte records");
+    }
+    const uint64_t records = std::min<uint64_t>(size / kMulRecord, kGumpSlotCount);
+    result.m_slots.resize(static_cast<size_t>(records));
+
+    unsigned char chunk[4096 * kMulRecord];
+    for (uint64_t first = 0; first < records; first += 4096) {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(4096, records - first));
+        if (!index.ReadAt(first * kMulRecord, chunk, count * kMulRecord)) {
+            result.AddProblem("cannot read the records from byte " + Grouped(first * kMulRecord));
+            result.m_slots.resize(static_cast<size_t>(first));
+            break;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char* r = chunk + i * kMulRecord;
+            const int32_t offset = LoadI32(r), length = LoadI32(r + 4), extra = LoadI32(r + 8);
+            GumpIndex::Slot& slot = result.m_slots[static_cast<size_t>(first + i)];
+            const auto width = static_cast<uint16_t>(static_cast<uint32_t>(extra) >> 16);
+            const auto height = static_cast<uint16_t>(extra & 0xFFFF);
+            if (offset < 0 || length <= 0 || extra == -1 || width == 0 || height == 0) continue;
+            if (artSize && static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) > *artSize) {
+                slot.state = GumpState::Unreadable;
+                slot.problem = GumpIndex::Problem::PastEnd;
+                continue;
+            }
+            slot.state = GumpState::Present;
+            slot.width = width;
+            slot.height = height;
+        }
+    }
+    if (!artSize) result.AddProblem(artName + " not found: the images' data is not checked");
+    result.m_usable = true;
+    return result;
+}
+
+GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
+    GumpIndex result;
+    result.m_fileName = std::move(fileName);
+    result.m_data = &uop;
+    const uint64_t size = uop.Size();
+    unsigned char header[kUopHeader];
+    if (size < kUopHeader || !uop.ReadAt(0, header, kUopHeader)) {
+        result.AddProblem(Grouped(size) + " bytes is too short for the 28-byte UOP header");
+        return result;
+    }
+    if (LoadU32(header) != kUopMagic) {
+        result.AddProblem("not a UOP file (it starts with " + Hex(LoadU32(header)) + ", not 0x50594D)");
+        return result;
+    }
+    result.m_usable = true;
+    result.m_slots.resize(kGumpSlotCount);
+    const GumpNameHashes& hashes = NameHashes();
+
+    std::map<uint64_t, uint64_t> blocks;  // start -> end of each block read
+    uint64_t duplicates = 0;
+    int64_t next = LoadI64(header + 12);
+    while (next != 0) {
+        const uint64_t at = static_cast<uint64_t>(next);
+        const std::string where = "the table block at offset " + Grouped(at);
+        if (next < 0 || at > size || size - at < kUopBlockHeader) {
+            result.AddProblem(where + " lies outside the file of " + Grouped(size) + " bytes");
+            break;
+        }
+        if (blocks.size() == kMaxUopBlocks) {
+            result.AddProblem("more than " + Grouped(kMaxUopBlocks) +
+                              " table blocks: the chain does not end");
+            break;
+        }
+        unsigned char blockHeader[kUopBlockHeader];
+        if (!uop.ReadAt(at, blockHeader, kUopBlockHeader)) {
+            result.AddProblem("cannot read " + where);
+            break;
+        }
+        const int32_t count = LoadI32(blockHeader);
+        if (count < 0 || static_cast<uint64_t>(count) > (size - at - kUopBlockHeader) / kUopEntry) {
+            result.AddProblem(where + " claims " + std::to_string(count) +
+                              " entries, which the file does not hold");
+            break;
+        }
+        const uint64_t end = at + kUopBlockHeader + static_cast<uint64_t>(count) * kUopEntry;
+        auto after = blocks.lower_bound(at);
+        const bool loops = after != blocks.end() && after->first == at;
+        const bool overlaps = (after != blocks.end() && after->first < end) ||
+                              (after != blocks.begin() && std::prev(after)->second > at);
+        if (loops || overlaps) {
+            result.AddProblem(loops ? "the table block chain loops back to offset " + Grouped(at)
+                                    : where + " overlaps another table block");
+            break;
+        }
+        blocks.emplace(at, end);
+
+        unsigned char entries[256 * kUopEntry];
+        bool readFailed = false;
+        for (int32_t first = 0; first < count && !readFailed; first += 256) {
+            const size_t n = static_cast<size_t>(std::min(256, count - first));
+            if (!uop.ReadAt(at + kUopBlockHeader + static_cast<uint64_t>(first) * kUopEntry, entries,
+                            n * kUopEntry)) {
+                result.AddProblem("cannot read the entries of " + where);
+                readFailed = true;
+                break;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const unsigned char* e = entries + i * kUopEntry;
+                const int64_t dataOffset = LoadI64(e);
+                const int32_t headerLength = LoadI32(e + 8), storedLength = LoadI32(e + 12);
+                const uint64_t hash = LoadU64(e + 20);
+                const uint16_t compression = LoadU16(e + 32);
+                if (dataOffset == 0 || hash == 0) continue;
+                const std::optional<uint32_t> id = hashes.Find(hash);
+                if (!id) continue;
+                GumpIndex::Slot& slot = result.m_slots[*id];
+                if (slot.state != GumpState::Missing) {
+                    ++duplicates;
+                    continue;
+                }
+                slot.compression = compression;
+                if (dataOffset < 0 || headerLength < 0 || storedLength < 0) {
+                    slot.state = GumpState::Unreadable;
+                    slot.problem = GumpIndex::Problem::BadLengths;
+                    continue;
+                }
+                const uint64_t start =
+                    static_cast<uint64_t>(dataOffset) + static_cast<uint64_t>(headerLength);
+                slot.state = GumpState::Unreadable;
+                if (start > size || static_cast<uint64_t>(storedLength) > size - start) {
+                    slot.problem = GumpIndex::Problem::PastEnd;
+                } else if (compression == 1) {
+                    slot.problem = GumpIndex::Problem::Compressed;
+                } else if (compression != 0) {
+                    slot.problem = GumpIndex::Problem::UnknownCompression;
+                } else if (storedLength < 8) {
+                    slot.problem = GumpIndex::Problem::ShortData;
+                } else {
+                    slot.state = GumpState::Present;
+                    slot.dataOffset = start;
+                    slot.sizeKnown = false;
+                }
+            }
+        }
+        if (readFailed) break;
+        next = LoadI64(blockHeader + 4);
+    }
+    if (duplicates > 0) {
+        result.AddProblem(Grouped(duplicates) +
+                          " entries name a gump that an earlier entry names; the first counts");
+    }
+    return result;
+}
+
+}  // namespace wendrak::cli

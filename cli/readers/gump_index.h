@@ -1,0 +1,96 @@
+// The client's gump index, read from gumpidx.mul (with gumpart.mul's size) or
+// from gumpartLegacyMUL.uop: which gump slots hold an image, and its size.
+//
+//   GumpIndex index = ReadUopGumpIndex(source, "gumpartLegacyMUL.uop");
+//   for (const std::string& p : index.Problems()) ...   // file-level problems
+//   GumpInfo info = index.Info(50618);                   // may read 8 bytes
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "byte_source.h"
+
+namespace wendrak::cli {
+
+// Gump indices 0 to 0xFFFE: the 65,535 slots that editors keep.
+inline constexpr uint32_t kGumpSlotCount = 0xFFFF;
+inline constexpr uint32_t kLastGumpSlot = kGumpSlotCount - 1;
+
+enum class GumpState : uint8_t {
+    NoSlot,      // beyond the last slot
+    Missing,     // the slot is empty
+    Present,     // an image, with its size
+    Unreadable,  // the slot names data that cannot be used; see the problem
+};
+
+struct GumpInfo {
+    GumpState state = GumpState::Missing;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    std::string problem;  // for Unreadable: what is wrong, without the file name
+};
+
+class GumpIndex {
+public:
+    GumpIndex() = default;
+
+    const std::string& FileName() const { return m_fileName; }
+    // Problems of the file as a whole, each "file: what is wrong".
+    const std::vector<std::string>& Problems() const { return m_problems; }
+    // False when the file could not be read as an index at all.
+    bool Usable() const { return m_usable; }
+
+    // Whether the slot is taken, without reading image data.
+    bool Occupied(uint32_t id) const;
+    // The slot's gump; a UOP entry's size is read from its data once.
+    GumpInfo Info(uint32_t id);
+
+private:
+    friend GumpIndex ReadMulGumpIndex(ByteSource&, std::string, std::optional<uint64_t>, std::string);
+    friend GumpIndex ReadUopGumpIndex(ByteSource&, std::string);
+
+    enum class Problem : uint8_t {
+        None,
+        PastEnd,
+        BadLengths,
+        Compressed,
+        UnknownCompression,
+        ShortData,
+        BadSize,
+        ReadFailed
+    };
+    struct Slot {
+        uint64_t dataOffset = 0;  // UOP: where the image data begins
+        uint16_t width = 0, height = 0;
+        GumpState state = GumpState::Missing;
+        Problem problem = Problem::None;
+        uint16_t compression = 0;
+        bool sizeKnown = true;  // false for a UOP entry whose header is still unread
+    };
+
+    static std::string ProblemText(const Slot& slot);
+    void AddProblem(std::string text);
+
+    std::string m_fileName;
+    std::vector<std::string> m_problems;
+    bool m_usable = false;
+    std::vector<Slot> m_slots;
+    ByteSource* m_data = nullptr;  // the UOP file, for the sizes
+};
+
+// gumpidx.mul: 12-byte records (offset, length, width << 16 | height). With
+// artSize, entries that reach past the end of gumpart.mul are unreadable.
+GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
+                           std::string artName);
+
+// gumpartLegacyMUL.uop: the table blocks are read now, the images' sizes
+// later; the source must outlive the index.
+GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName);
+
+// The name whose hash stands for gump id in the UOP file.
+std::string UopGumpName(uint32_t id);
+
+}  // namespace wendrak::cli
