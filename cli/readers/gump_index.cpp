@@ -187,6 +187,14 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
                               " table blocks: the chain does not end");
             break;
         }
+        // A block that starts inside one already read: the chain has come round.
+        auto after = blocks.upper_bound(at);
+        if (after != blocks.begin() && std::prev(after)->second > at) {
+            result.AddProblem(std::prev(after)->first == at
+                                  ? "the table block chain loops back to offset " + Grouped(at)
+                                  : where + " overlaps another table block");
+            break;
+        }
         unsigned char blockHeader[kUopBlockHeader];
         if (!uop.ReadAt(at, blockHeader, kUopBlockHeader)) {
             result.AddProblem("cannot read " + where);
@@ -199,13 +207,8 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
             break;
         }
         const uint64_t end = at + kUopBlockHeader + static_cast<uint64_t>(count) * kUopEntry;
-        auto after = blocks.lower_bound(at);
-        const bool loops = after != blocks.end() && after->first == at;
-        const bool overlaps = (after != blocks.end() && after->first < end) ||
-                              (after != blocks.begin() && std::prev(after)->second > at);
-        if (loops || overlaps) {
-            result.AddProblem(loops ? "the table block chain loops back to offset " + Grouped(at)
-                                    : where + " overlaps another table block");
+        if (after != blocks.end() && after->first < end) {
+            result.AddProblem(where + " overlaps another table block");
             break;
         }
         blocks.emplace(at, end);

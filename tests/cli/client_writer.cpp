@@ -1,0 +1,119 @@
+#include "client_writer.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "cli/readers/gump_index.h"
+#include "cli/readers/lookup3.h"
+
+namespace wendrak::cli::testing {
+
+void PutU16(std::string& out, size_t at, uint16_t v) {
+    if (out.size() < at + 2) out.resize(at + 2);
+    out[at] = static_cast<char>(v & 0xFF);
+    out[at + 1] = static_cast<char>(v >> 8);
+}
+
+void PutU32(std::string& out, size_t at, uint32_t v) {
+    PutU16(out, at, static_cast<uint16_t>(v & 0xFFFF));
+    PutU16(out, at + 2, static_cast<uint16_t>(v >> 16));
+}
+
+void PutU64(std::string& out, size_t at, uint64_t v) {
+    PutU32(out, at, static_cast<uint32_t>(v));
+    PutU32(out, at + 4, static_cast<uint32_t>(v >> 32));
+}
+
+MulFiles WriteMul(std::span<const TestGump> gumps, uint32_t slots) {
+    MulFiles files;
+    files.index.assign(size_t{slots} * 12, '\xFF');
+    for (const TestGump& g : gumps) {
+        if (g.id >= slots) continue;
+        const auto length = static_cast<uint32_t>(g.height > 0 ? g.height * 4 : 4);
+        const size_t at = g.id * size_t{12};
+        PutU32(files.index, at, static_cast<uint32_t>(files.art.size()));
+        PutU32(files.index, at + 4, length);
+        PutU32(files.index, at + 8,
+               static_cast<uint32_t>(g.width) << 16 | (static_cast<uint32_t>(g.height) & 0xFFFF));
+        files.art.append(length, '\x11');
+    }
+    return files;
+}
+
+std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock) {
+    if (entriesPerBlock == 0) throw std::invalid_argument("entriesPerBlock");
+    const size_t blocks = (entries.size() + entriesPerBlock - 1) / entriesPerBlock;
+    const size_t blockSize = 12 + size_t{entriesPerBlock} * 34;
+    std::string out;
+    PutU32(out, 0, 0x0050594D);
+    PutU32(out, 4, 5);
+    PutU32(out, 8, 0xFD23EC43);
+    PutU64(out, 12, blocks > 0 ? 28 : 0);
+    PutU32(out, 20, entriesPerBlock);
+    PutU32(out, 24, static_cast<uint32_t>(entries.size()));
+    out.resize(28 + blocks * blockSize, '\0');
+    for (size_t b = 0; b < blocks; ++b) {
+        const size_t at = 28 + b * blockSize;
+        const size_t count = std::min<size_t>(entriesPerBlock, entries.size() - b * entriesPerBlock);
+        PutU32(out, at, static_cast<uint32_t>(count));
+        PutU64(out, at + 4, b + 1 < blocks ? at + blockSize : 0);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const UopEntry& e = entries[i];
+        const size_t at = 28 + (i / entriesPerBlock) * blockSize + 12 + (i % entriesPerBlock) * 34;
+        const uint64_t dataAt = out.size();
+        std::string data(static_cast<size_t>(std::max(e.headerLength, 0)), '\0');
+        PutU32(data, data.size(), static_cast<uint32_t>(e.gump.width));
+        PutU32(data, data.size(), static_cast<uint32_t>(e.gump.height));
+        data.append(8, '\x22');
+        out += data;
+        const uint32_t stored =
+            static_cast<uint32_t>(data.size()) - static_cast<uint32_t>(std::max(e.headerLength, 0));
+        PutU64(out, at, e.dataOffset >= 0 ? static_cast<uint64_t>(e.dataOffset) : dataAt);
+        PutU32(out, at + 8, static_cast<uint32_t>(e.headerLength));
+        PutU32(out, at + 12, stored);
+        PutU32(out, at + 16, stored);
+        PutU64(out, at + 20, e.nameHash != 0 ? e.nameHash : UopNameHash(UopGumpName(e.gump.id)));
+        PutU32(out, at + 28, 0);
+        PutU16(out, at + 32, static_cast<uint16_t>(e.compression));
+    }
+    return out;
+}
+
+std::vector<uint64_t> UopBlockOffsets(std::string_view uop) {
+    auto u64 = [&](size_t at) {
+        uint64_t v = 0;
+        for (int i = 7; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(uop[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    std::vector<uint64_t> offsets;
+    for (uint64_t at = u64(12); at != 0 && offsets.size() < 1000; at = u64(static_cast<size_t>(at) + 4)) {
+        offsets.push_back(at);
+    }
+    return offsets;
+}
+
+std::string WriteTileData(bool wide, uint32_t groups, std::span<const TestItem> items) {
+    const size_t flags = wide ? 8 : 4;
+    const size_t landBlock = 512 * (4 + 32 * (flags + 22));
+    const size_t staticEntry = flags + 33;
+    const size_t group = 4 + 32 * staticEntry;
+    std::string out(landBlock + groups * group, '\0');
+    for (const TestItem& item : items) {
+        const size_t at = landBlock + (item.index / 32) * group + 4 + (item.index % 32) * staticEntry;
+        if (at + staticEntry > out.size()) throw std::out_of_range("item beyond the groups");
+        PutU32(out, at, item.flags);
+        PutU16(out, at + flags + 6, item.anim);
+        out.replace(at + flags + 13, 4, "item");
+    }
+    return out;
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!f) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace wendrak::cli::testing

@@ -1,0 +1,61 @@
+// Writes small client files for the tests, the fuzz corpus and the
+// benchmark: gump indices as MUL and UOP, and tiledata in both layouts.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendrak::cli::testing {
+
+struct TestGump {
+    uint32_t id = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// gumpidx.mul with `slots` records (empty ones -1, -1, -1) and gumpart.mul
+// holding each gump's data: 4 bytes per row, so its length follows height.
+struct MulFiles {
+    std::string index;
+    std::string art;
+};
+MulFiles WriteMul(std::span<const TestGump> gumps, uint32_t slots);
+
+// One entry of a UOP file; the fields a reader checks can be set wrong.
+struct UopEntry {
+    TestGump gump;
+    int16_t compression = 0;
+    int32_t headerLength = 0;  // bytes before the width and height
+    uint64_t nameHash = 0;     // 0: the gump's own name
+    int64_t dataOffset = -1;   // -1: where the writer puts the data
+};
+
+// gumpartLegacyMUL.uop: the header, then the table blocks of
+// entriesPerBlock entries chained in order, then the data.
+std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock);
+
+// Where the writer put the table blocks of a file it wrote, for tests that
+// damage them: offsets of each block's header.
+std::vector<uint64_t> UopBlockOffsets(std::string_view uop);
+
+struct TestItem {
+    uint32_t index = 0;  // the static entry
+    uint32_t flags = 0;
+    uint16_t anim = 0;
+};
+
+// tiledata.mul: the land block, then `groups` groups of 32 statics; wide
+// is the layout with 64-bit flags.
+std::string WriteTileData(bool wide, uint32_t groups, std::span<const TestItem> items);
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+void PutU16(std::string& out, size_t at, uint16_t v);
+void PutU32(std::string& out, size_t at, uint32_t v);
+void PutU64(std::string& out, size_t at, uint64_t v);
+
+}  // namespace wendrak::cli::testing

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "cli/ids.h"
+#include "cli/input.h"
+#include "cli/output.h"
+
+namespace wendrak::cli {
+namespace {
+
+TEST(IdToken, ReadsIdsAndRangesInEitherNotation) {
+    struct Case {
+        const char* token;
+        Notation notation;
+        bool ok;
+        uint32_t first, last;
+        const char* error;
+    } cases[] = {
+        {"26A", Notation::Hex, true, 0x26A, 0x26A, ""},
+        {"0x26a", Notation::Hex, true, 0x26A, 0x26A, ""},
+        {"0C350", Notation::Hex, true, 0xC350, 0xC350, ""},
+        {"190-1A0", Notation::Hex, true, 0x190, 0x1A0, ""},
+        {"0x190-1A0", Notation::Hex, true, 0x190, 0x1A0, ""},
+        {"FFFFFFFF", Notation::Hex, true, 0xFFFFFFFF, 0xFFFFFFFF, ""},
+        {"618", Notation::Dec, true, 618, 618, ""},
+        {"0x26A", Notation::Dec, true, 0x26A, 0x26A, ""},
+        {"400-500", Notation::Dec, true, 400, 500, ""},
+        {"0x190-0x1A0", Notation::Dec, true, 0x190, 0x1A0, ""},
+        {"4294967295", Notation::Dec, true, 0xFFFFFFFF, 0xFFFFFFFF, ""},
+        {"5-5", Notation::Dec, true, 5, 5, ""},
+        {"xyz", Notation::Hex, false, 0, 0, "\"xyz\" is not a hexadecimal ID"},
+        {"0C350", Notation::Dec, false, 0, 0, "\"0C350\" is not a decimal ID"},
+        {"12abc", Notation::Dec, false, 0, 0, "\"12abc\" is not a decimal ID"},
+        {"0x", Notation::Hex, false, 0, 0, "\"0x\" is not a hexadecimal ID"},
+        {"-5", Notation::Dec, false, 0, 0, "\"-5\" is not a decimal ID"},
+        {"5-", Notation::Dec, false, 0, 0, "\"5-\" is not a decimal ID range"},
+        {"1-2-3", Notation::Dec, false, 0, 0, "\"1-2-3\" is not a decimal ID range"},
+        {"100000000", Notation::Hex, false, 0, 0,
+         "\"100000000\" is too large: IDs go up to 0xFFFFFFFF (4294967295)"},
+        {"4294967296", Notation::Dec, false, 0, 0,
+         "\"4294967296\" is too large: IDs go up to 0xFFFFFFFF (4294967295)"},
+        {"20-10", Notation::Hex, false, 0, 0, "\"20-10\": the range ends before it starts"},
+        {"0x64-200", Notation::Dec, false, 0, 0,
+         "\"0x64-200\": both ends of a range must be in the same notation"},
+    };
+    for (const Case& c : cases) {
+        const IdToken t = ReadIdToken(c.token, c.notation);
+        EXPECT_EQ(t.ok, c.ok) << c.token;
+        EXPECT_EQ(t.error, c.error) << c.token;
+        if (c.ok) {
+            EXPECT_EQ(t.range.first, c.first) << c.token;
+            EXPECT_EQ(t.range.last, c.last) << c.token;
+        }
+    }
+}
+
+TEST(IdToken, QuotesHostileTokensSafely) {
+    EXPECT_EQ(Quoted("a\x1b[31m\"\\"), "\"a\\x1B[31m\\x22\\x5C\"");
+    EXPECT_EQ(Quoted(std::string(50, 'z')), "\"" + std::string(40, 'z') + "...\"");
+}
+
+TEST(IdFormat, HexStylesAndDecimal) {
+    std::string s;
+    AppendHex(s, 0xC5BA, HexStyle::Prefixed);
+    s += ' ';
+    AppendHex(s, 0xC5BA, HexStyle::Plain);
+    s += ' ';
+    AppendHex(s, 0xC5BA, HexStyle::Sphere);
+    s += ' ';
+    AppendHex(s, 0, HexStyle::Prefixed);
+    s += ' ';
+    AppendDec(s, 0);
+    s += ' ';
+    AppendDec(s, uint64_t{4294967295} + 60000);
+    EXPECT_EQ(s, "0xC5BA C5BA 0C5BA 0x0 0 4295027295");
+}
+
+TEST(IdNotes, SlotsAmbiguityAndTheAnimationField) {
+    EXPECT_TRUE(AnimNotes(0x159E).empty());
+    EXPECT_EQ(AnimNotes(0x159F),
+              std::vector<std::string>{"no slot for the female gump in the gump index (0 to 0xFFFE)"});
+    EXPECT_EQ(AnimNotes(0x3CAE), AnimNotes(0x159F));
+    EXPECT_EQ(
+        AnimNotes(0x3CAF),
+        std::vector<std::string>{"no slot for the male or the female gump in the gump index (0 to 0xFFFE)"});
+    EXPECT_EQ(AnimNotes(0x10000).back(),
+              "the animation ID does not fit the item data's 16-bit animation field (above 0xFFFF)");
+
+    EXPECT_EQ(GumpNotes(49999, std::nullopt),
+              std::vector<std::string>{"no paperdoll gump: they start at 50000 (0xC350)"});
+    EXPECT_TRUE(GumpNotes(59999, 9999).empty());
+    EXPECT_EQ(GumpNotes(60618, 618),
+              std::vector<std::string>{"ambiguous: the female gump of 0x26A or the male gump of 0x297A"});
+    EXPECT_EQ(GumpNotes(65535, 5535).back(), "no slot in the gump index (0 to 0xFFFE)");
+    EXPECT_EQ(GumpNotes(70000, 20000).size(), 2u);
+}
+
+TEST(IdReadings, FemaleFirstFromSixtyThousand) {
+    EXPECT_TRUE(ReadingsOf(49999).empty());
+    const auto male = ReadingsOf(50000);
+    ASSERT_EQ(male.size(), 1u);
+    EXPECT_EQ(male[0].gender, Gender::Male);
+    EXPECT_EQ(male[0].anim, 0u);
+    const auto both = ReadingsOf(60618);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].gender, Gender::Female);
+    EXPECT_EQ(both[0].anim, 618u);
+    EXPECT_EQ(both[1].gender, Gender::Male);
+    EXPECT_EQ(both[1].anim, 10618u);
+}
+
+std::FILE* FileWith(const std::string& text) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    return f;
+}
+
+std::string ContentsOf(std::FILE* f) {
+    std::rewind(f);
+    std::string s;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+    std::fclose(f);
+    return s;
+}
+
+TEST(TokenReader, SplitsLinesAndSkipsCommentsAndCarriageReturns) {
+    std::FILE* f =
+        FileWith("26A\r\n# a comment 1 2\n\n  0x10-0x12 27A#robe\r\n" + std::string(100, 'A') + " 3");
+    TokenReader reader(f);
+    std::vector<std::tuple<std::string, uint64_t, bool>> got;
+    std::string_view token;
+    uint64_t line = 0;
+    bool tooLong = false;
+    while (reader.Next(token, line, tooLong)) got.emplace_back(std::string(token), line, tooLong);
+    std::fclose(f);
+    const std::vector<std::tuple<std::string, uint64_t, bool>> want = {{"26A", 1, false},
+                                                                       {"0x10-0x12", 4, false},
+                                                                       {"27A", 4, false},
+                                                                       {std::string(64, 'A'), 5, true},
+                                                                       {"3", 5, false}};
+    EXPECT_EQ(got, want);
+}
+
+TEST(TokenReader, StreamsPastItsBuffer) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += std::to_string(i) + "\n";
+    std::FILE* f = FileWith(text);
+    TokenReader reader(f);
+    std::string_view token;
+    uint64_t line = 0, count = 0;
+    bool tooLong = false, inOrder = true;
+    while (reader.Next(token, line, tooLong)) {
+        inOrder = inOrder && token == std::to_string(count) && line == count + 1;
+        ++count;
+    }
+    std::fclose(f);
+    EXPECT_EQ(count, 40000u);
+    EXPECT_TRUE(inOrder);
+}
+
+constexpr Column kColumns[] = {{"anim", "ANIM", Cell::Id},
+                               {"n", "N", Cell::Number},
+                               {"image", "IMAGE", Cell::Text},
+                               {"notes", "NOTES", Cell::Notes}};
+
+std::string Written(Format format, HexStyle style) {
+    std::FILE* f = std::tmpfile();
+    {
+        Output out(f);
+        RecordWriter w(out, format, style, kColumns);
+        w.Id(0x26A);
+        w.Number(-1);
+        w.Text("44x71");
+        w.Notes({"a, \"quoted\"", "b"});
+        w.EndRow();
+        w.Id(std::nullopt);
+        w.Number(7);
+        w.Text("");
+        w.Notes({});
+        w.EndRow();
+    }
+    return ContentsOf(f);
+}
+
+TEST(RecordWriter, WritesEachFormat) {
+    EXPECT_EQ(Written(Format::Table, HexStyle::Prefixed),
+              "ANIM           N            IMAGE       NOTES\n"
+              "0x26A   618    -1           44x71       a, \"quoted\"; b\n"
+              "-              7            -\n");
+    EXPECT_EQ(Written(Format::Csv, HexStyle::Plain),
+              "anim_hex,anim_dec,n,image,notes\n"
+              "26A,618,-1,44x71,\"a, \"\"quoted\"\"; b\"\n"
+              ",,7,,\n");
+    EXPECT_EQ(Written(Format::Tsv, HexStyle::Sphere),
+              "anim_hex\tanim_dec\tn\timage\tnotes\n"
+              "026A\t618\t-1\t44x71\ta, \"quoted\"; b\n"
+              "\t\t7\t\t\n");
+    EXPECT_EQ(Written(Format::Json, HexStyle::Prefixed),
+              "{\"anim_hex\":\"0x26A\",\"anim_dec\":618,\"n\":-1,\"image\":\"44x71\",\"notes\":[\"a, "
+              "\\\"quoted\\\"\",\"b\"]}\n"
+              "{\"anim_hex\":null,\"anim_dec\":null,\"n\":7,\"image\":null,\"notes\":[]}\n");
+}
+
+}  // namespace
+}  // namespace wendrak::cli

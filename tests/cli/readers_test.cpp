@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include "cli/readers/gump_def.h"
+#include "cli/readers/gump_index.h"
+#include "cli/readers/lookup3.h"
+#include "cli/readers/tiledata.h"
+#include "client_writer.h"
+
+namespace wendrak::cli {
+namespace {
+
+using testing::TestGump;
+using testing::UopEntry;
+
+TEST(Lookup3, PublishedTestVectors) {
+    // The self-test of lookup3.c (driver5).
+    const std::string_view four = "Four score and seven years ago";
+    struct Case {
+        std::string_view key;
+        uint32_t c, b, wantC, wantB;
+    } cases[] = {
+        {"", 0, 0, 0xdeadbeef, 0xdeadbeef},
+        {"", 0, 0xdeadbeef, 0xbd5b7dde, 0xdeadbeef},
+        {"", 0xdeadbeef, 0xdeadbeef, 0x9c093ccd, 0xbd5b7dde},
+        {four, 0, 0, 0x17770551, 0xce7226e6},
+        {four, 0, 1, 0xe3607cae, 0xbd371de4},
+        {four, 1, 0, 0xcd628161, 0x6cbea4b3},
+    };
+    for (const Case& k : cases) {
+        uint32_t c = k.c, b = k.b;
+        HashLittle2(k.key, c, b);
+        EXPECT_EQ(c, k.wantC) << k.key << " " << k.c << " " << k.b;
+        EXPECT_EQ(b, k.wantB) << k.key << " " << k.c << " " << k.b;
+    }
+    EXPECT_EQ(UopNameHash(four), uint64_t{0xce7226e6} << 32 | 0x17770551);
+    EXPECT_EQ(UopGumpName(50618), "build/gumpartlegacymul/00050618.tga");
+}
+
+MemorySource Source(const std::string& bytes) {
+    return MemorySource(bytes);
+}
+
+TEST(MulGumpIndex, ReadsEachRecordsStateAndSize) {
+    struct Record {
+        int32_t offset, length, extra;
+        GumpState state;
+    } records[] = {
+        {0, 16, 44 << 16 | 71, GumpState::Present},
+        {-1, 16, 44 << 16 | 71, GumpState::Missing},   // no offset
+        {0, 0, 44 << 16 | 71, GumpState::Missing},     // no length
+        {0, 16, -1, GumpState::Missing},               // no size
+        {0, 16, 0 << 16 | 71, GumpState::Missing},     // no width
+        {0, 16, 44 << 16 | 0, GumpState::Missing},     // no height
+        {90, 16, 2 << 16 | 2, GumpState::Unreadable},  // past the art's 100 bytes
+        {84, 16, 2 << 16 | 2, GumpState::Present},     // ends at the art's end
+    };
+    std::string index;
+    for (size_t i = 0; i < std::size(records); ++i) {
+        testing::PutU32(index, i * 12, static_cast<uint32_t>(records[i].offset));
+        testing::PutU32(index, i * 12 + 4, static_cast<uint32_t>(records[i].length));
+        testing::PutU32(index, i * 12 + 8, static_cast<uint32_t>(records[i].extra));
+    }
+    MemorySource source = Source(index);
+    GumpIndex gumps = ReadMulGumpIndex(source, "gumpidx.mul", 100, "gumpart.mul");
+    ASSERT_TRUE(gumps.Usable());
+    EXPECT_TRUE(gumps.Problems().empty());
+    for (uint32_t i = 0; i < std::size(records); ++i) {
+        EXPECT_EQ(gumps.Info(i).state, records[i].state) << "record " << i;
+        EXPECT_EQ(gumps.Occupied(i), records[i].state != GumpState::Missing) << "record " << i;
+    }
+    EXPECT_EQ(gumps.Info(0).width, 44);
+    EXPECT_EQ(gumps.Info(0).height, 71);
+    EXPECT_EQ(gumps.Info(6).problem, "its data lies past the end of the file");
+    // Past the file's records the slots are empty; past 0xFFFE there are none.
+    EXPECT_EQ(gumps.Info(8).state, GumpState::Missing);
+    EXPECT_EQ(gumps.Info(0xFFFF).state, GumpState::NoSlot);
+}
+
+TEST(MulGumpIndex, ReportsAPartRecordAndAMissingArtFile) {
+    const TestGump gumps[] = {{1, 44, 71}};
+    testing::MulFiles mul = testing::WriteMul(gumps, 2);
+    mul.index += "\x01\x02\x03\x04\x05\x06";
+    MemorySource source = Source(mul.index);
+    GumpIndex index = ReadMulGumpIndex(source, "GUMPIDX.MUL", std::nullopt, "gumpart.mul");
+    ASSERT_TRUE(index.Usable());
+    EXPECT_EQ(index.Problems(), (std::vector<std::string>{
+                                    "GUMPIDX.MUL: 30 bytes is not a whole number of 12-byte records",
+                                    "GUMPIDX.MUL: gumpart.mul not found: the images' data is not checked"}));
+    EXPECT_EQ(index.Info(1).state, GumpState::Present);
+    EXPECT_EQ(index.Info(2).state, GumpState::Missing);
+}
+
+TEST(MulGumpIndex, WrittenFilesReadBackAsWritten) {
+    const TestGump gumps[] = {{0, 1, 1}, {50618, 44, 71}, {65534, 300, 4000}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, kGumpSlotCount);
+    MemorySource source = Source(mul.index);
+    GumpIndex index = ReadMulGumpIndex(source, "gumpidx.mul", mul.art.size(), "gumpart.mul");
+    for (const TestGump& g : gumps) {
+        const GumpInfo info = index.Info(g.id);
+        EXPECT_EQ(info.state, GumpState::Present) << g.id;
+        EXPECT_EQ(info.width, g.width);
+        EXPECT_EQ(info.height, g.height);
+    }
+    EXPECT_EQ(index.Info(50619).state, GumpState::Missing);
+}
+
+TEST(UopGumpIndex, FollowsTheBlockChainAndReadsSizesFromTheData) {
+    std::vector<UopEntry> entries;
+    for (uint32_t id : {50000u, 50618u, 60618u, 12u, 65534u, 0u, 7u})
+        entries.push_back({{id, int32_t(id % 97 + 1), 30}});
+    entries.push_back({{9, 5, 5}, 0, 0, 0, 0});         // zero data offset: an empty slot
+    entries.push_back({{10, 5, 5}, 0, 0, 0x1234, -1});  // a hash that names no gump
+    entries.push_back({{11, 5, 5}, 0, 12, 0, -1});      // a header before the size
+    const std::string uop = testing::WriteUop(entries, 3);
+    ASSERT_EQ(testing::UopBlockOffsets(uop).size(), 4u);
+    MemorySource source = Source(uop);
+    GumpIndex index = ReadUopGumpIndex(source, "gumpartLegacyMUL.uop");
+    ASSERT_TRUE(index.Usable());
+    EXPECT_TRUE(index.Problems().empty()) << index.Problems().front();
+    for (size_t i = 0; i < 7; ++i) {
+        const GumpInfo info = index.Info(entries[i].gump.id);
+        EXPECT_EQ(info.state, GumpState::Present) << entries[i].gump.id;
+        EXPECT_EQ(info.width, entries[i].gump.width);
+        EXPECT_EQ(info.height, 30);
+    }
+    EXPECT_FALSE(index.Occupied(9));
+    EXPECT_FALSE(index.Occupied(10));
+    EXPECT_EQ(index.Info(11).width, 5);
+    EXPECT_EQ(index.Info(50001).state, GumpState::Missing);
+}
+
+TEST(UopGumpIndex, ABadEntrySpoilsOnlyItsOwnAnswer) {
+    const std::vector<UopEntry> entries = {
+        {{1, 4, 4}, 1},                   // zlib
+        {{2, 4, 4}, 3},                   // unknown compression
+        {{3, 4, 4}, 0, 0, 0, 1'000'000},  // data past the end
+        {{4, 0, 4}},                      // no width
+        {{5, 4, 70000}},                  // too high
+        {{6, 4, 4}, 0, -5},               // negative header length
+        {{7, 4, 4}},
+        {{7, 9, 9}},  // a second entry for gump 7
+    };
+    const std::string uop = testing::WriteUop(entries, 10);
+    MemorySource source = Source(uop);
+    GumpIndex index = ReadUopGumpIndex(source, "g.uop");
+    const std::string problems[] = {
+        "its data is zlib-compressed, which this reader does not unpack",
+        "its data uses the unknown compression 3",
+        "its data lies past the end of the file",
+        "its size header gives no width and height from 1 to 65535",
+        "its size header gives no width and height from 1 to 65535",
+        "its entry has a negative offset or length",
+    };
+    for (uint32_t id = 1; id <= 6; ++id) {
+        EXPECT_TRUE(index.Occupied(id)) << id;
+        const GumpInfo info = index.Info(id);
+        EXPECT_EQ(info.state, GumpState::Unreadable) << id;
+        EXPECT_EQ(info.problem, problems[id - 1]) << id;
+    }
+    EXPECT_EQ(index.Info(7).state, GumpState::Present);
+    EXPECT_EQ(index.Info(7).width, 4);
+    EXPECT_EQ(index.Problems(),
+              std::vector<std::string>{
+                  "g.uop: 1 entries name a gump that an earlier entry names; the first counts"});
+}
+
+TEST(UopGumpIndex, RefusesWhatIsNoUopFile) {
+    const std::string tooShort(27, '\0');
+    std::string wrongMagic = testing::WriteUop({}, 1);
+    wrongMagic[0] = 'X';
+    for (const auto& [bytes, problem] :
+         {std::pair{tooShort, std::string("u: 27 bytes is too short for the 28-byte UOP header")},
+          std::pair{wrongMagic, std::string("u: not a UOP file (it starts with 0x505958, not 0x50594D)")}}) {
+        MemorySource source = Source(bytes);
+        GumpIndex index = ReadUopGumpIndex(source, "u");
+        EXPECT_FALSE(index.Usable());
+        EXPECT_EQ(index.Problems(), std::vector<std::string>{problem});
+        EXPECT_FALSE(index.Occupied(0));
+    }
+}
+
+// A chain damaged at its second block: the first block's entries still count.
+TEST(UopGumpIndex, StopsAtADamagedBlockAndKeepsWhatCameBefore) {
+    const std::vector<UopEntry> entries = {{{1, 4, 4}}, {{2, 4, 4}}, {{3, 4, 4}}, {{4, 4, 4}}};
+    const std::string good = testing::WriteUop(entries, 2);
+    const std::vector<uint64_t> blocks = testing::UopBlockOffsets(good);
+    ASSERT_EQ(blocks.size(), 2u);
+    struct Damage {
+        const char* what;
+        size_t at;
+        uint64_t value;
+        bool wide;
+        std::string problem;
+    } damages[] = {
+        {"loop", blocks[1] + 4, blocks[0], true, "u: the table block chain loops back to offset 28"},
+        {"overlap", blocks[0] + 4, blocks[0] + 20, true,
+         "u: the table block at offset 48 overlaps another table block"},
+        {"past end", blocks[0] + 4, 1ull << 40, true,
+         "u: the table block at offset 1,099,511,627,776 lies outside the file of " +
+             std::to_string(good.size()) + " bytes"},
+        {"negative", blocks[0] + 4, uint64_t(-8), true, ""},
+        {"count lies", blocks[1], 0x7FFFFFFF, false,
+         "u: the table block at offset " + std::to_string(blocks[1]) +
+             " claims 2147483647 entries, which the file does not hold"},
+        {"count negative", blocks[1], 0xFFFFFFFF, false, ""},
+    };
+    for (const Damage& d : damages) {
+        std::string bytes = good;
+        if (d.wide) {
+            testing::PutU64(bytes, d.at, d.value);
+        } else {
+            testing::PutU32(bytes, d.at, static_cast<uint32_t>(d.value));
+        }
+        MemorySource source = Source(bytes);
+        GumpIndex index = ReadUopGumpIndex(source, "u");
+        EXPECT_TRUE(index.Usable()) << d.what;
+        ASSERT_EQ(index.Problems().size(), 1u) << d.what;
+        if (!d.problem.empty()) {
+            EXPECT_EQ(index.Problems()[0], d.problem) << d.what;
+        }
+        EXPECT_EQ(index.Info(1).state, GumpState::Present) << d.what;
+        EXPECT_EQ(index.Info(2).state, GumpState::Present) << d.what;
+        if (std::string_view(d.what) != "loop") {
+            EXPECT_FALSE(index.Occupied(3)) << d.what;
+        }
+    }
+}
+
+TEST(GumpDef, ReadsReplacementsAndReportsBadLines) {
+    const std::string text =
+        "# gump.def of a test client\n"
+        "60618 {50618} 0\r\n"
+        "60619 {50619, 50620} 33 // the first counts\n"
+        "\n"
+        "   60620 50621 0\n"
+        "60618 {1} 0\n"
+        "abc {1} 0\n"
+        "60621 {70000} 0\n"
+        "60622 {1 0\n"
+        "60623 {1} hue\n"
+        "60624 {2}\n";
+    MemorySource source = Source(text);
+    const GumpDef def = ReadGumpDef(source, "gump.def");
+    EXPECT_EQ(def.Replacement(60618), 50618u);
+    EXPECT_EQ(def.Replacement(60619), 50619u);
+    EXPECT_EQ(def.Replacement(60620), 50621u);
+    EXPECT_EQ(def.Replacement(60624), 2u);
+    EXPECT_FALSE(def.Replacement(60621));
+    EXPECT_EQ(def.Size(), 4u);
+    EXPECT_EQ(def.Problems(), (std::vector<std::string>{
+                                  "gump.def: line 7: no gump ID from 0 to 65534 at the start",
+                                  "gump.def: line 8: no replacement gump ID from 0 to 65534",
+                                  "gump.def: line 9: the replacement list has no closing \"}\"",
+                                  "gump.def: line 10: something other than a hue after the replacement",
+                              }));
+}
+
+TEST(GumpDef, ALongLineIsOneBadLine) {
+    const std::string text = std::string(10000, '1') + "\n60618 {50618} 0";
+    MemorySource source = Source(text);
+    const GumpDef def = ReadGumpDef(source, "gump.def");
+    EXPECT_EQ(def.Problems(), std::vector<std::string>{"gump.def: line 1: longer than 4096 characters"});
+    EXPECT_EQ(def.Replacement(60618), 50618u);
+}
+
+TEST(TileData, FindsTheAnimationsOfWearableItemsInBothLayouts) {
+    const testing::TestItem items[] = {{0, kWearableFlag, 0x26A},
+                                       {33, kWearableFlag | 1, 0x3E8},
+                                       {40, 0x1, 0x190},
+                                       {63, kWearableFlag, 0xFFFF}};
+    for (bool wide : {false, true}) {
+        const std::string bytes = testing::WriteTileData(wide, 64, items);
+        MemorySource source = Source(bytes);
+        const TileData data = ReadTileData(source, "tiledata.mul");
+        EXPECT_EQ(data.problem, "");
+        EXPECT_EQ(data.layout, wide ? TileDataLayout::Wide : TileDataLayout::Classic);
+        EXPECT_EQ(data.items, 64u * 32);
+        EXPECT_EQ(data.wornAnims.count(), 3u);
+        EXPECT_TRUE(data.wornAnims.test(0x26A) && data.wornAnims.test(0x3E8) && data.wornAnims.test(0xFFFF));
+        EXPECT_FALSE(data.wornAnims.test(0x190));
+    }
+}
+
+TEST(TileData, TellsTheLayoutsApartByTheFileSize) {
+    const uint64_t classicLand = 428032, wideLand = 493568;
+    struct Case {
+        uint64_t size;
+        TileDataLayout layout;
+    } cases[] = {
+        {classicLand, TileDataLayout::Classic},
+        {classicLand + 512 * 1188, TileDataLayout::Classic},
+        {wideLand + 2048 * 1316, TileDataLayout::Wide},
+        {classicLand + 1, TileDataLayout::Unknown},
+        {100, TileDataLayout::Unknown},
+        // Both fit: 146 classic or 82 wide groups, neither whole pages of 32.
+        {classicLand + 146 * 1188, TileDataLayout::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TileDataLayoutOf(c.size), c.layout) << c.size;
+
+    const std::string truncated = testing::WriteTileData(false, 2, {}).substr(0, 429000);
+    MemorySource source = Source(truncated);
+    const TileData data = ReadTileData(source, "tiledata.mul");
+    EXPECT_EQ(
+        data.problem,
+        "tiledata.mul: 429,000 bytes fits no tiledata layout (land block, then groups of 32 statics of 37 or "
+        "41 bytes)");
+    EXPECT_EQ(data.wornAnims.count(), 0u);
+}
+
+}  // namespace
+}  // namespace wendrak::cli
