@@ -557,25 +557,27 @@ void FreeCommand(const Options& o, Client& client, Output& out, Diagnostics& dia
         b += " free\n";
         out.Commit();
     };
-    std::optional<uint64_t> runStart;
+    uint64_t runStart = 0;
+    bool inRun = false;
     uint64_t anim = range.first;
     for (; anim <= range.last && found < limit; ++anim) {
         if (isFree(anim)) {
             ++found;
             if (o.format == Format::Table) {
-                if (!runStart) runStart = anim;
+                if (!inRun) runStart = anim;
+                inRun = true;
                 continue;
             }
             w.Id(anim);
             w.Id(anim + kMaleOffset);
             w.Id(anim + kFemaleOffset);
             w.EndRow();
-        } else if (runStart) {
-            run(*runStart, anim - 1);
-            runStart.reset();
+        } else if (inRun) {
+            run(runStart, anim - 1);
+            inRun = false;
         }
     }
-    if (runStart) run(*runStart, anim - 1);
+    if (inRun) run(runStart, anim - 1);
     if (o.format == Format::Table) {
         b += Grouped(found) + " free from ";
         AppendHex(b, range.first, o.style);

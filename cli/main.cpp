@@ -28,6 +28,7 @@ int wmain(int argc, wchar_t** argv) {
     // output is the same bytes on every system.
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     wendrak::cli::Environment env;
     for (int i = 0; i < argc; ++i) env.args.push_back(Utf8(argv[i]));
     if (const wchar_t* client = _wgetenv(L"WENDRAK_CLIENT")) env.client = Utf8(client);
