@@ -1,0 +1,264 @@
+// Writes a full-size synthetic client for the benchmark: 65,535 gump slots
+// as MUL in DIR/mul and as UOP in DIR/uop, each folder with a full tiledata
+// and a gump.def. The gump art is a 600 MiB sparse file whose real entries
+// are spread over its whole length, so reads land across it.
+//
+//   wendrak_make_client [--only mul|uop] DIR
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/readers/gump_index.h"
+#include "cli/readers/lookup3.h"
+#include "cli/readers/tiledata.h"
+#include "tests/cli/client_writer.h"
+
+namespace fs = std::filesystem;
+using namespace wendrak::cli;
+using namespace wendrak::cli::testing;
+
+namespace {
+
+constexpr uint64_t kArtSize = uint64_t{600} << 20;
+constexpr uint32_t kEntriesPerBlock = 1000;
+constexpr uint32_t kStaticGroups = 2048;  // 0x10000 items
+
+// A fixed-seed generator: the same client on every run and machine.
+class Random {
+public:
+    uint32_t Next() {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 7;
+        m_state ^= m_state << 17;
+        return static_cast<uint32_t>(m_state >> 32);
+    }
+    uint32_t Below(uint32_t n) { return Next() % n; }
+
+private:
+    uint64_t m_state = 0x9E3779B97F4A7C15;
+};
+
+// Low gumps (interface art) mostly there, nearly every male paperdoll gump,
+// and about 40 % of the female ones, as in the clients modders work on.
+std::vector<TestGump> ChooseGumps(Random& random) {
+    std::vector<TestGump> gumps;
+    auto add = [&](uint32_t id) {
+        gumps.push_back(
+            {id, static_cast<int32_t>(20 + random.Below(280)), static_cast<int32_t>(20 + random.Below(280))});
+    };
+    for (uint32_t id = 0; id < 12000; ++id) {
+        if (random.Below(10) < 9) add(id);
+    }
+    // Every 500 male gumps a short run is missing, so that free finds some.
+    uint32_t gapEnd = 0;
+    for (uint32_t id = 50000; id < 60000; ++id) {
+        if ((id - 50000) % 500 == 250) gapEnd = id + 1 + random.Below(16);
+        if (id >= gapEnd) add(id);
+    }
+    for (uint32_t id = 60000; id <= kLastGumpSlot; ++id) {
+        if (random.Below(10) < 4) add(id);
+    }
+    return gumps;
+}
+
+// A gump's image as gumpart.mul stores it: a table of row offsets (in
+// 4-byte units from the table's start), then one run (colour, length) per row.
+std::string GumpImage(const TestGump& g) {
+    const auto rows = static_cast<size_t>(g.height);
+    std::string image;
+    for (size_t row = 0; row < rows; ++row) PutU32(image, row * 4, static_cast<uint32_t>(rows + row));
+    for (size_t row = 0; row < rows; ++row) {
+        PutU16(image, (rows + row) * 4, static_cast<uint16_t>(0x8000 | row));
+        PutU16(image, (rows + row) * 4 + 2, static_cast<uint16_t>(g.width));
+    }
+    return image;
+}
+
+class SparseFile {
+public:
+    explicit SparseFile(const fs::path& path) : m_path(path) {
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_fd < 0) Fail("cannot create");
+    }
+    ~SparseFile() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    SparseFile(const SparseFile&) = delete;
+    SparseFile& operator=(const SparseFile&) = delete;
+
+    void WriteAt(uint64_t offset, std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) Fail("cannot write");
+            bytes.remove_prefix(static_cast<size_t>(n));
+            offset += static_cast<uint64_t>(n);
+        }
+    }
+    // The rest up to size stays a hole: no disk space, reads give zeros.
+    void Finish(uint64_t size) {
+        if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::close(m_fd) != 0) Fail("cannot finish");
+        m_fd = -1;
+    }
+
+private:
+    [[noreturn]] void Fail(const char* what) {
+        throw std::runtime_error(std::string(what) + " " + m_path.string() + ": " + std::strerror(errno));
+    }
+    fs::path m_path;
+    int m_fd = -1;
+};
+
+// Each gump gets an equal share of the art file; its image starts there.
+void WriteMulClient(const fs::path& dir, const std::vector<TestGump>& gumps) {
+    std::string index(size_t{kGumpSlotCount} * 12, '\xFF');
+    SparseFile art(dir / "gumpart.mul");
+    const uint64_t share = kArtSize / gumps.size() & ~uint64_t{15};
+    for (size_t i = 0; i < gumps.size(); ++i) {
+        const TestGump& g = gumps[i];
+        const std::string image = GumpImage(g);
+        const uint64_t at = i * share;
+        art.WriteAt(at, image);
+        PutU32(index, g.id * size_t{12}, static_cast<uint32_t>(at));
+        PutU32(index, g.id * size_t{12} + 4, static_cast<uint32_t>(image.size()));
+        PutU32(index, g.id * size_t{12} + 8,
+               static_cast<uint32_t>(g.width) << 16 | static_cast<uint32_t>(g.height));
+    }
+    art.Finish(kArtSize);
+    WriteFile(dir / "gumpidx.mul", index);
+}
+
+// Real clients put each table block in front of the data of its entries,
+// so the blocks too are spread over the file.
+void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps) {
+    constexpr size_t kHeader = 28, kBlockHeader = 12, kEntry = 34;
+    SparseFile uop(dir / "gumpartLegacyMUL.uop");
+    const size_t blocks = (gumps.size() + kEntriesPerBlock - 1) / kEntriesPerBlock;
+    const uint64_t blockShare = (kArtSize - kHeader) / blocks & ~uint64_t{15};
+
+    std::string header;
+    PutU32(header, 0, 0x0050594D);
+    PutU32(header, 4, 5);
+    PutU32(header, 8, 0xFD23EC43);
+    PutU64(header, 12, kHeader);
+    PutU32(header, 20, kEntriesPerBlock);
+    PutU32(header, 24, static_cast<uint32_t>(gumps.size()));
+    uop.WriteAt(0, header);
+
+    for (size_t b = 0; b < blocks; ++b) {
+        const uint64_t blockAt = kHeader + b * blockShare;
+        const size_t first = b * kEntriesPerBlock;
+        const size_t count = std::min<size_t>(kEntriesPerBlock, gumps.size() - first);
+        const uint64_t dataStart = blockAt + kBlockHeader + count * kEntry;
+        const uint64_t share = (blockShare - (dataStart - blockAt)) / count & ~uint64_t{15};
+
+        std::string block;
+        PutU32(block, 0, static_cast<uint32_t>(count));
+        PutU64(block, 4, b + 1 < blocks ? blockAt + blockShare : 0);
+        for (size_t i = 0; i < count; ++i) {
+            const TestGump& g = gumps[first + i];
+            std::string data;
+            PutU32(data, 0, static_cast<uint32_t>(g.width));
+            PutU32(data, 4, static_cast<uint32_t>(g.height));
+            data += GumpImage(g);
+            const uint64_t dataAt = dataStart + i * share;
+            uop.WriteAt(dataAt, data);
+
+            const size_t e = kBlockHeader + i * kEntry;
+            PutU64(block, e, dataAt);
+            PutU32(block, e + 8, 0);  // no header before the image
+            PutU32(block, e + 12, static_cast<uint32_t>(data.size()));
+            PutU32(block, e + 16, static_cast<uint32_t>(data.size()));
+            PutU64(block, e + 20, UopNameHash(UopGumpName(g.id)));
+            uint32_t c = 0, bHash = 0;
+            HashLittle2(data, c, bHash);
+            PutU32(block, e + 28, c);
+            PutU16(block, e + 32, 0);
+        }
+        uop.WriteAt(blockAt, block);
+    }
+    uop.Finish(kArtSize);
+}
+
+// A few hundred wearables naming animations, some of them more than once.
+std::string MakeTileData(Random& random) {
+    std::vector<TestItem> items;
+    for (uint32_t i = 0; i < 400; ++i) {
+        const uint32_t index = 0x1500 + random.Below(0x10000 - 0x1500);
+        const auto anim = static_cast<uint16_t>(0x190 + random.Below(0x1600 - 0x190));
+        items.push_back({index, kWearableFlag | 0x1, anim});
+    }
+    return WriteTileData(true, kStaticGroups, items);
+}
+
+// Female gumps shown as the male art, as modders fill the gap.
+std::string MakeGumpDef(const std::vector<TestGump>& gumps) {
+    std::string def = "# gump.def: missing gumps and what the client shows instead\n";
+    def += "// ORIG {NEW} HUE\n";
+    std::vector<bool> present(kGumpSlotCount, false);
+    for (const TestGump& g : gumps) present[g.id] = true;
+    int lines = 0;
+    for (uint32_t id = 60000; id <= kLastGumpSlot && lines < 200; id += 7) {
+        if (present[id]) continue;
+        def += std::to_string(id) + " {" + std::to_string(id - 10000) + "} 0\n";
+        ++lines;
+    }
+    return def;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop] DIR\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool mul = true, uop = true;
+    fs::path dir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--only" && i + 1 < argc) {
+            const std::string which = argv[++i];
+            if (which != "mul" && which != "uop") return Usage();
+            mul = which == "mul";
+            uop = which == "uop";
+        } else if (dir.empty() && !arg.starts_with("-")) {
+            dir = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (dir.empty()) return Usage();
+    try {
+        Random random;
+        const std::vector<TestGump> gumps = ChooseGumps(random);
+        const std::string tiles = MakeTileData(random);
+        const std::string def = MakeGumpDef(gumps);
+        auto common = [&](const fs::path& to) {
+            fs::create_directories(to);
+            WriteFile(to / "tiledata.mul", tiles);
+            WriteFile(to / "gump.def", def);
+        };
+        if (mul) {
+            common(dir / "mul");
+            WriteMulClient(dir / "mul", gumps);
+        }
+        if (uop) {
+            common(dir / "uop");
+            WriteUopClient(dir / "uop", gumps);
+        }
+        std::printf("%zu gumps in %u slots\n", gumps.size(), kGumpSlotCount);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wendrak_make_client: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

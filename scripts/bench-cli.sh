@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Benchmarks wendrak-cli on a full-size synthetic client and prints each
+# figure beside a reference measured in the same run. Figures only: nothing
+# here fails a build.
+#
+#   scripts/bench-cli.sh [--temp] [--runs N]
+#
+# The client is made once in build/native/bench-client and reused; --temp
+# makes it in a temporary folder that is removed at the end.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/native
+runs=11
+temp_client=0
+while [ $# -gt 0 ]; do
+    case $1 in
+        --temp) temp_client=1 ;;
+        --runs) runs=$2; shift ;;
+        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N]" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+if [ ! -x /usr/bin/time ]; then
+    echo "bench: installing time"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends time >/dev/null
+fi
+
+cd "$root"
+[ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
+cmake --build --preset native --target wendrak-cli wendrak_make_client >/dev/null
+cli=$build/cli/wendrak-cli
+maker=$build/bench/wendrak_make_client
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+if [ "$temp_client" -eq 1 ]; then
+    client=$tmp/client
+else
+    client=$build/bench-client
+fi
+# A client older than its maker may have been made differently.
+if [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mul" ] ||
+    [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
+    rm -rf "$client"
+    "$maker" "$client" >/dev/null
+fi
+mul=$client/mul
+uop=$client/uop
+
+# The UOP's table blocks lie spread over the file, each before the data of
+# its entries, as in real clients, so cat cannot read just them from the
+# file itself; a file of their total size costs cat the same.
+u32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
+uop_files=$(u32 "$uop/gumpartLegacyMUL.uop" 24)
+uop_per_block=$(u32 "$uop/gumpartLegacyMUL.uop" 20)
+uop_blocks=$(((uop_files + uop_per_block - 1) / uop_per_block))
+uop_table_bytes=$((uop_blocks * 12 + uop_files * 34))
+head -c "$uop_table_bytes" /dev/zero >"$tmp/uop-tables.bin"
+
+# A million decimal animation IDs, all 16-bit values in turn.
+awk 'BEGIN { for (i = 0; i < 1000000; i++) print i % 65536 }' >"$tmp/ids.txt"
+
+now_us() { local t=${EPOCHREALTIME//[.,]/}; echo "$((10#$t))"; }
+
+# Median wall time in microseconds of running "$@" (stdout to /dev/null),
+# after one untimed run that warms the page cache.
+median_us() {
+    "$@" >/dev/null
+    local times=() i start
+    for ((i = 0; i < runs; i++)); do
+        start=$(now_us)
+        "$@" >/dev/null
+        times+=($(($(now_us) - start)))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+}
+
+# Peak resident memory in KiB of running "$@", with standard input from
+# $stdin (a command, not a shell function: time runs it).
+max_rss_kib() {
+    /usr/bin/time -f %M -o "$tmp/rss" "$@" <"${stdin:-/dev/null}" >/dev/null
+    tail -n 1 "$tmp/rss"
+}
+
+ms() { awk -v us="$1" 'BEGIN { printf "%.2f ms", us / 1000 }'; }
+mib() { awk -v kib="$1" 'BEGIN { printf "%.1f MiB", kib / 1024 }'; }
+
+rows=()
+failed=0
+row() {  # figure measured reference ratio goal result
+    rows+=("$(printf '%-44s %11s %11s %8s %-20s %s' "$@")")
+    [ "$6" = pass ] || failed=$((failed + 1))
+}
+
+# Time against a reference; limit is the highest ratio that passes.
+time_row() {
+    local figure=$1 measured=$2 reference=$3 limit=$4 goal=$5
+    local ratio result
+    ratio=$(awk -v m="$measured" -v r="$reference" 'BEGIN { printf "%.2f", m / r }')
+    result=$(awk -v x="$ratio" -v l="$limit" 'BEGIN { print (x <= l ? "pass" : "FAIL") }')
+    row "$figure" "$(ms "$measured")" "$(ms "$reference")" "$ratio x" "$goal" "$result"
+}
+
+memory_row() {
+    local figure=$1 kib=$2
+    row "$figure" "$(mib "$kib")" - - "under 32 MiB" "$( [ "$kib" -lt 32768 ] && echo pass || echo FAIL)"
+}
+
+cat_files() { cat "$@"; }
+gump_d() { "$cli" gump -d <"$tmp/ids.txt"; }
+gump_d_csv() { "$cli" gump -d -f csv <"$tmp/ids.txt"; }
+awk_ref() { awk '{ print $1 + 50000 }' "$tmp/ids.txt"; }
+
+# free reads the gump index and tiledata; gump reads the index (and, from a
+# UOP, the 8-byte size headers of the gumps it shows) but no tiledata.
+declare -A index_files=([mul]="$mul/gumpidx.mul" [uop]="$tmp/uop-tables.bin")
+memory=()
+for kind in mul uop; do
+    dir=$client/$kind
+    free_cmd=("$cli" free --client "$dir" --from 0 --to 0xFFFF)
+    gump_cmd=("$cli" gump --client "$dir" 0-270F)
+    "${free_cmd[@]}" >/dev/null && "${gump_cmd[@]}" >/dev/null || {
+        echo "bench: wendrak-cli failed on the $kind client" >&2
+        exit 1
+    }
+    ref_free=$(median_us cat_files "${index_files[$kind]}" "$dir/tiledata.mul")
+    ref_gump=$(median_us cat_files "${index_files[$kind]}")
+    time_row "free 0-0xFFFF, ${kind^^}" "$(median_us "${free_cmd[@]}")" "$ref_free" 3 "within 3 x cat"
+    time_row "gump of 10,000 IDs, ${kind^^}" "$(median_us "${gump_cmd[@]}")" "$ref_gump" 3 "within 3 x cat"
+    memory+=("free, ${kind^^}:$(max_rss_kib "${free_cmd[@]}")")
+    memory+=("gump of 10,000 IDs, ${kind^^}:$(max_rss_kib "${gump_cmd[@]}")")
+done
+
+ref_awk=$(median_us awk_ref)
+time_row "gump -d, 1,000,000 IDs on stdin" "$(median_us gump_d)" "$ref_awk" 1 "no slower than awk"
+time_row "gump -d -f csv, 1,000,000 IDs" "$(median_us gump_d_csv)" "$ref_awk" 1 "no slower than awk"
+memory+=("gump -d, 1,000,000 IDs:$(stdin=$tmp/ids.txt max_rss_kib "$cli" gump -d)")
+memory+=("gump -d -f csv, 1,000,000 IDs:$(stdin=$tmp/ids.txt max_rss_kib "$cli" gump -d -f csv)")
+for m in "${memory[@]}"; do memory_row "peak memory: ${m%:*}" "${m##*:}"; done
+
+size() { stat -c %s "$1"; }
+used() { du -k "$1" | cut -f1; }
+echo "wendrak-cli $("$cli" --version | head -n 1 | awk '{ print $NF }') on $(nproc) CPUs; median of $runs runs, page cache warm"
+echo "client: $(size "$mul/gumpidx.mul") bytes gumpidx.mul, gumpart.mul and gumpartLegacyMUL.uop" \
+    "$(size "$uop/gumpartLegacyMUL.uop") bytes each ($(($(used "$uop/gumpartLegacyMUL.uop") / 1024)) MiB on disk)," \
+    "$uop_files UOP entries in $uop_blocks blocks ($uop_table_bytes table bytes)," \
+    "tiledata.mul $(size "$mul/tiledata.mul") bytes"
+echo "awk is $(readlink -f "$(command -v awk)")"
+echo
+printf '%-44s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
+for r in "${rows[@]}"; do echo "$r"; done
+echo
+if [ "$failed" -eq 0 ]; then echo "all goals met"; else echo "$failed goals not met"; fi
