@@ -52,12 +52,13 @@ Options:
   -h, --help              show this help
   -V, --version           show the version
 
-Keys (CSV/TSV header, JSON): an ID is KEY_hex and KEY_dec (null if none).
+Keys (CSV/TSV header, JSON; those in [] only with a client): an ID is
+KEY_hex and KEY_dec (empty or null if none).
   gump:  anim, male, female, [male_image, female_image, male_shown,
          female_shown,] notes
   anim:  gump, gender, anim, [image, shown,] notes
   hex:   dec, hex, notes        dec: hex, dec, notes
-  free:  anim, male, female
+  free:  anim, male, female (the table shows runs: 0x2A0-0x2A7  8 free)
 An image is WIDTHxHEIGHT, "missing", "no slot" or "unreadable"; shown is the
 gump the paperdoll shows: the gump, else gump.def's replacement, else the other
 gender's gump. Notes are a list in JSON, joined with "; " elsewhere.
