@@ -273,12 +273,19 @@ std::optional<UsageError> ParseOptions(const std::vector<std::string>& args, Opt
     return std::nullopt;
 }
 
-// Where an input came from, for messages.
-std::string Place(const Operand& o) {
-    return "argument " + std::to_string(o.argument);
+// Where an input came from, for messages: an argument or a line of
+// standard input.
+struct Where {
+    const char* kind;
+    uint64_t number;
+    std::string Text() const { return kind + std::string(" ") + std::to_string(number); }
+};
+
+Where Place(const Operand& o) {
+    return {"argument", o.argument};
 }
 
-// Calls each(token, place) for every operand, and for every token of
+// Calls each(token, where) for every operand, and for every token of
 // standard input where there are none or an operand is "-".
 template <typename Each>
 void ForEachInput(const Options& o, const Environment& env, Diagnostics& diag, Each each) {
@@ -288,13 +295,13 @@ void ForEachInput(const Options& o, const Environment& env, Diagnostics& diag, E
         uint64_t line = 0;
         bool tooLong = false;
         while (reader.Next(token, line, tooLong)) {
-            const std::string place = "line " + std::to_string(line);
+            const Where where{"line", line};
             if (tooLong) {
-                diag.Error(place + ": " + Quoted(token) + " is longer than " +
+                diag.Error(where.Text() + ": " + Quoted(token) + " is longer than " +
                            std::to_string(TokenReader::kMaxToken) + " characters");
                 continue;
             }
-            each(token, place);
+            each(token, where);
         }
         if (reader.Failed()) diag.Error("standard input: read error");
     };
@@ -310,10 +317,10 @@ void ForEachInput(const Options& o, const Environment& env, Diagnostics& diag, E
 
 template <typename Each>
 void ForEachId(const Options& o, const Environment& env, Diagnostics& diag, Each each) {
-    ForEachInput(o, env, diag, [&](std::string_view token, const std::string& place) {
+    ForEachInput(o, env, diag, [&](std::string_view token, const Where& where) {
         const IdToken t = ReadIdToken(token, o.notation);
         if (!t.ok) {
-            diag.Error(place + ": " + t.error);
+            diag.Error(where.Text() + ": " + t.error);
             return;
         }
         for (uint64_t id = t.range.first; id <= t.range.last; ++id) each(static_cast<uint32_t>(id));
@@ -343,22 +350,24 @@ const char* GenderName(Gender g) {
 }
 
 // The note on what a paperdoll shows, when it is not the gump itself.
-void AddShownNote(std::vector<std::string>& notes, const Shown& shown, Gender g) {
-    const std::string who = std::string("the ") + GenderName(g) + " paperdoll shows ";
+void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
+    if (shown.source == Shown::Own) return;
+    std::string note = std::string("the ") + GenderName(g) + " paperdoll shows ";
     switch (shown.source) {
         case Shown::Own:
             break;
         case Shown::Replacement:
-            notes.push_back(who + "gump.def's replacement");
+            note += "gump.def's replacement";
             break;
         case Shown::OtherGender:
-            notes.push_back(who + "the " + GenderName(g == Gender::Male ? Gender::Female : Gender::Male) +
-                            " gump");
+            note +=
+                std::string("the ") + GenderName(g == Gender::Male ? Gender::Female : Gender::Male) + " gump";
             break;
         case Shown::Nothing:
-            notes.push_back(who + "nothing");
+            note += "nothing";
             break;
     }
+    notes.Add(note);
 }
 
 // Looks a gump up and reports an unreadable one.
@@ -395,8 +404,10 @@ void GumpCommand(const Options& o, const Environment& env, std::optional<Client>
         out, o.format, o.style,
         client ? std::span<const Column>(kGumpClientColumns) : std::span<const Column>(kGumpColumns));
     std::string sizeText;
+    NoteList notes;
     ForEachId(o, env, diag, [&](uint32_t anim) {
-        std::vector<std::string> notes = AnimNotes(anim);
+        notes.Clear();
+        AddAnimNotes(anim, notes);
         w.Id(anim);
         w.Id(GumpOf(anim, Gender::Male));
         w.Id(GumpOf(anim, Gender::Female));
@@ -429,12 +440,13 @@ void AnimCommand(const Options& o, const Environment& env, std::optional<Client>
         out, o.format, o.style,
         client ? std::span<const Column>(kAnimClientColumns) : std::span<const Column>(kAnimColumns));
     std::string sizeText;
+    NoteList notes;
     ForEachId(o, env, diag, [&](uint32_t gump) {
         const std::optional<GumpInfo> info =
             client ? std::optional<GumpInfo>(Inspect(*client, gump, diag)) : std::nullopt;
         auto row = [&](const GumpReading* r) {
-            std::vector<std::string> notes =
-                GumpNotes(gump, r ? std::optional<uint32_t>(r->anim) : std::nullopt);
+            notes.Clear();
+            AddGumpNotes(gump, r ? std::optional<uint32_t>(r->anim) : std::nullopt, notes);
             w.Id(gump);
             w.Text(r ? GenderName(r->gender) : "");
             w.Id(r ? std::optional<uint64_t>(r->anim) : std::nullopt);
@@ -467,23 +479,24 @@ void BaseCommand(const Options& o, const Environment& env, Output& out, Diagnost
     RecordWriter w(out, o.format, o.style,
                    toHex ? std::span<const Column>(kHexColumns) : std::span<const Column>(kDecColumns));
     std::string hex;
-    ForEachInput(o, env, diag, [&](std::string_view token, const std::string& place) {
+    NoteList notes;
+    ForEachInput(o, env, diag, [&](std::string_view token, const Where& where) {
         const BaseConversion c = ConvertBase(toHex ? ConvModeToHex : ConvModeToDec, token);
         switch (c.error) {
             case InputError::None:
             case InputError::NoChoice:
                 break;
             case InputError::Empty:
-                diag.Error(place + ": the input is empty");
+                diag.Error(where.Text() + ": the input is empty");
                 return;
             case InputError::NotDec:
-                diag.Error(place + ": " + Quoted(token) + " is not a decimal number");
+                diag.Error(where.Text() + ": " + Quoted(token) + " is not a decimal number");
                 return;
             case InputError::NotHex:
-                diag.Error(place + ": " + Quoted(token) + " is not a hexadecimal number");
+                diag.Error(where.Text() + ": " + Quoted(token) + " is not a hexadecimal number");
                 return;
             case InputError::TooLarge:
-                diag.Error(place + ": " + Quoted(token) +
+                diag.Error(where.Text() + ": " + Quoted(token) +
                            (toHex ? " is outside -2147483648 to 2147483647"
                                   : " has more than eight significant hexadecimal digits"));
                 return;
@@ -492,9 +505,8 @@ void BaseCommand(const Options& o, const Environment& env, Output& out, Diagnost
         if (o.style == HexStyle::Prefixed) hex += "0x";
         if (o.style == HexStyle::Sphere) hex += '0';
         hex += FormatHex(c.value);
-        std::vector<std::string> notes;
-        if (c.end < token.size())
-            notes.push_back(Quoted(token.substr(c.end)) + " after the number is ignored");
+        notes.Clear();
+        if (c.end < token.size()) notes.Add(Quoted(token.substr(c.end)) + " after the number is ignored");
         if (toHex) {
             w.Number(c.value);
             w.Text(hex);
@@ -514,7 +526,7 @@ bool FreeRange(const Options& o, Diagnostics& diag, IdRange& range) {
         if (!*given) continue;
         const IdToken t = ReadIdToken((*given)->text, o.notation);
         if (!t.ok || t.range.first != t.range.last) {
-            diag.Error(Place(**given) + ": " +
+            diag.Error(Place(**given).Text() + ": " +
                        (t.ok ? Quoted((*given)->text) + " is a range, not one ID" : t.error));
             return false;
         }

@@ -104,19 +104,35 @@ void AppendHex(std::string& out, uint64_t value, HexStyle style) {
         digits[n++] = kDigits[value & 15];
         value >>= 4;
     } while (value != 0);
-    if (style == HexStyle::Prefixed) out += "0x";
-    if (style == HexStyle::Sphere) out += '0';
-    while (n > 0) out += digits[--n];
+    char text[18];
+    size_t length = 0;
+    if (style == HexStyle::Prefixed) text[length++] = '0', text[length++] = 'x';
+    if (style == HexStyle::Sphere) text[length++] = '0';
+    while (n > 0) text[length++] = digits[--n];
+    out.append(text, length);
 }
 
 void AppendDec(std::string& out, uint64_t value) {
+    // Two digits a step: IDs stream by the million.
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0) out += digits[--n];
+    size_t n = sizeof digits;
+    while (value >= 100) {
+        const size_t pair = static_cast<size_t>(value % 100) * 2;
+        value /= 100;
+        digits[--n] = kPairs[pair + 1];
+        digits[--n] = kPairs[pair];
+    }
+    if (value >= 10) {
+        digits[--n] = kPairs[value * 2 + 1];
+        digits[--n] = kPairs[value * 2];
+    } else {
+        digits[--n] = static_cast<char>('0' + value);
+    }
+    out.append(digits + n, sizeof digits - n);
 }
 
 std::vector<GumpReading> ReadingsOf(uint32_t gump) {
@@ -139,30 +155,26 @@ const char kNoAnimField[] =
 
 }  // namespace
 
-std::vector<std::string> AnimNotes(uint32_t anim) {
-    std::vector<std::string> notes;
+void AddAnimNotes(uint32_t anim, NoteList& notes) {
     const bool maleSlot = GumpOf(anim, Gender::Male) <= kLastSlot;
     const bool femaleSlot = GumpOf(anim, Gender::Female) <= kLastSlot;
     if (!maleSlot) {
-        notes.push_back("no slot for the male or the female gump in the gump index (0 to 0xFFFE)");
+        notes.Add("no slot for the male or the female gump in the gump index (0 to 0xFFFE)");
     } else if (!femaleSlot) {
-        notes.push_back("no slot for the female gump in the gump index (0 to 0xFFFE)");
+        notes.Add("no slot for the female gump in the gump index (0 to 0xFFFE)");
     }
-    if (anim > kLastAnimField) notes.push_back(kNoAnimField);
-    return notes;
+    if (anim > kLastAnimField) notes.Add(kNoAnimField);
 }
 
-std::vector<std::string> GumpNotes(uint32_t gump, std::optional<uint32_t> anim) {
-    std::vector<std::string> notes;
+void AddGumpNotes(uint32_t gump, std::optional<uint32_t> anim, NoteList& notes) {
     if (gump < kMaleOffset) {
-        notes.push_back("no paperdoll gump: they start at 50000 (0xC350)");
+        notes.Add("no paperdoll gump: they start at 50000 (0xC350)");
     } else if (gump >= kFemaleOffset) {
-        notes.push_back("ambiguous: the female gump of " + HexText(gump - kFemaleOffset) +
-                        " or the male gump of " + HexText(gump - kMaleOffset));
+        notes.Add("ambiguous: the female gump of " + HexText(gump - kFemaleOffset) + " or the male gump of " +
+                  HexText(gump - kMaleOffset));
     }
-    if (gump > kLastSlot) notes.push_back("no slot in the gump index (0 to 0xFFFE)");
-    if (anim && *anim > kLastAnimField) notes.push_back(kNoAnimField);
-    return notes;
+    if (gump > kLastSlot) notes.Add("no slot in the gump index (0 to 0xFFFE)");
+    if (anim && *anim > kLastAnimField) notes.Add(kNoAnimField);
 }
 
 }  // namespace wendrak::cli

@@ -60,9 +60,32 @@ struct GumpReading {
 // Female first: a gump ID of 60000 or more reads both ways.
 std::vector<GumpReading> ReadingsOf(uint32_t gump);
 
-// Notes on the gumps of an animation ID, and on a gump ID read as a gump of
-// anim (none when it is no paperdoll gump).
-std::vector<std::string> AnimNotes(uint32_t anim);
-std::vector<std::string> GumpNotes(uint32_t gump, std::optional<uint32_t> anim);
+// The notes of one row, kept from row to row so that a stream of IDs
+// allocates nothing for them.
+class NoteList {
+public:
+    void Clear() {
+        m_text.clear();
+        m_ends.clear();
+    }
+    void Add(std::string_view note) {
+        m_text += note;
+        m_ends.push_back(m_text.size());
+    }
+    size_t Size() const { return m_ends.size(); }
+    std::string_view operator[](size_t i) const {
+        const size_t begin = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_text).substr(begin, m_ends[i] - begin);
+    }
+
+private:
+    std::string m_text;
+    std::vector<size_t> m_ends;
+};
+
+// Adds the notes on the gumps of an animation ID, and on a gump ID read as
+// a gump of anim (none when it is no paperdoll gump).
+void AddAnimNotes(uint32_t anim, NoteList& notes);
+void AddGumpNotes(uint32_t gump, std::optional<uint32_t> anim, NoteList& notes);
 
 }  // namespace wendrak::cli

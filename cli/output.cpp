@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include <algorithm>
+
 namespace wendrak::cli {
 namespace {
 
@@ -96,7 +98,8 @@ void RecordWriter::Quote(std::string_view text) {
             for (char c : text) b += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
             break;
         case Format::Csv:
-            if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+            if (std::none_of(text.begin(), text.end(),
+                             [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; })) {
                 b += text;
             } else {
                 b += '"';
@@ -210,25 +213,27 @@ void RecordWriter::Text(std::string_view text) {
     ++m_column;
 }
 
-void RecordWriter::Notes(const std::vector<std::string>& notes) {
+void RecordWriter::Notes(const NoteList& notes) {
     BeginCell();
     std::string& b = m_out.Buffer();
     if (m_format == Format::Json) {
         b += '"';
         b += m_columns[m_column].key;
         b += "\":[";
-        for (size_t i = 0; i < notes.size(); ++i) {
+        for (size_t i = 0; i < notes.Size(); ++i) {
             if (i > 0) b += ',';
             Quote(notes[i]);
         }
         b += ']';
+    } else if (notes.Size() == 1) {
+        Quote(notes[0]);
     } else {
-        std::string joined;
-        for (size_t i = 0; i < notes.size(); ++i) {
-            if (i > 0) joined += "; ";
-            joined += notes[i];
+        m_joined.clear();
+        for (size_t i = 0; i < notes.Size(); ++i) {
+            if (i > 0) m_joined += "; ";
+            m_joined += notes[i];
         }
-        Quote(joined);
+        Quote(m_joined);
     }
     ++m_column;
 }

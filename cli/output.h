@@ -57,7 +57,7 @@ public:
     void Id(std::optional<uint64_t> value);
     void Number(int64_t value);
     void Text(std::string_view text);  // empty: none
-    void Notes(const std::vector<std::string>& notes);
+    void Notes(const NoteList& notes);
     void EndRow();
 
 private:
@@ -71,6 +71,7 @@ private:
     std::span<const Column> m_columns;
     size_t m_column = 0;
     bool m_headerDone = false;
+    std::string m_joined;
 };
 
 }  // namespace wendrak::cli

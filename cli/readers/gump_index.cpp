@@ -21,8 +21,16 @@ constexpr size_t kMaxUopBlocks = 65536;
 class GumpNameHashes {
 public:
     GumpNameHashes() : m_keys(kSize, 0), m_ids(kSize, 0) {
+        // The names differ only in their eight digits, counted up in place.
+        std::string name = UopGumpName(0);
+        const size_t digits = name.size() - 12;
         for (uint32_t id = 0; id < kGumpSlotCount; ++id) {
-            const uint64_t hash = UopNameHash(UopGumpName(id));
+            if (id > 0) {
+                size_t i = digits + 7;
+                while (name[i] == '9') name[i--] = '0';
+                ++name[i];
+            }
+            const uint64_t hash = UopNameHash(name);
             size_t i = hash & (kSize - 1);
             while (m_keys[i] != 0) i = (i + 1) & (kSize - 1);
             m_keys[i] = hash;

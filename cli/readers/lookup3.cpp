@@ -26,11 +26,18 @@ void Final(uint32_t& a, uint32_t& b, uint32_t& c) {
     c ^= b, c -= Rot(b, 24);
 }
 
-// Up to four bytes from p as a little-endian word, missing bytes zero.
-uint32_t Word(const unsigned char* p, size_t n) {
-    uint32_t w = 0;
-    for (size_t i = 0; i < n && i < 4; ++i) w |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return w;
+uint32_t Word(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The last 1 to 12 bytes as three little-endian words, missing bytes zero.
+void Tail(const unsigned char* p, size_t n, uint32_t& a, uint32_t& b, uint32_t& c) {
+    unsigned char padded[12] = {};
+    for (size_t i = 0; i < n; ++i) padded[i] = p[i];
+    a += Word(padded);
+    b += Word(padded + 4);
+    c += Word(padded + 8);
 }
 
 }  // namespace
@@ -42,9 +49,9 @@ void HashLittle2(std::string_view key, uint32_t& c, uint32_t& b) {
     uint32_t bb = a;
     uint32_t cc = a + b;
     while (length > 12) {
-        a += Word(k, 4);
-        bb += Word(k + 4, 4);
-        cc += Word(k + 8, 4);
+        a += Word(k);
+        bb += Word(k + 4);
+        cc += Word(k + 8);
         Mix(a, bb, cc);
         length -= 12;
         k += 12;
@@ -54,9 +61,7 @@ void HashLittle2(std::string_view key, uint32_t& c, uint32_t& b) {
         b = bb;
         return;
     }
-    a += Word(k, length);
-    if (length > 4) bb += Word(k + 4, length - 4);
-    if (length > 8) cc += Word(k + 8, length - 8);
+    Tail(k, length, a, bb, cc);
     Final(a, bb, cc);
     c = cc;
     b = bb;

@@ -1,5 +1,6 @@
 #include "tiledata.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "text.h"
@@ -51,22 +52,29 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName) {
     }
     const Layout& layout = LayoutFor(data.layout);
     const uint64_t groups = layout.Groups(size);
-    std::vector<unsigned char> group(static_cast<size_t>(layout.StaticGroup()));
-    for (uint64_t g = 0; g < groups; ++g) {
-        if (!source.ReadAt(layout.LandBlock() + g * layout.StaticGroup(), group.data(), group.size())) {
-            data.problem = fileName + ": cannot read the static group " + Grouped(g);
+    // A few dozen groups a read: the file is a few megabytes.
+    constexpr uint64_t kGroupsPerRead = 48;
+    std::vector<unsigned char> chunk(static_cast<size_t>(layout.StaticGroup() * kGroupsPerRead));
+    for (uint64_t first = 0; first < groups; first += kGroupsPerRead) {
+        const uint64_t count = std::min(kGroupsPerRead, groups - first);
+        if (!source.ReadAt(layout.LandBlock() + first * layout.StaticGroup(), chunk.data(),
+                           static_cast<size_t>(count * layout.StaticGroup()))) {
+            data.problem = fileName + ": cannot read the static group " + Grouped(first);
             data.wornAnims.reset();
             data.items = 0;
             return data;
         }
-        for (size_t i = 0; i < 32; ++i) {
-            const unsigned char* entry = group.data() + 4 + i * layout.staticEntry;
-            // Flags, then weight, quality, a word, a byte and the quantity.
-            const uint32_t flags = LoadU32(entry);
-            const uint16_t anim = LoadU16(entry + layout.flagsSize + 6);
-            if (flags & kWearableFlag) data.wornAnims.set(anim);
+        for (uint64_t g = 0; g < count; ++g) {
+            const unsigned char* group = chunk.data() + g * layout.StaticGroup();
+            for (size_t i = 0; i < 32; ++i) {
+                const unsigned char* entry = group + 4 + i * layout.staticEntry;
+                // Flags, then weight, quality, a word, a byte and the quantity.
+                const uint32_t flags = LoadU32(entry);
+                const uint16_t anim = LoadU16(entry + layout.flagsSize + 6);
+                if (flags & kWearableFlag) data.wornAnims.set(anim);
+            }
+            data.items += 32;
         }
-        data.items += 32;
     }
     return data;
 }

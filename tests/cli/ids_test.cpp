@@ -76,6 +76,24 @@ TEST(IdFormat, HexStylesAndDecimal) {
     EXPECT_EQ(s, "0xC5BA C5BA 0C5BA 0x0 0 4295027295");
 }
 
+std::vector<std::string> ToVector(const NoteList& notes) {
+    std::vector<std::string> v;
+    for (size_t i = 0; i < notes.Size(); ++i) v.emplace_back(notes[i]);
+    return v;
+}
+
+std::vector<std::string> AnimNotes(uint32_t anim) {
+    NoteList notes;
+    AddAnimNotes(anim, notes);
+    return ToVector(notes);
+}
+
+std::vector<std::string> GumpNotes(uint32_t gump, std::optional<uint32_t> anim) {
+    NoteList notes;
+    AddGumpNotes(gump, anim, notes);
+    return ToVector(notes);
+}
+
 TEST(IdNotes, SlotsAmbiguityAndTheAnimationField) {
     EXPECT_TRUE(AnimNotes(0x159E).empty());
     EXPECT_EQ(AnimNotes(0x159F),
@@ -94,6 +112,15 @@ TEST(IdNotes, SlotsAmbiguityAndTheAnimationField) {
               std::vector<std::string>{"ambiguous: the female gump of 0x26A or the male gump of 0x297A"});
     EXPECT_EQ(GumpNotes(65535, 5535).back(), "no slot in the gump index (0 to 0xFFFE)");
     EXPECT_EQ(GumpNotes(70000, 20000).size(), 2u);
+}
+
+TEST(IdNotes, AListIsClearedForTheNextRow) {
+    NoteList notes;
+    AddAnimNotes(0x10000, notes);
+    EXPECT_EQ(notes.Size(), 2u);
+    notes.Clear();
+    AddGumpNotes(49999, std::nullopt, notes);
+    EXPECT_EQ(ToVector(notes), std::vector<std::string>{"no paperdoll gump: they start at 50000 (0xC350)"});
 }
 
 TEST(IdReadings, FemaleFirstFromSixtyThousand) {
@@ -175,12 +202,15 @@ std::string Written(Format format, HexStyle style) {
         w.Id(0x26A);
         w.Number(-1);
         w.Text("44x71");
-        w.Notes({"a, \"quoted\"", "b"});
+        NoteList notes;
+        notes.Add("a, \"quoted\"");
+        notes.Add("b");
+        w.Notes(notes);
         w.EndRow();
         w.Id(std::nullopt);
         w.Number(7);
         w.Text("");
-        w.Notes({});
+        w.Notes(NoteList());
         w.EndRow();
     }
     return ContentsOf(f);
