@@ -1,6 +1,7 @@
 #include "gump_index.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "lookup3.h"
@@ -17,43 +18,20 @@ constexpr uint32_t kUopMagic = 0x0050594D;
 // A real file has a few dozen blocks; a chain longer than this does not end.
 constexpr size_t kMaxUopBlocks = 65536;
 
-// Gump ids by the hash of their UOP names, in an open-addressed table.
-class GumpNameHashes {
-public:
-    GumpNameHashes() : m_keys(kSize, 0), m_ids(kSize, 0) {
-        // The names differ only in their eight digits, counted up in place.
-        std::string name = UopGumpName(0);
-        const size_t digits = name.size() - 12;
-        for (uint32_t id = 0; id < kGumpSlotCount; ++id) {
-            if (id > 0) {
-                size_t i = digits + 7;
-                while (name[i] == '9') name[i--] = '0';
-                ++name[i];
-            }
-            const uint64_t hash = UopNameHash(name);
-            size_t i = hash & (kSize - 1);
-            while (m_keys[i] != 0) i = (i + 1) & (kSize - 1);
-            m_keys[i] = hash;
-            m_ids[i] = id + 1;
-        }
-    }
+// A UOP file holds one entry per gump and few others; past this many the
+// rest are not read, so no file can make the index large.
+constexpr size_t kMaxUopEntries = size_t{1} << 17;
+constexpr size_t kUopTableSize = kMaxUopEntries * 2;
 
-    std::optional<uint32_t> Find(uint64_t hash) const {
-        for (size_t i = hash & (kSize - 1); m_keys[i] != 0; i = (i + 1) & (kSize - 1)) {
-            if (m_keys[i] == hash) return m_ids[i] - 1;
-        }
-        return std::nullopt;
-    }
-
-private:
-    static constexpr size_t kSize = size_t{1} << 17;
-    std::vector<uint64_t> m_keys;
-    std::vector<uint32_t> m_ids;  // id + 1
-};
-
-const GumpNameHashes& NameHashes() {
-    static const GumpNameHashes hashes;
-    return hashes;
+// The hash of gump id's name, without building a string.
+uint64_t GumpNameHash(uint32_t id) {
+    static constexpr char kPrefix[] = "build/gumpartlegacymul/";
+    char name[sizeof kPrefix - 1 + 8 + 4];
+    std::memcpy(name, kPrefix, sizeof kPrefix - 1);
+    for (int i = 7; i >= 0; --i, id /= 10)
+        name[sizeof kPrefix - 1 + static_cast<size_t>(i)] = static_cast<char>('0' + id % 10);
+    std::memcpy(name + sizeof kPrefix - 1 + 8, ".tga", 4);
+    return UopNameHash(std::string_view(name, sizeof name));
 }
 
 }  // namespace
@@ -64,14 +42,54 @@ std::string UopGumpName(uint32_t id) {
     return name;
 }
 
-bool GumpIndex::Occupied(uint32_t id) const {
+size_t GumpIndex::FindUopEntry(uint64_t hash) const {
+    for (size_t i = hash & (kUopTableSize - 1); m_uopTable[i] != 0; i = (i + 1) & (kUopTableSize - 1)) {
+        if (m_uopEntries[m_uopTable[i] - 1].hash == hash) return m_uopTable[i];
+    }
+    return 0;
+}
+
+// A UOP slot is looked up by its name's hash when it is first asked for.
+void GumpIndex::Resolve(uint32_t id) {
+    Slot& slot = m_slots[id];
+    if (slot.resolved) return;
+    slot.resolved = true;
+    const size_t found = FindUopEntry(GumpNameHash(id));
+    if (found == 0) return;
+    const UopEntry& e = m_uopEntries[found - 1];
+    slot.compression = e.compression;
+    slot.state = GumpState::Unreadable;
+    if (e.dataOffset < 0 || e.headerLength < 0 || e.storedLength < 0) {
+        slot.problem = Problem::BadLengths;
+        return;
+    }
+    const uint64_t size = m_data->Size();
+    const uint64_t start = static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength);
+    if (start > size || static_cast<uint64_t>(e.storedLength) > size - start) {
+        slot.problem = Problem::PastEnd;
+    } else if (e.compression == 1) {
+        slot.problem = Problem::Compressed;
+    } else if (e.compression != 0) {
+        slot.problem = Problem::UnknownCompression;
+    } else if (e.storedLength < 8) {
+        slot.problem = Problem::ShortData;
+    } else {
+        slot.state = GumpState::Present;
+        slot.dataOffset = start;
+        slot.sizeKnown = false;
+    }
+}
+
+bool GumpIndex::Occupied(uint32_t id) {
     if (id >= m_slots.size()) return false;
+    Resolve(id);
     return m_slots[id].state == GumpState::Present || m_slots[id].state == GumpState::Unreadable;
 }
 
 GumpInfo GumpIndex::Info(uint32_t id) {
     if (id > kLastGumpSlot) return {GumpState::NoSlot, 0, 0, {}};
     if (id >= m_slots.size()) return {};
+    Resolve(id);
     Slot& slot = m_slots[id];
     if (slot.state == GumpState::Present && !slot.sizeKnown) {
         unsigned char header[8];
@@ -178,10 +196,12 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
     }
     result.m_usable = true;
     result.m_slots.resize(kGumpSlotCount);
-    const GumpNameHashes& hashes = NameHashes();
+    for (GumpIndex::Slot& slot : result.m_slots) slot.resolved = false;
+    result.m_uopTable.assign(kUopTableSize, 0);
 
     std::map<uint64_t, uint64_t> blocks;  // start -> end of each block read
     uint64_t duplicates = 0;
+    bool full = false;
     int64_t next = LoadI64(header + 12);
     while (next != 0) {
         const uint64_t at = static_cast<uint64_t>(next);
@@ -233,48 +253,30 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
             }
             for (size_t i = 0; i < n; ++i) {
                 const unsigned char* e = entries + i * kUopEntry;
-                const int64_t dataOffset = LoadI64(e);
-                const int32_t headerLength = LoadI32(e + 8), storedLength = LoadI32(e + 12);
-                const uint64_t hash = LoadU64(e + 20);
-                const uint16_t compression = LoadU16(e + 32);
-                if (dataOffset == 0 || hash == 0) continue;
-                const std::optional<uint32_t> id = hashes.Find(hash);
-                if (!id) continue;
-                GumpIndex::Slot& slot = result.m_slots[*id];
-                if (slot.state != GumpState::Missing) {
+                const GumpIndex::UopEntry entry{LoadU64(e + 20), LoadI64(e), LoadI32(e + 8), LoadI32(e + 12),
+                                                LoadU16(e + 32)};
+                if (entry.dataOffset == 0 || entry.hash == 0) continue;
+                if (result.FindUopEntry(entry.hash) != 0) {
                     ++duplicates;
                     continue;
                 }
-                slot.compression = compression;
-                if (dataOffset < 0 || headerLength < 0 || storedLength < 0) {
-                    slot.state = GumpState::Unreadable;
-                    slot.problem = GumpIndex::Problem::BadLengths;
+                if (result.m_uopEntries.size() == kMaxUopEntries) {
+                    full = true;
                     continue;
                 }
-                const uint64_t start =
-                    static_cast<uint64_t>(dataOffset) + static_cast<uint64_t>(headerLength);
-                slot.state = GumpState::Unreadable;
-                if (start > size || static_cast<uint64_t>(storedLength) > size - start) {
-                    slot.problem = GumpIndex::Problem::PastEnd;
-                } else if (compression == 1) {
-                    slot.problem = GumpIndex::Problem::Compressed;
-                } else if (compression != 0) {
-                    slot.problem = GumpIndex::Problem::UnknownCompression;
-                } else if (storedLength < 8) {
-                    slot.problem = GumpIndex::Problem::ShortData;
-                } else {
-                    slot.state = GumpState::Present;
-                    slot.dataOffset = start;
-                    slot.sizeKnown = false;
-                }
+                result.m_uopEntries.push_back(entry);
+                size_t slot = entry.hash & (kUopTableSize - 1);
+                while (result.m_uopTable[slot] != 0) slot = (slot + 1) & (kUopTableSize - 1);
+                result.m_uopTable[slot] = static_cast<uint32_t>(result.m_uopEntries.size());
             }
         }
         if (readFailed) break;
         next = LoadI64(blockHeader + 4);
     }
+    if (full) result.AddProblem("more than " + Grouped(kMaxUopEntries) + " entries: the rest are not read");
     if (duplicates > 0) {
         result.AddProblem(Grouped(duplicates) +
-                          " entries name a gump that an earlier entry names; the first counts");
+                          " entries repeat the name of an earlier entry; the first counts");
     }
     return result;
 }

@@ -44,7 +44,7 @@ public:
     bool Usable() const { return m_usable; }
 
     // Whether the slot is taken, without reading image data.
-    bool Occupied(uint32_t id) const;
+    bool Occupied(uint32_t id);
     // The slot's gump; a UOP entry's size is read from its data once.
     GumpInfo Info(uint32_t id);
 
@@ -69,7 +69,17 @@ private:
         Problem problem = Problem::None;
         uint16_t compression = 0;
         bool sizeKnown = true;  // false for a UOP entry whose header is still unread
+        bool resolved = true;   // false for a UOP slot not yet looked up
     };
+    struct UopEntry {
+        uint64_t hash;
+        int64_t dataOffset;
+        int32_t headerLength, storedLength;
+        uint16_t compression;
+    };
+
+    size_t FindUopEntry(uint64_t hash) const;  // index + 1 into m_uopEntries, or 0
+    void Resolve(uint32_t id);
 
     static std::string ProblemText(const Slot& slot);
     void AddProblem(std::string text);
@@ -79,6 +89,8 @@ private:
     bool m_usable = false;
     std::vector<Slot> m_slots;
     ByteSource* m_data = nullptr;  // the UOP file, for the sizes
+    std::vector<UopEntry> m_uopEntries;
+    std::vector<uint32_t> m_uopTable;  // open-addressed by name hash
 };
 
 // gumpidx.mul: 12-byte records (offset, length, width << 16 | height). With

@@ -159,9 +159,21 @@ TEST(UopGumpIndex, ABadEntrySpoilsOnlyItsOwnAnswer) {
     }
     EXPECT_EQ(index.Info(7).state, GumpState::Present);
     EXPECT_EQ(index.Info(7).width, 4);
+    EXPECT_EQ(
+        index.Problems(),
+        std::vector<std::string>{"g.uop: 1 entries repeat the name of an earlier entry; the first counts"});
+}
+
+TEST(UopGumpIndex, ReadsNoMoreEntriesThanAGumpFileCanUse) {
+    std::vector<UopEntry> entries;
+    for (uint64_t i = 0; i < (1u << 17); ++i) entries.push_back({{0, 1, 1}, 0, 0, 0x1000000 + i});
+    entries.push_back({{50618, 44, 71}});
+    const std::string uop = testing::WriteUop(entries, 1000);
+    MemorySource source = Source(uop);
+    GumpIndex index = ReadUopGumpIndex(source, "u");
     EXPECT_EQ(index.Problems(),
-              std::vector<std::string>{
-                  "g.uop: 1 entries name a gump that an earlier entry names; the first counts"});
+              std::vector<std::string>{"u: more than 131,072 entries: the rest are not read"});
+    EXPECT_FALSE(index.Occupied(50618));
 }
 
 TEST(UopGumpIndex, RefusesWhatIsNoUopFile) {
