@@ -556,19 +556,18 @@ void FreeCommand(const Options& o, Client& client, Output& out, Diagnostics& dia
     RecordWriter w(out, o.format, o.style, kFreeColumns);
     uint64_t found = 0;
     const uint64_t limit = o.count.value_or(UINT64_MAX);
-    std::string& b = out.Buffer();
     auto run = [&](uint64_t first, uint64_t last) {
-        const size_t start = b.size();
-        AppendHex(b, first, o.style);
+        const size_t start = out.Position();
+        out.Hex(first, o.style);
         if (last != first) {
-            b += '-';
-            AppendHex(b, last, o.style);
+            out.Put('-');
+            out.Hex(last, o.style);
         }
-        if (b.size() - start < 11) b.append(11 - (b.size() - start), ' ');
-        b += "  ";
-        AppendDec(b, last - first + 1);
-        b += " free\n";
-        out.Commit();
+        out.PadFrom(start, 11);
+        out.Put("  ");
+        out.Dec(last - first + 1);
+        out.Put(" free");
+        out.EndLine();
     };
     uint64_t runStart = 0;
     bool inRun = false;
@@ -592,11 +591,12 @@ void FreeCommand(const Options& o, Client& client, Output& out, Diagnostics& dia
     }
     if (inRun) run(runStart, anim - 1);
     if (o.format == Format::Table) {
-        b += Grouped(found) + " free from ";
-        AppendHex(b, range.first, o.style);
-        b += " to ";
-        AppendHex(b, range.last, o.style);
-        b += tiles ? "\n" : " (no tiledata.mul: the items' animations are not checked)\n";
+        out.Put(Grouped(found) + " free from ");
+        out.Hex(range.first, o.style);
+        out.Put(" to ");
+        out.Hex(range.last, o.style);
+        out.Put(tiles ? "" : " (no tiledata.mul: the items' animations are not checked)");
+        out.EndLine();
     }
 }
 
@@ -608,18 +608,17 @@ void GumpDefCommand(Options o, const Environment& env, Client& client, Output& o
         AppendHex(range, kDefaultTo, HexStyle::Prefixed);
         o.operands.push_back({range, 0});
     }
-    std::string& b = out.Buffer();
     ForEachId(o, env, diag, [&](uint32_t anim) {
         const uint64_t male = GumpOf(anim, Gender::Male), female = GumpOf(anim, Gender::Female);
         if (female > kLastSlot) return;
         if (Inspect(client, male, diag).state != GumpState::Present) return;
         if (Inspect(client, female, diag).state != GumpState::Missing) return;
         if (client.Def().Replacement(static_cast<uint32_t>(female))) return;
-        AppendDec(b, female);
-        b += " {";
-        AppendDec(b, male);
-        b += "} 0\n";
-        out.Commit();
+        out.Dec(female);
+        out.Put(" {");
+        out.Dec(male);
+        out.Put("} 0");
+        out.EndLine();
     });
 }
 
@@ -635,7 +634,7 @@ int Run(const Environment& env) {
     }
     Output out(env.out);
     if (help || version) {
-        out.Buffer() += help ? kHelp : "wendrak-cli " WENDRAK_VERSION "\n";
+        out.Put(help ? kHelp : "wendrak-cli " WENDRAK_VERSION "\n");
         out.Flush();
         return 0;
     }

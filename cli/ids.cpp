@@ -1,5 +1,9 @@
 #include "ids.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "core/gump_anim.h"
 
 namespace wendrak::cli {
@@ -66,6 +70,22 @@ std::string Quoted(std::string_view token) {
 IdToken ReadIdToken(std::string_view token, Notation notation) {
     IdToken t;
     const size_t dash = token.find('-', 1);
+    if (dash == std::string_view::npos) {
+        // One ID, the common case of a stream.
+        const bool hex = notation == Notation::Hex || HasHexPrefix(token);
+        switch (ReadOne(token, hex, t.range.first)) {
+            case Read::Ok:
+                t.range.last = t.range.first;
+                t.ok = true;
+                return t;
+            case Read::NotANumber:
+                t.error = Quoted(token) + " is not a " + NotationName(hex) + " ID";
+                return t;
+            case Read::TooLarge:
+                t.error = Quoted(token) + " is too large: IDs go up to 0xFFFFFFFF (4294967295)";
+                return t;
+        }
+    }
     const std::string_view firstText = token.substr(0, dash);
     const std::string_view lastText = dash == std::string_view::npos ? firstText : token.substr(dash + 1);
     const bool firstHex = notation == Notation::Hex || HasHexPrefix(firstText);
@@ -80,8 +100,7 @@ IdToken ReadIdToken(std::string_view token, Notation notation) {
             case Read::Ok:
                 break;
             case Read::NotANumber:
-                t.error = Quoted(token) + " is not a " + NotationName(firstHex) +
-                          (dash == std::string_view::npos ? " ID" : " ID range");
+                t.error = Quoted(token) + " is not a " + NotationName(firstHex) + " ID range";
                 return t;
             case Read::TooLarge:
                 t.error = Quoted(token) + " is too large: IDs go up to 0xFFFFFFFF (4294967295)";
@@ -96,23 +115,17 @@ IdToken ReadIdToken(std::string_view token, Notation notation) {
     return t;
 }
 
-void AppendHex(std::string& out, uint64_t value, HexStyle style) {
+size_t FormatHexTo(char* out, uint64_t value, HexStyle style) {
     static const char kDigits[] = "0123456789ABCDEF";
-    char digits[16];
-    int n = 0;
-    do {
-        digits[n++] = kDigits[value & 15];
-        value >>= 4;
-    } while (value != 0);
-    char text[18];
     size_t length = 0;
-    if (style == HexStyle::Prefixed) text[length++] = '0', text[length++] = 'x';
-    if (style == HexStyle::Sphere) text[length++] = '0';
-    while (n > 0) text[length++] = digits[--n];
-    out.append(text, length);
+    if (style == HexStyle::Prefixed) out[length++] = '0', out[length++] = 'x';
+    if (style == HexStyle::Sphere) out[length++] = '0';
+    const int digits = std::max(1, static_cast<int>(std::bit_width(value) + 3) / 4);
+    for (int i = digits - 1; i >= 0; --i) out[length++] = kDigits[(value >> (4 * i)) & 15];
+    return length;
 }
 
-void AppendDec(std::string& out, uint64_t value) {
+size_t FormatDecTo(char* out, uint64_t value) {
     // Two digits a step: IDs stream by the million.
     static const char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -132,7 +145,18 @@ void AppendDec(std::string& out, uint64_t value) {
     } else {
         digits[--n] = static_cast<char>('0' + value);
     }
-    out.append(digits + n, sizeof digits - n);
+    std::memcpy(out, digits + n, sizeof digits - n);
+    return sizeof digits - n;
+}
+
+void AppendHex(std::string& out, uint64_t value, HexStyle style) {
+    char text[kMaxNumberText];
+    out.append(text, FormatHexTo(text, value, style));
+}
+
+void AppendDec(std::string& out, uint64_t value) {
+    char text[kMaxNumberText];
+    out.append(text, FormatDecTo(text, value));
 }
 
 std::vector<GumpReading> ReadingsOf(uint32_t gump) {

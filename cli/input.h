@@ -18,6 +18,7 @@ public:
     explicit TokenReader(std::FILE* in) : m_in(in) {}
 
     // The next token and its line number; false at the end of the input.
+    // The token is valid until the next call.
     bool Next(std::string_view& token, uint64_t& line, bool& tooLong);
     bool Failed() const { return m_failed; }
 

@@ -29,225 +29,232 @@ size_t WidthOf(Cell cell) {
 }  // namespace
 
 void Output::Flush() {
-    if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size()) {
-        m_failed = true;
-    }
-    m_buffer.clear();
+    if (m_used > 0 && std::fwrite(m_data.data(), 1, m_used, m_file) != m_used) m_failed = true;
+    m_used = m_lineStart = 0;
     if (std::fflush(m_file) != 0) m_failed = true;
 }
 
 RecordWriter::RecordWriter(Output& out, Format format, HexStyle style, std::span<const Column> columns)
     : m_out(out), m_format(format), m_style(style), m_columns(columns) {}
 
-void RecordWriter::Pad(size_t start, size_t width) {
-    std::string& b = m_out.Buffer();
-    if (b.size() - start < width) b.append(width - (b.size() - start), ' ');
-}
-
 void RecordWriter::BeginCell() {
-    std::string& b = m_out.Buffer();
     if (!m_headerDone) {
         m_headerDone = true;
         if (m_format != Format::Json) {
+            const char sep = m_format == Format::Csv ? ',' : '\t';
             for (size_t i = 0; i < m_columns.size(); ++i) {
                 const Column& c = m_columns[i];
                 if (m_format == Format::Table) {
-                    if (i > 0) b += "  ";
-                    const size_t start = b.size();
-                    b += c.title;
-                    if (i + 1 < m_columns.size()) Pad(start, WidthOf(c.cell));
-                } else {
-                    const char sep = m_format == Format::Csv ? ',' : '\t';
-                    if (i > 0) b += sep;
-                    b += c.key;
-                    if (c.cell == Cell::Id) {
-                        b += "_hex";
-                        b += sep;
-                        b += c.key;
-                        b += "_dec";
-                    }
+                    if (i > 0) m_out.Put("  ");
+                    const size_t start = m_out.Position();
+                    m_out.Put(c.title);
+                    m_out.PadFrom(start, WidthOf(c.cell));
+                    continue;
+                }
+                if (i > 0) m_out.Put(sep);
+                m_out.Put(c.key);
+                if (c.cell == Cell::Id) {
+                    m_out.Put("_hex");
+                    m_out.Put(sep);
+                    m_out.Put(c.key);
+                    m_out.Put("_dec");
                 }
             }
-            b += '\n';
+            if (m_format == Format::Table) m_out.TrimSpaces();
+            m_out.EndLine();
         }
     }
-    if (m_column == 0 && m_format == Format::Json) b += '{';
-    if (m_column > 0) {
-        switch (m_format) {
-            case Format::Table:
-                b += "  ";
-                break;
-            case Format::Csv:
-            case Format::Json:
-                b += ',';
-                break;
-            case Format::Tsv:
-                b += '\t';
-                break;
-        }
+    if (m_column == 0) {
+        if (m_format == Format::Json) m_out.Put('{');
+        return;
+    }
+    switch (m_format) {
+        case Format::Table:
+            m_out.Put("  ");
+            break;
+        case Format::Csv:
+        case Format::Json:
+            m_out.Put(',');
+            break;
+        case Format::Tsv:
+            m_out.Put('\t');
+            break;
     }
 }
 
+void RecordWriter::Key() {
+    m_out.Put('"');
+    m_out.Put(m_columns[m_column].key);
+    m_out.Put("\":");
+}
+
+bool RecordWriter::NeedsQuotes(std::string_view text) {
+    // One memchr a character: fast over notes of a hundred characters.
+    return text.find(',') != text.npos || text.find('"') != text.npos || text.find('\n') != text.npos ||
+           text.find('\r') != text.npos;
+}
+
+bool RecordWriter::NeedsQuotes(const NoteList& notes) {
+    for (size_t i = 0; i < notes.Size(); ++i) {
+        if (NeedsQuotes(notes[i])) return true;
+    }
+    return false;
+}
+
 void RecordWriter::Quote(std::string_view text) {
-    std::string& b = m_out.Buffer();
     switch (m_format) {
         case Format::Table:
-            b += text;
+            m_out.Put(text);
             break;
         case Format::Tsv:
-            for (char c : text) b += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+            for (char c : text) m_out.Put((c == '\t' || c == '\n' || c == '\r') ? ' ' : c);
             break;
         case Format::Csv:
-            if (std::none_of(text.begin(), text.end(),
-                             [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; })) {
-                b += text;
-            } else {
-                b += '"';
-                for (char c : text) {
-                    if (c == '"') b += '"';
-                    b += c;
-                }
-                b += '"';
+            if (!NeedsQuotes(text)) {
+                m_out.Put(text);
+                break;
             }
+            m_out.Put('"');
+            for (char c : text) {
+                if (c == '"') m_out.Put('"');
+                m_out.Put(c);
+            }
+            m_out.Put('"');
             break;
         case Format::Json:
-            b += '"';
+            m_out.Put('"');
             for (char c : text) {
                 if (c == '"' || c == '\\') {
-                    b += '\\';
-                    b += c;
+                    m_out.Put('\\');
+                    m_out.Put(c);
                 } else if (static_cast<unsigned char>(c) < 0x20) {
                     static const char kDigits[] = "0123456789abcdef";
-                    b += "\\u00";
-                    b += kDigits[(c >> 4) & 15];
-                    b += kDigits[c & 15];
+                    m_out.Put("\\u00");
+                    m_out.Put(kDigits[(c >> 4) & 15]);
+                    m_out.Put(kDigits[c & 15]);
                 } else {
-                    b += c;
+                    m_out.Put(c);
                 }
             }
-            b += '"';
+            m_out.Put('"');
             break;
     }
 }
 
 void RecordWriter::Id(std::optional<uint64_t> value) {
     BeginCell();
-    std::string& b = m_out.Buffer();
-    const std::string_view key = m_columns[m_column].key;
     switch (m_format) {
         case Format::Table: {
-            const size_t start = b.size();
+            const size_t start = m_out.Position();
             if (value) {
-                AppendHex(b, *value, m_style);
-                Pad(start, kHexWidth);
-                b += ' ';
-                AppendDec(b, *value);
+                m_out.Hex(*value, m_style);
+                m_out.PadFrom(start, kHexWidth);
+                m_out.Put(' ');
+                m_out.Dec(*value);
             } else {
-                b += '-';
+                m_out.Put('-');
             }
-            Pad(start, WidthOf(Cell::Id));
+            m_out.PadFrom(start, WidthOf(Cell::Id));
             break;
         }
         case Format::Csv:
         case Format::Tsv:
-            if (value) AppendHex(b, *value, m_style);
-            b += m_format == Format::Csv ? ',' : '\t';
-            if (value) AppendDec(b, *value);
+            if (value) m_out.Hex(*value, m_style);
+            m_out.Put(m_format == Format::Csv ? ',' : '\t');
+            if (value) m_out.Dec(*value);
             break;
-        case Format::Json:
-            b += '"';
-            b += key;
-            b += "_hex\":";
+        case Format::Json: {
+            const std::string_view key = m_columns[m_column].key;
+            m_out.Put('"');
+            m_out.Put(key);
+            m_out.Put("_hex\":");
             if (value) {
-                b += '"';
-                AppendHex(b, *value, m_style);
-                b += '"';
+                m_out.Put('"');
+                m_out.Hex(*value, m_style);
+                m_out.Put('"');
             } else {
-                b += "null";
+                m_out.Put("null");
             }
-            b += ",\"";
-            b += key;
-            b += "_dec\":";
+            m_out.Put(",\"");
+            m_out.Put(key);
+            m_out.Put("_dec\":");
             if (value) {
-                AppendDec(b, *value);
+                m_out.Dec(*value);
             } else {
-                b += "null";
+                m_out.Put("null");
             }
             break;
+        }
     }
     ++m_column;
 }
 
 void RecordWriter::Number(int64_t value) {
     BeginCell();
-    std::string& b = m_out.Buffer();
-    if (m_format == Format::Json) {
-        b += '"';
-        b += m_columns[m_column].key;
-        b += "\":";
-    }
-    const size_t start = b.size();
-    if (value < 0) b += '-';
-    AppendDec(b, value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
-    if (m_format == Format::Table) Pad(start, kNumberWidth);
+    if (m_format == Format::Json) Key();
+    const size_t start = m_out.Position();
+    if (value < 0) m_out.Put('-');
+    m_out.Dec(value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
+    if (m_format == Format::Table) m_out.PadFrom(start, kNumberWidth);
     ++m_column;
 }
 
 void RecordWriter::Text(std::string_view text) {
     BeginCell();
-    std::string& b = m_out.Buffer();
     if (m_format == Format::Json) {
-        b += '"';
-        b += m_columns[m_column].key;
-        b += "\":";
+        Key();
         if (text.empty()) {
-            b += "null";
+            m_out.Put("null");
         } else {
             Quote(text);
         }
     } else {
-        const size_t start = b.size();
+        const size_t start = m_out.Position();
         Quote(text.empty() && m_format == Format::Table ? "-" : text);
-        if (m_format == Format::Table) Pad(start, kTextWidth);
+        if (m_format == Format::Table) m_out.PadFrom(start, kTextWidth);
     }
     ++m_column;
 }
 
 void RecordWriter::Notes(const NoteList& notes) {
     BeginCell();
-    std::string& b = m_out.Buffer();
     if (m_format == Format::Json) {
-        b += '"';
-        b += m_columns[m_column].key;
-        b += "\":[";
+        Key();
+        m_out.Put('[');
         for (size_t i = 0; i < notes.Size(); ++i) {
-            if (i > 0) b += ',';
+            if (i > 0) m_out.Put(',');
             Quote(notes[i]);
         }
-        b += ']';
-    } else if (notes.Size() == 1) {
-        Quote(notes[0]);
-    } else {
-        m_joined.clear();
+        m_out.Put(']');
+    } else if (m_format == Format::Csv && NeedsQuotes(notes)) {
+        // One field, quoted as a whole.
+        std::string joined;
         for (size_t i = 0; i < notes.Size(); ++i) {
-            if (i > 0) m_joined += "; ";
-            m_joined += notes[i];
+            if (i > 0) joined += "; ";
+            joined += notes[i];
         }
-        Quote(m_joined);
+        Quote(joined);
+    } else {
+        for (size_t i = 0; i < notes.Size(); ++i) {
+            if (i > 0) m_out.Put("; ");
+            if (m_format == Format::Tsv) {
+                Quote(notes[i]);
+            } else {
+                m_out.Put(notes[i]);
+            }
+        }
     }
     ++m_column;
 }
 
 void RecordWriter::EndRow() {
-    std::string& b = m_out.Buffer();
     if (m_format == Format::Json) {
-        b += '}';
+        m_out.Put('}');
     } else if (m_format == Format::Table) {
-        while (!b.empty() && b.back() == ' ') b.pop_back();
+        m_out.TrimSpaces();
     }
-    b += '\n';
+    m_out.EndLine();
     m_column = 0;
-    m_out.Commit();
 }
 
 }  // namespace wendrak::cli

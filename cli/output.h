@@ -1,12 +1,14 @@
 // Results as rows, in a table for people or in CSV, TSV or JSON Lines for
 // scripts. Rows are written as they come, so output streams.
 //
+//   Output out(stdout);
 //   RecordWriter w(out, Format::Csv, HexStyle::Prefixed, kColumns);
 //   w.Id(618); w.Id(50618); w.Notes(notes); w.EndRow();
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,21 +21,63 @@ namespace wendrak::cli {
 
 enum class Format { Table, Csv, Tsv, Json };
 
-// Buffered standard output.
+// Buffered standard output. A line stays in the buffer until it ends, so
+// a row can be measured and padded where it is written.
 class Output {
 public:
-    explicit Output(std::FILE* file) : m_file(file) {}
+    explicit Output(std::FILE* file) : m_file(file), m_data(kFlushAt + kLineRoom) {}
     ~Output() { Flush(); }
-    std::string& Buffer() { return m_buffer; }
-    void Commit() {
-        if (m_buffer.size() >= (1 << 16)) Flush();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void Put(char c) {
+        Room(1);
+        m_data[m_used++] = c;
+    }
+    void Put(std::string_view text) {
+        Room(text.size());
+        std::memcpy(m_data.data() + m_used, text.data(), text.size());
+        m_used += text.size();
+    }
+    void Hex(uint64_t value, HexStyle style) {
+        Room(kMaxNumberText);
+        m_used += FormatHexTo(m_data.data() + m_used, value, style);
+    }
+    void Dec(uint64_t value) {
+        Room(kMaxNumberText);
+        m_used += FormatDecTo(m_data.data() + m_used, value);
+    }
+    // Spaces up to `width` characters after the position `start`.
+    void PadFrom(size_t start, size_t width) {
+        if (m_used - start >= width) return;
+        const size_t n = width - (m_used - start);
+        Room(n);
+        std::memset(m_data.data() + m_used, ' ', n);
+        m_used += n;
+    }
+    void TrimSpaces() {
+        while (m_used > m_lineStart && m_data[m_used - 1] == ' ') --m_used;
+    }
+    size_t Position() const { return m_used; }
+    void EndLine() {
+        Put('\n');
+        m_lineStart = m_used;
+        if (m_used >= kFlushAt) Flush();
     }
     void Flush();
     bool Failed() const { return m_failed; }
 
 private:
+    static constexpr size_t kFlushAt = 1 << 16;
+    static constexpr size_t kLineRoom = 1 << 12;
+
+    void Room(size_t n) {
+        if (m_data.size() - m_used < n) m_data.resize(m_used + n + kLineRoom);
+    }
+
     std::FILE* m_file;
-    std::string m_buffer;
+    std::vector<char> m_data;
+    size_t m_used = 0, m_lineStart = 0;
     bool m_failed = false;
 };
 
@@ -62,8 +106,10 @@ public:
 
 private:
     void BeginCell();
-    void Pad(size_t start, size_t width);
+    void Key();  // JSON: "key":
     void Quote(std::string_view text);
+    static bool NeedsQuotes(std::string_view text);  // in CSV
+    static bool NeedsQuotes(const NoteList& notes);
 
     Output& m_out;
     Format m_format;
@@ -71,7 +117,6 @@ private:
     std::span<const Column> m_columns;
     size_t m_column = 0;
     bool m_headerDone = false;
-    std::string m_joined;
 };
 
 }  // namespace wendrak::cli
