@@ -1,6 +1,5 @@
 #include "cli.h"
 
-#include <array>
 #include <span>
 #include <string_view>
 
@@ -89,7 +88,6 @@ struct Options {
     Command command = Command::Gump;
     std::vector<Operand> operands;
     Notation notation = Notation::Hex;
-    bool notationGiven = false;
     Format format = Format::Table;
     HexStyle style = HexStyle::Prefixed;
     std::optional<std::string> client;
@@ -133,144 +131,156 @@ std::optional<Command> CommandNamed(std::string_view name) {
     return std::nullopt;
 }
 
-// Parses GNU-style options anywhere on the line; "--" ends them. Help and
-// version are answered as soon as they are seen.
-std::optional<UsageError> ParseOptions(const std::vector<std::string>& args, Options& o, bool& help,
-                                       bool& version) {
-    bool commandSeen = false, formatGiven = false, styleGiven = false, optionsEnd = false;
+struct OptionSpec {
+    std::string_view name;
+    char shortName;  // 0: none
+    bool takesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"decimal", 'd', false}, {"format", 'f', true}, {"hex-style", 0, true},
+    {"client", 'c', true},   {"from", 0, true},     {"to", 0, true},
+    {"count", 0, true},      {"help", 'h', false},  {"version", 'V', false},
+};
+
+// What the options said beyond Options itself.
+struct Given {
+    bool help = false, version = false, decimal = false, format = false, style = false;
     std::optional<std::string> freeOnly;  // the first option that only free takes
-    auto operand = [&](const std::string& text, size_t i) -> std::optional<UsageError> {
-        if (!commandSeen) {
-            const auto c = CommandNamed(text);
-            if (!c) return UsageError{"unknown command " + Quoted(text)};
-            o.command = *c;
-            commandSeen = true;
-        } else {
-            o.operands.push_back({text, i});
+};
+
+template <typename T, size_t N>
+std::optional<T> Choice(const std::string& value, const std::pair<std::string_view, T> (&choices)[N]) {
+    for (const auto& [name, choice] : choices) {
+        if (value == name) return choice;
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> Apply(const OptionSpec& spec, const std::string& value, size_t argument, Options& o,
+                                Given& given) {
+    static constexpr std::pair<std::string_view, Format> kFormats[] = {
+        {"table", Format::Table}, {"csv", Format::Csv}, {"tsv", Format::Tsv}, {"json", Format::Json}};
+    static constexpr std::pair<std::string_view, HexStyle> kStyles[] = {
+        {"0x", HexStyle::Prefixed}, {"plain", HexStyle::Plain}, {"sphere", HexStyle::Sphere}};
+    const std::string_view n = spec.name;
+    if (n == "help") given.help = true;
+    if (n == "version") given.version = true;
+    if (n == "decimal") {
+        given.decimal = true;
+        o.notation = Notation::Dec;
+    }
+    if (n == "format") {
+        given.format = true;
+        const auto f = Choice(value, kFormats);
+        if (!f) return UsageError{"--format is table, csv, tsv or json, not " + Quoted(value)};
+        o.format = *f;
+    }
+    if (n == "hex-style") {
+        given.style = true;
+        const auto style = Choice(value, kStyles);
+        if (!style) return UsageError{"--hex-style is 0x, plain or sphere, not " + Quoted(value)};
+        o.style = *style;
+    }
+    if (n == "client") o.client = value;
+    if (n == "from") o.from = Operand{value, argument};
+    if (n == "to") o.to = Operand{value, argument};
+    if (n == "count") {
+        uint64_t c = 0;
+        bool ok = !value.empty() && value.size() <= 10;
+        for (char ch : value) {
+            ok = ok && ch >= '0' && ch <= '9';
+            if (ok) c = c * 10 + static_cast<uint64_t>(ch - '0');
         }
-        return std::nullopt;
-    };
+        if (!ok || c == 0) return UsageError{"--count is a whole number from 1, not " + Quoted(value)};
+        o.count = c;
+    }
+    if ((n == "from" || n == "to" || n == "count") && !given.freeOnly) given.freeOnly = std::string(n);
+    return std::nullopt;
+}
+
+// The options each command does not take.
+std::optional<UsageError> CheckCommand(const Options& o, const Given& given) {
+    const bool ids = o.command != Command::Hex && o.command != Command::Dec;
+    if (!ids && given.decimal) {
+        return UsageError{"--decimal is for the ID commands: hex reads decimal, dec hexadecimal"};
+    }
+    if (!ids && o.client) return UsageError{"--client is for gump, anim, free and gumpdef"};
+    if (given.freeOnly && o.command != Command::Free)
+        return UsageError{"--" + *given.freeOnly + " is for free only"};
+    if (o.command == Command::Free && !o.operands.empty()) {
+        return UsageError{"free takes no IDs; give its range with --from and --to"};
+    }
+    if (o.command == Command::GumpDef && (given.format || given.style)) {
+        return UsageError{"gumpdef writes gump.def lines; --format and --hex-style do not apply"};
+    }
+    return std::nullopt;
+}
+
+// Parses GNU-style options anywhere on the line ("--name=value", "--name
+// value", "-f value", "-fvalue", grouped flags); "--" ends them, and "-5"
+// is a negative number, not an option.
+std::optional<UsageError> ParseOptions(const std::vector<std::string>& args, Options& o, Given& given) {
+    bool commandSeen = false, optionsEnd = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool looksNegative = a.size() > 1 && a[0] == '-' && a[1] >= '0' && a[1] <= '9';
-        if (optionsEnd || a.size() < 2 || a[0] != '-' || looksNegative) {
-            if (auto e = operand(a, i)) return e;
+        const bool negative = a.size() > 1 && a[0] == '-' && a[1] >= '0' && a[1] <= '9';
+        if (optionsEnd || a.size() < 2 || a[0] != '-' || negative) {
+            if (commandSeen) {
+                o.operands.push_back({a, i});
+                continue;
+            }
+            const auto c = CommandNamed(a);
+            if (!c) return UsageError{"unknown command " + Quoted(a)};
+            o.command = *c;
+            commandSeen = true;
             continue;
         }
         if (a == "--") {
             optionsEnd = true;
             continue;
         }
-        std::string name, value;
-        bool hasValue = false;
-        std::vector<std::pair<std::string, std::optional<std::string>>> found;
+        auto valueOf = [&](const OptionSpec& spec,
+                           std::optional<std::string> attached) -> std::optional<std::string> {
+            if (attached || !spec.takesValue) return attached;
+            if (i + 1 < args.size()) return args[++i];
+            return std::nullopt;
+        };
         if (a[1] == '-') {
             const size_t eq = a.find('=');
-            name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            if (eq != std::string::npos) {
-                value = a.substr(eq + 1);
-                hasValue = true;
+            const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            const OptionSpec* spec = nullptr;
+            for (const OptionSpec& s : kOptions) {
+                if (s.name == name) spec = &s;
             }
-        } else {
-            // Short options, grouped; one that takes a value takes the rest.
-            static const std::array<std::pair<char, const char*>, 5> kShort{
-                {{'d', "decimal"}, {'f', "format"}, {'c', "client"}, {'h', "help"}, {'V', "version"}}};
-            for (size_t k = 1; k < a.size(); ++k) {
-                const char* longName = nullptr;
-                for (const auto& [c, n] : kShort) {
-                    if (c == a[k]) longName = n;
-                }
-                if (longName == nullptr)
-                    return UsageError{"unknown option \"-" + std::string(1, a[k]) + "\""};
-                const std::string_view n = longName;
-                if (n == "format" || n == "client") {
-                    if (k + 1 < a.size()) {
-                        found.emplace_back(longName, a.substr(k + 1));
-                    } else {
-                        found.emplace_back(longName, std::nullopt);
-                    }
-                    break;
-                }
-                found.emplace_back(longName, std::string());
-            }
+            if (spec == nullptr) return UsageError{"unknown option " + Quoted("--" + name)};
+            if (!spec->takesValue && eq != std::string::npos)
+                return UsageError{"--" + name + " takes no value"};
+            const auto value = valueOf(
+                *spec, eq == std::string::npos ? std::nullopt : std::optional<std::string>(a.substr(eq + 1)));
+            if (spec->takesValue && !value) return UsageError{"--" + name + " needs a value"};
+            if (auto e = Apply(*spec, value.value_or(""), i, o, given)) return e;
+            continue;
         }
-        if (found.empty()) {
-            found.emplace_back(name, hasValue ? std::optional<std::string>(value) : std::nullopt);
-        }
-        for (auto& [n, v] : found) {
-            const bool takesValue = n == "format" || n == "hex-style" || n == "client" || n == "from" ||
-                                    n == "to" || n == "count";
-            const bool flag = n == "decimal" || n == "help" || n == "version";
-            if (!takesValue && !flag) return UsageError{"unknown option " + Quoted("--" + n)};
-            if (flag) {
-                if (a[1] == '-' && hasValue) return UsageError{"--" + n + " takes no value"};
-                if (n == "help") help = true;
-                if (n == "version") version = true;
-                if (n == "decimal") {
-                    o.notation = Notation::Dec;
-                    o.notationGiven = true;
-                }
-                continue;
+        for (size_t k = 1; k < a.size(); ++k) {
+            const OptionSpec* spec = nullptr;
+            for (const OptionSpec& s : kOptions) {
+                if (s.shortName != 0 && s.shortName == a[k]) spec = &s;
             }
-            if (!v) {
-                if (i + 1 >= args.size()) return UsageError{"--" + n + " needs a value"};
-                v = args[++i];
-            }
-            if (n == "format") {
-                formatGiven = true;
-                if (*v == "table")
-                    o.format = Format::Table;
-                else if (*v == "csv")
-                    o.format = Format::Csv;
-                else if (*v == "tsv")
-                    o.format = Format::Tsv;
-                else if (*v == "json")
-                    o.format = Format::Json;
-                else
-                    return UsageError{"--format is table, csv, tsv or json, not " + Quoted(*v)};
-            } else if (n == "hex-style") {
-                styleGiven = true;
-                if (*v == "0x")
-                    o.style = HexStyle::Prefixed;
-                else if (*v == "plain")
-                    o.style = HexStyle::Plain;
-                else if (*v == "sphere")
-                    o.style = HexStyle::Sphere;
-                else
-                    return UsageError{"--hex-style is 0x, plain or sphere, not " + Quoted(*v)};
-            } else if (n == "client") {
-                o.client = *v;
-            } else if (n == "from") {
-                o.from = Operand{*v, i};
-            } else if (n == "to") {
-                o.to = Operand{*v, i};
-            } else if (n == "count") {
-                uint64_t c = 0;
-                bool ok = !v->empty() && v->size() <= 10;
-                for (char ch : *v) {
-                    ok = ok && ch >= '0' && ch <= '9';
-                    if (ok) c = c * 10 + static_cast<uint64_t>(ch - '0');
-                }
-                if (!ok || c == 0) return UsageError{"--count is a whole number from 1, not " + Quoted(*v)};
-                o.count = c;
-            }
-            if ((n == "from" || n == "to" || n == "count") && !freeOnly) freeOnly = n;
+            if (spec == nullptr) return UsageError{"unknown option \"-" + std::string(1, a[k]) + "\""};
+            // One that takes a value takes the rest of the group, or the next argument.
+            const auto value = valueOf(*spec, spec->takesValue && k + 1 < a.size()
+                                                  ? std::optional<std::string>(a.substr(k + 1))
+                                                  : std::nullopt);
+            if (spec->takesValue && !value)
+                return UsageError{"--" + std::string(spec->name) + " needs a value"};
+            if (auto e = Apply(*spec, value.value_or(""), i, o, given)) return e;
+            if (spec->takesValue) break;
         }
     }
-    if (help || version) return std::nullopt;
+    if (given.help || given.version) return std::nullopt;
     if (!commandSeen) return UsageError{"no command given"};
-    const bool ids = o.command != Command::Hex && o.command != Command::Dec;
-    if (!ids && o.notationGiven)
-        return UsageError{"--decimal is for the ID commands: hex reads decimal, dec hexadecimal"};
-    if (!ids && o.client) return UsageError{"--client is for gump, anim, free and gumpdef"};
-    if (freeOnly && o.command != Command::Free) return UsageError{"--" + *freeOnly + " is for free only"};
-    if (o.command == Command::Free && !o.operands.empty()) {
-        return UsageError{"free takes no IDs; give its range with --from and --to"};
-    }
-    if (o.command == Command::GumpDef && (formatGiven || styleGiven)) {
-        return UsageError{"gumpdef writes gump.def lines; --format and --hex-style do not apply"};
-    }
-    return std::nullopt;
+    return CheckCommand(o, given);
 }
 
 // Where an input came from, for messages: an argument or a line of
@@ -626,15 +636,15 @@ void GumpDefCommand(Options o, const Environment& env, Client& client, Output& o
 
 int Run(const Environment& env) {
     Options o;
-    bool help = false, version = false;
+    Given given;
     Diagnostics diag(env.err);
-    if (auto e = ParseOptions(env.args, o, help, version)) {
+    if (auto e = ParseOptions(env.args, o, given)) {
         diag.Error(e->message + " (see wendrak-cli --help)");
         return 2;
     }
     Output out(env.out);
-    if (help || version) {
-        out.Put(help ? kHelp : "wendrak-cli " WENDRAK_VERSION "\n");
+    if (given.help || given.version) {
+        out.Put(given.help ? kHelp : "wendrak-cli " WENDRAK_VERSION "\n");
         out.Flush();
         return 0;
     }
