@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ googletest                  # the cores and their tests
+    clang libclang-rt-14-dev                          # the fuzz targets: libFuzzer and the sanitizers
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine                            # running Wendrak.exe on Linux
     xvfb xdotool imagemagick                          # the Windows tests' private display

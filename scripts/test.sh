@@ -12,6 +12,10 @@ cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native
 
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz -j 8
+
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw
 "$root/scripts/with-test-display.sh" ctest --preset mingw

@@ -1,0 +1,48 @@
+// Properties of a gump index that hold whatever file it was read from.
+#pragma once
+
+#include "cli/readers/gump_index.h"
+#include "fuzz_support.h"
+
+namespace wendrak::fuzz {
+
+// Every file-level problem names the file and says something.
+inline void CheckProblems(const cli::GumpIndex& index) {
+    for (const std::string& p : index.Problems()) {
+        Require(StartsWith(p, index.FileName() + ": "), "a problem starts with the file name");
+        Require(p.size() > index.FileName().size() + 2, "a problem says what is wrong");
+    }
+}
+
+// The slot's answer is consistent, stays the same when asked again and
+// agrees with Occupied; returns it.
+inline cli::GumpInfo CheckSlot(cli::GumpIndex& index, uint32_t id) {
+    using cli::GumpState;
+    const bool occupiedBefore = index.Occupied(id);
+    const cli::GumpInfo info = index.Info(id);
+    const cli::GumpInfo again = index.Info(id);
+    Require(again.state == info.state && again.width == info.width && again.height == info.height &&
+                again.problem == info.problem,
+            "Info gives the same answer twice");
+    const bool occupied = index.Occupied(id);
+    Require(occupied == occupiedBefore, "reading a slot's size does not change whether it is taken");
+    Require(occupied == (info.state == GumpState::Present || info.state == GumpState::Unreadable),
+            "Occupied agrees with the slot's state");
+    Require((id > cli::kLastGumpSlot) == (info.state == GumpState::NoSlot), "NoSlot exactly past 0xFFFE");
+    switch (info.state) {
+        case GumpState::Present:
+            Require(info.width > 0 && info.height > 0, "a present gump has a width and a height");
+            Require(info.problem.empty(), "a present gump has no problem");
+            break;
+        case GumpState::Unreadable:
+            Require(!info.problem.empty(), "an unreadable gump says why");
+            break;
+        case GumpState::Missing:
+        case GumpState::NoSlot:
+            Require(info.width == 0 && info.height == 0 && info.problem.empty(), "an empty slot has no size");
+            break;
+    }
+    return info;
+}
+
+}  // namespace wendrak::fuzz

@@ -1,0 +1,149 @@
+// Writes the fuzz targets' seed inputs, made from the same kinds of files as
+// the reader tests use, and the empty work corpora libFuzzer adds to.
+//
+//   make_seeds SEEDS_DIR CORPUS_DIR
+//
+// Each seed starts with the target's mode byte: even for a file as it is,
+// odd for the fields its writer mode builds a file from.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/readers/tiledata.h"
+#include "tests/cli/client_writer.h"
+
+namespace fs = std::filesystem;
+using namespace wendrak::cli;
+using namespace wendrak::cli::testing;
+
+namespace {
+
+const char* const kTargets[] = {"mul_index", "uop_index", "gump_def", "tiledata", "numbers"};
+
+class Seeds {
+public:
+    Seeds(fs::path dir) : m_dir(std::move(dir)) {}
+    void Add(const std::string& name, const std::string& bytes) { WriteFile(m_dir / name, bytes); }
+
+private:
+    fs::path m_dir;
+};
+
+// A literal with its zero bytes.
+template <size_t N>
+std::string B(const char (&bytes)[N]) {
+    return std::string(bytes, N - 1);
+}
+
+std::string Le(uint64_t v, size_t bytes) {
+    std::string out;
+    for (size_t i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
+    return out;
+}
+
+void MulIndexSeeds(Seeds seeds) {
+    const TestGump gumps[] = {{0, 1, 1}, {3, 44, 71}, {7, 300, 4000}, {9, 0, 5}};
+    const MulFiles mul = WriteMul(gumps, 12);
+    // Raw: flags (bit 0: the art's size follows), the size, the index.
+    seeds.Add("raw_whole", B("\x00\x01") + Le(mul.art.size(), 4) + mul.index);
+    seeds.Add("raw_no_art", B("\x00\x00") + Le(0, 4) + mul.index);
+    seeds.Add("raw_part_record", B("\x00\x01") + Le(100, 4) + mul.index + "\x01\x02\x03");
+    // Writer: flags, slots, the gumps' count and fields.
+    seeds.Add("writer", B("\x01\x00") + Le(200, 2) + "\x03" + Le(5, 2) + Le(44, 2) + Le(71, 2) + Le(199, 2) +
+                            Le(0xFFFF, 2) + Le(0xFF, 2) + Le(5, 2) + Le(1, 2) + Le(1, 2));
+    seeds.Add("writer_limit",
+              B("\x01\x13\x02") + Le(0x7E, 1) + B("\x10\x00\x10\x00") + Le(0x80, 1) + B("\x01"));
+}
+
+void UopIndexSeeds(Seeds seeds) {
+    std::vector<UopEntry> entries;
+    for (uint32_t id : {50000u, 50618u, 60618u, 12u, 65534u, 0u, 7u}) {
+        entries.push_back({{id, int32_t(id % 97 + 1), 30}});
+    }
+    entries.push_back({{9, 5, 5}, 0, 0, 0, 0});
+    entries.push_back({{11, 5, 5}, 0, 12, 0, -1});
+    entries.push_back({{1, 4, 4}, 1});
+    entries.push_back({{2, 4, 4}, 3});
+    entries.push_back({{5, 4, 70000}});
+    entries.push_back({{7, 9, 9}});
+    seeds.Add("raw_chained", B("\x00\x00") + WriteUop(entries, 3));
+    seeds.Add("raw_one_block", B("\x00\x00") + WriteUop(entries, 20));
+    seeds.Add("raw_empty", B("\x00\x00") + WriteUop({}, 1));
+    // Writer: entries per block, count, then each entry's kind and fields.
+    seeds.Add("writer",
+              B("\x01\x02\x06\x80\x01\x04\x00\x04\x00\x00\x12\x00\x20\x00\x05\x00\x84\x03\x07\x00"
+                "\x07\x00\x81\x01\x10\x00\x00\x00\x00\x00\x01\x00\x06\x02\x00\x03\x00\x03\x00\x0F\x00"
+                "\x66\x61\x00\x10\x00\x10\x00\x05\x00"));
+}
+
+void GumpDefSeeds(Seeds seeds) {
+    const std::string text =
+        "# gump.def of a test client\n"
+        "60618 {50618} 0\r\n"
+        "60619 {50619, 50620} 33 // the first counts\n"
+        "\n"
+        "   60620 50621 0\n"
+        "60618 {1} 0\n"
+        "abc {1} 0\n"
+        "60621 {70000} 0\n"
+        "60622 {1 0\n"
+        "60623 {1} hue\n"
+        "60624 {2}\n";
+    // Raw: the definition to add behind, then the text.
+    seeds.Add("raw_test_client", B("\x00\x10\x27\x20\x4E") + text);
+    seeds.Add("raw_long_line", B("\x00\xCA\xEC\xBA\xC5") + std::string(5000, '1') + "\n60618 {50618} 0");
+    // Writer: the line count, then each line's kind and fields.
+    seeds.Add("writer", B("\x01\x08\x10\xCA\xEC\xBA\xC5\x3C\x01\x00\x02\x00\x03\x00\x21\x10\x00\x20\x00\x07"
+                          "\x0A\x03\x02\x03\x07\x90\xCA\xEC\x01\x00\xC1\x05\x00\x06\x00"));
+}
+
+void TileDataSeeds(Seeds seeds) {
+    const TestItem items[] = {{0, kWearableFlag, 0x26A},
+                              {33, kWearableFlag | 1, 0x3E8},
+                              {40, 0x1, 0x190},
+                              {63, kWearableFlag, 0xFFFF}};
+    // Raw: flags (the low two bits put a zero land block in front), a length,
+    // then the statics of a written file without its land block.
+    for (bool wide : {false, true}) {
+        const std::string land = WriteTileData(wide, 0, {});
+        const std::string file = WriteTileData(wide, 2, items);
+        seeds.Add(wide ? "raw_wide" : "raw_classic",
+                  B("\x00") + (wide ? "\x02" : "\x01") + Le(0, 4) + file.substr(land.size()));
+    }
+    // Writer: flags (bit 0: wide), groups, the items' count and fields.
+    seeds.Add("writer_classic", B("\x01\x00\x03\x03") + Le(5, 2) + "\x02" + Le(0x26A, 2) + Le(40, 2) +
+                                    B("\x00") + Le(0x190, 2) + Le(95, 2) + "\x01" + Le(kWearableFlag | 1, 4) +
+                                    Le(0xFFFF, 2));
+    seeds.Add("writer_wide", B("\x01\x01\x02\x02") + Le(33, 2) + "\x02" + Le(0x3E8, 2) + Le(33, 2) +
+                                 B("\x00") + Le(0x3E8, 2));
+}
+
+void NumbersSeeds(Seeds seeds) {
+    const char* const tokens[] = {"26A",         "0x26A",    "0C350",    "190-1A0",     "50618",
+                                  "60000-60010", "  -0x51g", "ffffffff", "-2147483648", "2147483648",
+                                  "100000000",   "0x",       "1A0-190",  "0x10-16",     "26A xyz"};
+    int n = 0;
+    for (const char* token : tokens) seeds.Add("token" + std::to_string(n++), token);
+    seeds.Add("stream", "# ids\n26A\r\n0xC5BA # comment\n\t50000-50010\n" + std::string(70, 'F') + "\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_seeds SEEDS_DIR CORPUS_DIR\n");
+        return 2;
+    }
+    for (const char* target : kTargets) {
+        fs::create_directories(fs::path(argv[1]) / target);
+        fs::create_directories(fs::path(argv[2]) / target);
+    }
+    const fs::path seeds = argv[1];
+    MulIndexSeeds(seeds / "mul_index");
+    UopIndexSeeds(seeds / "uop_index");
+    GumpDefSeeds(seeds / "gump_def");
+    TileDataSeeds(seeds / "tiledata");
+    NumbersSeeds(seeds / "numbers");
+    return 0;
+}

@@ -1,0 +1,135 @@
+// gumpidx.mul: any bytes give consistent slots that agree with their
+// records; an index the test writer made reads back as written.
+//
+// The first byte picks the mode: even reads the rest as the file, odd
+// builds a file with the writer from the rest.
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "cli/readers/gump_index.h"
+#include "fuzz_support.h"
+#include "gump_checks.h"
+#include "tests/cli/client_writer.h"
+
+namespace {
+
+using namespace wendrak::cli;
+using wendrak::fuzz::CheckProblems;
+using wendrak::fuzz::CheckSlot;
+using wendrak::fuzz::Input;
+using wendrak::fuzz::Require;
+using wendrak::fuzz::StartsWith;
+
+constexpr char kIndexName[] = "gumpidx.mul";
+constexpr char kArtName[] = "gumpart.mul";
+
+// Flags, the art file's size, then the index.
+void Raw(Input& in) {
+    const uint8_t flags = in.U8();
+    const uint32_t artBytes = in.U32();
+    const std::string_view bytes = in.Rest();
+    std::optional<uint64_t> artSize;
+    if (flags & 1) artSize = artBytes;
+    MemorySource memory(bytes);
+    // Flag 2: the reads fail after a few.
+    wendrak::fuzz::FailingSource source(memory, flags & 2 ? flags >> 2 : UINT32_MAX);
+    GumpIndex index = ReadMulGumpIndex(source, kIndexName, artSize, kArtName);
+    Require(index.FileName() == kIndexName, "the index keeps its file name");
+    CheckProblems(index);
+    const bool whole = bytes.size() % 12 == 0;
+    Require(index.Problems().empty() == (whole && artSize && !source.Failed()),
+            "problems are reported exactly for a part record, a missing art file or a failed read");
+
+    const auto records = static_cast<uint32_t>(std::min<size_t>(bytes.size() / 12, kGumpSlotCount));
+    for (uint32_t id = 0; id < std::min<uint32_t>(records + 2, kGumpSlotCount); ++id) {
+        const GumpInfo info = CheckSlot(index, id);
+        if (id >= records) {
+            Require(info.state == GumpState::Missing, "past the records the slots are empty");
+            continue;
+        }
+        if (info.state != GumpState::Present) continue;
+        const auto* r = reinterpret_cast<const unsigned char*>(bytes.data()) + size_t{id} * 12;
+        const int32_t offset = LoadI32(r), length = LoadI32(r + 4);
+        const uint32_t extra = LoadU32(r + 8);
+        Require(offset >= 0 && length > 0, "a present gump has an offset and a length");
+        Require(info.width == extra >> 16 && info.height == (extra & 0xFFFF),
+                "a present gump has its record's size");
+        Require(!artSize || uint64_t(offset) + uint64_t(length) <= *artSize,
+                "a present gump's data lies inside the art file");
+    }
+    for (uint32_t id : {kLastGumpSlot, kGumpSlotCount, UINT32_MAX}) CheckSlot(index, id);
+}
+
+// The art file's size as the reader is told it.
+enum class Art { Whole, Missing, Empty };
+
+void Written(Input& in) {
+    const uint8_t flags = in.U8();
+    // Flags 1 and 16: slots around the reader's limit of 0xFFFF records, a
+    // large index kept to a few inputs; flag 2: tall gumps, whose data makes
+    // a large art file.
+    const bool atLimit = (flags & 0x11) == 0x11;
+    const uint32_t slots = atLimit ? kGumpSlotCount - 0x80 + in.U8() : 1 + in.U16() % 0x1000;
+    const Art art = static_cast<Art>((flags >> 2 & 3) % 3);
+    std::vector<testing::TestGump> gumps(in.U8() % 16);
+    for (testing::TestGump& g : gumps) {
+        g.id = atLimit ? kGumpSlotCount - 0x80 + in.U8() : in.U16() % (slots + 2);
+        g.width = in.U16();
+        g.height = in.U16() & (flags & 2 ? 0xFFFF : 0xFF);
+    }
+    const testing::MulFiles files = testing::WriteMul(gumps, slots);
+    MemorySource source(files.index);
+    const std::optional<uint64_t> artSize = art == Art::Whole   ? std::optional<uint64_t>(files.art.size())
+                                            : art == Art::Empty ? std::optional<uint64_t>(0)
+                                                                : std::nullopt;
+    GumpIndex index = ReadMulGumpIndex(source, kIndexName, artSize, kArtName);
+    Require(index.Usable(), "a written index is usable");
+    CheckProblems(index);
+    if (art == Art::Missing) {
+        Require(index.Problems().size() == 1 &&
+                    StartsWith(index.Problems()[0], std::string(kIndexName) + ": " + kArtName),
+                "a missing art file is the one problem");
+    } else {
+        Require(index.Problems().empty(), "a written index has no problems");
+    }
+
+    // The writer writes a gump over an earlier one of the same id.
+    std::map<uint32_t, testing::TestGump> written;
+    for (const testing::TestGump& g : gumps) {
+        if (g.id < slots) written[g.id] = g;
+    }
+    auto check = [&](uint32_t id) {
+        const GumpInfo info = CheckSlot(index, id);
+        if (id > kLastGumpSlot) return;
+        const auto it = written.find(id);
+        // A size of 0 is an empty slot, and so is 0xFFFF by 0xFFFF: its record
+        // is all ones like the empty records.
+        const bool sized = it != written.end() && it->second.width != 0 && it->second.height != 0 &&
+                           !(it->second.width == 0xFFFF && it->second.height == 0xFFFF);
+        if (!sized) {
+            Require(info.state == GumpState::Missing, "an unwritten or unsized gump is missing");
+        } else if (art == Art::Empty) {
+            Require(info.state == GumpState::Unreadable, "with no art data a gump is unreadable");
+        } else {
+            Require(info.state == GumpState::Present && info.width == it->second.width &&
+                        info.height == it->second.height,
+                    "a written gump reads back with its size");
+        }
+    };
+    for (uint32_t id = 0; id < std::min<uint32_t>(slots + 2, 4096); ++id) check(id);
+    for (const testing::TestGump& g : gumps) check(g.id);
+    for (uint32_t id : {kLastGumpSlot, kGumpSlotCount, slots}) check(id);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Input in(data, size);
+    if (in.U8() % 2 == 0) {
+        Raw(in);
+    } else {
+        Written(in);
+    }
+    return 0;
+}

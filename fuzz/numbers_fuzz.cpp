@@ -1,0 +1,197 @@
+// The number readers: the command line's ID tokens in both notations, the
+// pages' hexadecimal and decimal texts and their conversion, and the stream
+// of tokens from standard input. Whatever reads as a number writes back as
+// text that reads as the same number.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/ids.h"
+#include "cli/input.h"
+#include "core/base_conv.h"
+#include "core/number_text.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace wendrak;
+using namespace wendrak::cli;
+using wendrak::fuzz::Require;
+using wendrak::fuzz::StartsWith;
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsDecDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string Written(const IdRange& range, Notation notation, HexStyle style) {
+    std::string out;
+    const auto one = [&](uint32_t v) {
+        if (notation == Notation::Hex) {
+            AppendHex(out, v, style);
+        } else {
+            AppendDec(out, v);
+        }
+    };
+    one(range.first);
+    if (range.last != range.first) {
+        out += '-';
+        one(range.last);
+    }
+    return out;
+}
+
+void CheckIdToken(std::string_view token, Notation notation) {
+    const IdToken t = ReadIdToken(token, notation);
+    if (!t.ok) {
+        Require(StartsWith(t.error, Quoted(token)), "a refusal quotes the token");
+        return;
+    }
+    Require(t.error.empty(), "a token that reads has no error");
+    Require(t.range.first <= t.range.last, "a range does not end before it starts");
+    Require(token.find('-', 1) != std::string_view::npos || t.range.first == t.range.last,
+            "a single ID is a range of one");
+    const auto same = [&](const std::string& text, Notation n) {
+        const IdToken back = ReadIdToken(text, n);
+        return back.ok && back.range.first == t.range.first && back.range.last == t.range.last;
+    };
+    if (notation == Notation::Hex) {
+        for (HexStyle style : {HexStyle::Prefixed, HexStyle::Plain, HexStyle::Sphere}) {
+            Require(same(Written(t.range, Notation::Hex, style), Notation::Hex), "hex IDs read back");
+        }
+    } else {
+        Require(same(Written(t.range, Notation::Dec, HexStyle::Plain), Notation::Dec),
+                "decimal IDs read back");
+    }
+    // "0x" means hexadecimal in either notation.
+    Require(same(Written(t.range, Notation::Hex, HexStyle::Prefixed), Notation::Dec),
+            "prefixed hex IDs read back as decimal-notation tokens");
+
+    // A bare number that the pages can read gives them the same value.
+    if (token.find('-') == std::string_view::npos && token.substr(0, 2) != "0x" &&
+        token.substr(0, 2) != "0X") {
+        const ParsedNumber n = notation == Notation::Hex ? ParseHex(token) : ParseDec(token);
+        if (n.status == ParseStatus::Ok) {
+            Require(n.end == token.size() && static_cast<uint32_t>(n.value) == t.range.first,
+                    "an ID and the pages' reading of it agree");
+        }
+    }
+}
+
+void CheckQuoted(std::string_view token) {
+    const std::string q = Quoted(token);
+    Require(q.size() >= 2 && q.front() == '"' && q.back() == '"', "a quoted token is in quotes");
+    Require(q.size() <= 2 + 40 * 4 + 3, "a quoted token is short");
+    for (char c : q) Require(c >= 0x20 && c < 0x7F, "a quoted token is printable ASCII");
+}
+
+void CheckParsed(std::string_view text, bool hex) {
+    const ParsedNumber n = hex ? ParseHex(text) : ParseDec(text);
+    Require(n.end <= text.size(), "a number does not end past its text");
+    if (n.status != ParseStatus::Ok) {
+        Require(n.value == 0 && n.end == 0, "nothing is read from what is no number");
+        return;
+    }
+    Require(n.end > 0 && (hex ? IsHexDigit(text[n.end - 1]) : IsDecDigit(text[n.end - 1])),
+            "a number ends with a digit");
+    Require(n.end == text.size() || !(hex ? IsHexDigit(text[n.end]) : IsDecDigit(text[n.end])),
+            "a number takes all of its digits");
+    const std::string formatted = hex ? FormatHex(n.value) : FormatDec(n.value);
+    const ParsedNumber back = hex ? ParseHex(formatted) : ParseDec(formatted);
+    Require(back.status == ParseStatus::Ok && back.value == n.value && back.end == formatted.size(),
+            "a number's text reads back as the number");
+}
+
+void CheckConversion(std::string_view text) {
+    for (ConvMode mode : {ConvModeToHex, ConvModeToDec}) {
+        const BaseConversion c = ConvertBase(mode, text);
+        const bool toHex = mode == ConvModeToHex;
+        const ParsedNumber read = toHex ? ParseDec(text) : ParseHex(text);
+        if (text.empty()) {
+            Require(c.error == InputError::Empty, "an empty input is refused as empty");
+            continue;
+        }
+        Require((c.error == InputError::None) == (read.status == ParseStatus::Ok),
+                "the conversion refuses exactly what does not read");
+        if (c.error != InputError::None) {
+            Require((c.error == InputError::TooLarge) == (read.status == ParseStatus::TooLarge),
+                    "too large is told apart from no number");
+            continue;
+        }
+        Require(c.value == read.value && c.end == read.end, "the conversion reads as the reader does");
+        const BaseConversion back = ConvertBase(toHex ? ConvModeToDec : ConvModeToHex, c.output);
+        Require(back.error == InputError::None && back.value == c.value && back.end == c.output.size(),
+                "the output converts back to the number");
+    }
+    Require(ConvertBase(ConvModeNone, text).error == InputError::NoChoice, "no direction is refused first");
+}
+
+// The tokens of the stream as its rules say: white space and line ends
+// separate them, "#" comments to the end of the line.
+struct Token {
+    std::string text;
+    uint64_t line;
+    bool tooLong;
+};
+std::vector<Token> Split(std::string_view text) {
+    std::vector<Token> tokens;
+    uint64_t line = 1;
+    bool comment = false, inToken = false;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        if (space || c == '#') inToken = false;
+        if (c == '\n') {
+            ++line;
+            comment = false;
+        } else if (c == '#') {
+            comment = true;
+        } else if (!space && !comment) {
+            if (!inToken) tokens.push_back({"", line, false});
+            inToken = true;
+            Token& t = tokens.back();
+            if (t.text.size() < TokenReader::kMaxToken) {
+                t.text += c;
+            } else {
+                t.tooLong = true;
+            }
+        }
+    }
+    return tokens;
+}
+
+void CheckStream(std::string_view text) {
+    if (text.empty()) return;  // fmemopen takes no empty buffer
+    std::string buffer(text);
+    std::FILE* f = fmemopen(buffer.data(), buffer.size(), "r");
+    if (f == nullptr) return;
+    TokenReader reader(f);
+    const std::vector<Token> expected = Split(text);
+    std::string_view token;
+    uint64_t line = 0;
+    bool tooLong = false;
+    size_t n = 0;
+    while (reader.Next(token, line, tooLong)) {
+        Require(n < expected.size(), "no more tokens than the text holds");
+        Require(token == expected[n].text && line == expected[n].line && tooLong == expected[n].tooLong,
+                "each token as the text has it");
+        ++n;
+    }
+    Require(n == expected.size() && !reader.Failed(), "every token of the text is read");
+    std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckQuoted(text);
+    CheckIdToken(text, Notation::Hex);
+    CheckIdToken(text, Notation::Dec);
+    CheckParsed(text, true);
+    CheckParsed(text, false);
+    CheckConversion(text);
+    CheckStream(text);
+    return 0;
+}
