@@ -67,6 +67,9 @@ void UopIndexSeeds(Seeds seeds) {
     entries.push_back({{2, 4, 4}, 3});
     entries.push_back({{5, 4, 70000}});
     entries.push_back({{7, 9, 9}});
+    // The edges of the size check: the largest size that is one, and the first that is not.
+    entries.push_back({{13, 65535, 65535}});
+    entries.push_back({{14, 65536, 1}});
     seeds.Add("raw_chained", B("\x00\x00") + WriteUop(entries, 3));
     seeds.Add("raw_one_block", B("\x00\x00") + WriteUop(entries, 20));
     seeds.Add("raw_empty", B("\x00\x00") + WriteUop({}, 1));

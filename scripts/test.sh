@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test of Wendrak: the cores natively, then the Windows program and
-# its tests (the cores again, the in-process window tests and the end-to-end
-# run of Wendrak.exe) under Wine, in a private X display and a private
-# WINEPREFIX inside the build tree.
+# Runs every test of Wendrak: the cores and wendrak-cli natively, the fuzz
+# targets of its readers briefly with clang's sanitizers, then the Windows
+# programs and their tests (the cores again, wendrak-cli.exe, the in-process
+# window tests and the end-to-end run of Wendrak.exe) under Wine, in a
+# private X display and a private WINEPREFIX inside the build tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
