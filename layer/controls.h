@@ -44,4 +44,5 @@ public:
         return static_cast<LONG>(
             SendMessage(TCM_INSERTITEMW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&tab)));
     }
+    int GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
 };

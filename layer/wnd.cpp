@@ -129,6 +129,7 @@ bool CWnd::DispatchToMap(bool reflected, UINT message, WPARAM wParam, LPARAM lPa
                 (e.code != HIWORD(wParam) || (!reflected && e.id != LOWORD(wParam)))) {
                 continue;
             }
+            if (message == WM_NOTIFY && e.code != reinterpret_cast<const NMHDR*>(lParam)->code) continue;
             result = e.thunk(*this, message, wParam, lParam);
             return true;
         }
@@ -138,8 +139,9 @@ bool CWnd::DispatchToMap(bool reflected, UINT message, WPARAM wParam, LPARAM lPa
 
 // The messages a parent hands back to the child they concern.
 bool CWnd::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message != WM_COMMAND && message != WM_CTLCOLORSTATIC) return false;
-    HWND child = reinterpret_cast<HWND>(lParam);
+    if (message != WM_COMMAND && message != WM_NOTIFY && message != WM_CTLCOLORSTATIC) return false;
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    HWND child = message != WM_NOTIFY ? reinterpret_cast<HWND>(lParam) : header ? header->hwndFrom : nullptr;
     if (!child || GetParent(child) != m_hWnd) return false;
     CWnd* wnd = FromHandlePermanent(child);
     return wnd && wnd->DispatchToMap(true, message, wParam, lParam, result);

@@ -18,6 +18,20 @@ probe wait || fail "Wendrak's window did not appear"
 expect_text 1 "Close"
 expect_page 0
 
+# The keyboard on the tab strip: a click on the tab that is shown leaves the
+# focus on the strip, and the arrow keys move along the tabs, each showing
+# its page.
+click_at $(probe tab 0)
+expect_page 0
+for step in "Right 1" "Right 2" "Right 3" "Left 2"; do
+    read -r key page <<<"$step"
+    xdotool key "$key"
+    expect_page "$page"
+    expect "$page" selected
+done
+click_at $(probe tab 0)
+expect_page 0
+
 # Type an animation ID and ask for its male, then its female gump ID.
 click_control 1001
 xdotool type --delay 50 "26A"
