@@ -35,6 +35,15 @@ expect_text 1007 "Tolvik Hompage"
 expect_colour 1007 "$blue"
 [ "$(count_colour 1007 "$purple")" -eq 0 ] || fail "the link is purple before the pointer is over it"
 
+# The pointer rests on the mail link, then leaves the window in one jump:
+# the hover ends although no window of Wendrak saw the pointer go.
+read -r x y < <(probe at 1008)
+xdotool mousemove --sync "$x" "$y"
+expect_colour 1008 "$purple"
+xdotool mousemove 1200 1000
+expect_colour 1008 "$blue"
+[ "$(count_colour 1008 "$purple")" -eq 0 ] || fail "the mail link stays purple after the pointer has left"
+
 # The pointer over the link: purple, and after a while its tooltip.
 read -r x y < <(probe at 1007)
 xdotool mousemove --sync "$x" "$y"
