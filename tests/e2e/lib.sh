@@ -7,7 +7,17 @@ if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
 fi
 
 probe() { wine "$probe_exe" "$@" | tr -d '\r'; }
-click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+# A move with --sync waits for the pointer to move, so it is left out when the
+# pointer is there already.
+click_at() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    if [ "$X $Y" = "$1 $2" ]; then
+        xdotool click 1
+    else
+        xdotool mousemove --sync "$1" "$2" click 1
+    fi
+}
 click_control() { click_at $(probe at "$1"); }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Input takes its way through the X server and Wine, so look a few times:
