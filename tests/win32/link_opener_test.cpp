@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/link_opener.h"
+#include "core/link_text.h"
 #include "layer/app.h"
 #include "support.h"
 
@@ -71,6 +72,15 @@ TEST_F(LinkOpener, RunsNoCommandLineTooLongForItsBuffer) {
     EXPECT_EQ(Recorded(500), L"");
     EXPECT_EQ(OpenLink(target.c_str(), SW_SHOW), 33) << "one byte less fits";
     EXPECT_EQ(Recorded().size(), 519u);
+}
+
+// A browser is registered, but its command does not fit the value buffer: it
+// is too long, not missing.
+TEST_F(LinkOpener, SaysARegisteredCommandTooLongToReadIsTooLong) {
+    ScopedClassesDefault http(L"http\\shell\\open\\command", nullptr);
+    const std::wstring registered = Quoted(RecorderPath()) + L" \"%1\"" + std::wstring(260, L' ');
+    ScopedClassesDefault command(L"htmlfile\\shell\\open\\command", registered.c_str());
+    EXPECT_EQ(OpenLink("http://tolvik.example.org/", SW_SHOW), wendrak::kLinkCommandTooLong);
 }
 
 TEST(QueryRegistryDefault, CopiesTheDefaultValueOrLeavesTheBufferAlone) {
