@@ -1,7 +1,5 @@
 #include "wnd.h"
 
-#include "controls.h"
-
 namespace {
 
 constexpr wchar_t kObjectProperty[] = L"Wendrak.CWnd";
@@ -165,27 +163,4 @@ LRESULT CALLBACK CWnd::LayerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
     if (message == WM_NCDESTROY) wnd->Unsubclass();
     t_current = current.outer;
     return result;
-}
-
-void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
-    if (!control.m_hWnd) control.SubclassDlgItem(static_cast<UINT>(id), pDX->m_pDlgWnd);
-}
-
-void DDX_Text(CDataExchange* pDX, int id, CString& value) {
-    if (pDX->m_bSaveAndValidate)
-        pDX->m_pDlgWnd->GetDlgItemText(id, value);
-    else
-        pDX->m_pDlgWnd->SetDlgItemText(id, value);
-}
-
-void DDX_LBString(CDataExchange* pDX, int id, CString& value) {
-    HWND list = pDX->m_pDlgWnd->GetDlgItem(id);
-    if (!pDX->m_bSaveAndValidate) {
-        // Every entry begins with the empty text; the selection stays instead.
-        if (value.IsEmpty()) return;
-        SendMessageW(list, LB_SELECTSTRING, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(Widen(value.Str()).c_str()));
-        return;
-    }
-    ListBoxText(list, SendMessageW(list, LB_GETCURSEL, 0, 0), value);
 }

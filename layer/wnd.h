@@ -213,6 +213,7 @@ public:
     BOOL m_bSaveAndValidate;
 };
 
+// The data exchange functions (data_exchange.cpp).
 // Attaches the control object to the dialog's control on the first exchange.
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 // The control's text and the member, in the exchange's direction.
