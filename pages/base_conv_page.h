@@ -5,9 +5,9 @@
 
 #include "core/base_conv.h"
 #include "layer/controls.h"
-#include "layer/dialog.h"
+#include "pages/page.h"
 
-class CBaseConvPage : public CDialog {
+class CBaseConvPage : public CPage {
 public:
     explicit CBaseConvPage(CWnd* pParent = nullptr);
     ~CBaseConvPage() override;
@@ -23,9 +23,6 @@ protected:
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Enter and Escape would end the page as a dialog and hide it.
-    void OnOK() override {}
-    void OnCancel() override {}
 
     // The radio buttons only choose the direction; the platform checks them.
     void OnModeHex();

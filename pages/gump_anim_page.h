@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "layer/controls.h"
-#include "layer/dialog.h"
+#include "pages/page.h"
 
-class CGumpAnimPage : public CDialog {
+class CGumpAnimPage : public CPage {
 public:
     explicit CGumpAnimPage(CWnd* pParent = nullptr);
     ~CGumpAnimPage() override;
@@ -27,9 +27,6 @@ protected:
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Enter and Escape would end the page as a dialog and hide it.
-    void OnOK() override {}
-    void OnCancel() override {}
 
     void OnGumpMale();
     void OnGumpFemale();

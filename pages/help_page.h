@@ -3,10 +3,10 @@
 #pragma once
 
 #include "layer/controls.h"
-#include "layer/dialog.h"
+#include "pages/page.h"
 #include "layer/gdi.h"
 
-class CHelpPage : public CDialog {
+class CHelpPage : public CPage {
 public:
     explicit CHelpPage(CWnd* pParent = nullptr);
     ~CHelpPage() override;
@@ -24,9 +24,6 @@ protected:
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Enter and Escape would end the page as a dialog and hide it.
-    void OnOK() override {}
-    void OnCancel() override {}
 
     void OnSelchangeTopics();
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
