@@ -15,8 +15,10 @@ public:
     CButton m_btnConvert;
     CString m_strInput;
     CString m_strOutput;
-    int32_t m_nHexValue = 0;  // the number last read as hexadecimal
-    int32_t m_nDecValue = 0;  // the number last read as decimal
+    // The number last read as hexadecimal and as decimal; nothing reads them,
+    // they are kept as the page's record of its last conversion.
+    int32_t m_nHexValue = 0;
+    int32_t m_nDecValue = 0;
     wendrak::ConvMode m_nMode = wendrak::ConvModeNone;
 
 protected:

@@ -11,11 +11,14 @@ public:
     explicit CGumpAnimPage(CWnd* pParent = nullptr);
     ~CGumpAnimPage() override;
 
+    // Attached to their controls, though the page never calls them.
     CButton m_btnAnimFemale;
     CButton m_btnAnimMale;
     CButton m_btnGumpFemale;
     CButton m_btnGumpMale;
     CString m_strInput;
+    // The last conversion step by step; nothing reads these, they are kept as
+    // the page's record of it.
     int32_t m_nParsed = 0;
     int32_t m_nValue = 0;
     int32_t m_nResult = 0;

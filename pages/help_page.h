@@ -17,7 +17,8 @@ public:
     CString m_strTopic;  // the list entry chosen last
     CString m_strRule;
     // Answers the colour requests of the page and its texts while it holds a
-    // brush; until then they get the dialog's own colours.
+    // brush; until then they get the dialog's own colours. Nothing gives it
+    // one yet; it is kept as the page's place for a background of its own.
     CBrush m_brBackground;
 
 protected:
