@@ -150,9 +150,12 @@ void CLinkLabel::OnMouseMove(UINT, CPoint) {
     Default();
 }
 
+// The live pointer position: the position of the last message is stale once
+// the pointer has left in one jump (Wine keeps the last position it saw in
+// its own windows).
 void CLinkLabel::OnTimer(UINT_PTR) {
-    const DWORD position = GetMessagePos();
-    POINT pointer{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    POINT pointer{};
+    GetCursorPos(&pointer);
     ScreenToClient(m_hWnd, &pointer);
     RECT client;
     GetClientRect(&client);

@@ -40,7 +40,10 @@ int32_t OpenLink(const char* target, int showCommand) {
     char buffer[kCommandSize];
     if (QueryRegistryDefault(HKEY_CLASSES_ROOT, ".htm", buffer) != ERROR_SUCCESS) return shell;
     std::strcat(buffer, "\\shell\\open\\command");  // a class name is at most 259 bytes
-    if (QueryRegistryDefault(HKEY_CLASSES_ROOT, buffer, buffer) != ERROR_SUCCESS) return shell;
+    const LONG queried = QueryRegistryDefault(HKEY_CLASSES_ROOT, buffer, buffer);
+    // A browser is registered, but its command does not fit the value buffer.
+    if (queried == ERROR_MORE_DATA) return kLinkCommandTooLong;
+    if (queried != ERROR_SUCCESS) return shell;
 
     const std::string command = BuildBrowserCommand(buffer, target);
     if (command.size() >= kCommandSize) return kLinkCommandTooLong;

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // The shell's result when it opens the target; otherwise, when the fallback
-// can be prepared, that of starting the browser command. Above 32 (read as
+// can be prepared, that of starting the browser command, or
+// kLinkCommandTooLong when that command does not fit. Above 32 (read as
 // unsigned for the shell, as signed by the label) is success.
 int32_t OpenLink(const char* target, int showCommand);
 

@@ -22,6 +22,7 @@ CPageTabCtrl::~CPageTabCtrl() {
 const MessageMap* CPageTabCtrl::GetMessageMap() const {
     static const MessageEntry entries[] = {
         OnMessage<&CPageTabCtrl::OnLButtonDown>(WM_LBUTTONDOWN),
+        OnReflectedNotify<&CPageTabCtrl::OnSelchange>(TCN_SELCHANGE),
     };
     static const MessageMap map{CTabCtrl::GetMessageMap(), entries};
     return &map;
@@ -56,13 +57,29 @@ void CPageTabCtrl::LayoutPages() {
     }
 }
 
+// A press on a tab shows its page and gives it the focus. A tab whose index
+// differs from the shown page's is switched to even when it is selected
+// already (a selection made from code, which tells nobody).
 void CPageTabCtrl::OnLButtonDown(UINT, CPoint) {
-    Default();
+    const int shown = m_nCurrentPage;
+    Default();  // selects the pressed tab, and OnSelchange shows its page
     const int focused = static_cast<int>(SendMessage(TCM_GETCURFOCUS));
-    const std::optional<int> next = wendrak::NextPage(m_nCurrentPage, focused, m_nPageCount);
-    if (!next) return;
+    if (!wendrak::NextPage(shown, focused, m_nPageCount)) return;
+    ShowPage(focused);
+    m_pages[focused]->SetFocus();
+}
+
+// The selection has moved, by a press or by the keyboard while the strip has
+// the focus: the page follows, and the focus stays where it is, so the arrow
+// keys go on along the tabs.
+void CPageTabCtrl::OnSelchange() {
+    const int selected = GetCurSel();
+    if (wendrak::NextPage(m_nCurrentPage, selected, m_nPageCount)) ShowPage(selected);
+}
+
+void CPageTabCtrl::ShowPage(int index) {
+    if (index == m_nCurrentPage) return;
     m_pages[m_nCurrentPage]->ShowWindow(SW_HIDE);
-    m_nCurrentPage = *next;
+    m_nCurrentPage = index;
     m_pages[m_nCurrentPage]->ShowWindow(SW_SHOW);
-    m_pages[m_nCurrentPage]->SetFocus();
 }

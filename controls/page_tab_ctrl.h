@@ -1,5 +1,5 @@
 // The main window's tab strip: owns the four pages and shows the one whose
-// tab was pressed.
+// tab was pressed or chosen with the keyboard.
 #pragma once
 
 #include "layer/controls.h"
@@ -22,4 +22,9 @@ public:
 protected:
     const MessageMap* GetMessageMap() const override;
     void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnSelchange();
+
+private:
+    // Hides the page shown so far and shows page index, unless it is shown.
+    void ShowPage(int index);
 };

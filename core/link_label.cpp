@@ -3,6 +3,8 @@
 namespace wendrak {
 namespace {
 
+// The static's type is a value under SS_TYPEMASK, not a set of flags.
+constexpr uint32_t kTypeMask = 0x1F;      // SS_TYPEMASK
 constexpr uint32_t kCenter = 0x1;         // SS_CENTER
 constexpr uint32_t kRight = 0x2;          // SS_RIGHT
 constexpr uint32_t kCenterImage = 0x200;  // SS_CENTERIMAGE
@@ -76,11 +78,12 @@ Rect ComputeFitRect(const Rect& w, const Rect& c, int cx, int cy, uint32_t style
         r.top = w.top;
         r.bottom = w.top + newHeight;
     }
-    if (style & kCenter) {
+    const uint32_t type = style & kTypeMask;
+    if (type == kCenter) {
         const int d = (width - newWidth) / 2;
         r.left = w.left + d;
         r.right = w.right - d;
-    } else if (style & kRight) {
+    } else if (type == kRight) {
         r.right = w.right;
         r.left = w.right - newWidth;
     } else {

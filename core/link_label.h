@@ -48,8 +48,9 @@ LinkStep VisitedMarked(const LinkState& s, bool visited, bool windowExists);
 
 // The window rectangle that fits a caption of cx by cy pixels, from the
 // window rectangle w and the client rectangle c (both in the parent's
-// coordinates), by the static's alignment: SS_CENTER and SS_RIGHT
-// horizontally, SS_CENTERIMAGE vertically.
+// coordinates), by the static's alignment: horizontally by its type
+// (SS_CENTER, SS_RIGHT, any other type as SS_LEFT), vertically by
+// SS_CENTERIMAGE.
 Rect ComputeFitRect(const Rect& w, const Rect& c, int cx, int cy, uint32_t style);
 
 }  // namespace wendrak

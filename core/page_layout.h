@@ -17,9 +17,10 @@ struct PagePlacement {
 // and ends one pixel inside the client area's right and bottom edges.
 PagePlacement ComputePageRect(const Rect& client, const Rect& firstItem);
 
-// After a left press the control reports its focused tab. Returns the page to
-// show instead of the current one, or nothing when the press changes nothing:
-// the same tab, or an index that names no page (-1 when no tab has focus).
+// After a left press the control reports its focused tab, after a change of
+// selection its selected tab. Returns the page to show instead of the current
+// one, or nothing when that changes nothing: the same tab, or an index that
+// names no page (-1 when no tab has focus).
 std::optional<int> NextPage(int current, int focusedTab, int pageCount);
 
 }  // namespace wendrak

@@ -32,7 +32,10 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
     HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-    return tip && SubclassWindow(tip);
+    if (!tip) return FALSE;
+    if (SubclassWindow(tip)) return TRUE;
+    ::DestroyWindow(tip);
+    return FALSE;
 }
 
 BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, const RECT* rect, UINT_PTR id) {

@@ -16,7 +16,8 @@ bool ListBoxText(HWND list, LRESULT index, CString& text);
 class CListBox : public CWnd {
 public:
     int AddString(const char* text) {
-        return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str())));
+        return static_cast<int>(
+            SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text ? text : "").c_str())));
     }
     int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
     void GetText(int index, CString& text) const { ListBoxText(m_hWnd, index, text); }
@@ -44,4 +45,5 @@ public:
         return static_cast<LONG>(
             SendMessage(TCM_INSERTITEMW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&tab)));
     }
+    int GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
 };

@@ -1,7 +1,5 @@
 #include "wnd.h"
 
-#include "controls.h"
-
 namespace {
 
 constexpr wchar_t kObjectProperty[] = L"Wendrak.CWnd";
@@ -129,6 +127,7 @@ bool CWnd::DispatchToMap(bool reflected, UINT message, WPARAM wParam, LPARAM lPa
                 (e.code != HIWORD(wParam) || (!reflected && e.id != LOWORD(wParam)))) {
                 continue;
             }
+            if (message == WM_NOTIFY && e.code != reinterpret_cast<const NMHDR*>(lParam)->code) continue;
             result = e.thunk(*this, message, wParam, lParam);
             return true;
         }
@@ -138,8 +137,9 @@ bool CWnd::DispatchToMap(bool reflected, UINT message, WPARAM wParam, LPARAM lPa
 
 // The messages a parent hands back to the child they concern.
 bool CWnd::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message != WM_COMMAND && message != WM_CTLCOLORSTATIC) return false;
-    HWND child = reinterpret_cast<HWND>(lParam);
+    if (message != WM_COMMAND && message != WM_NOTIFY && message != WM_CTLCOLORSTATIC) return false;
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    HWND child = message != WM_NOTIFY ? reinterpret_cast<HWND>(lParam) : header ? header->hwndFrom : nullptr;
     if (!child || GetParent(child) != m_hWnd) return false;
     CWnd* wnd = FromHandlePermanent(child);
     return wnd && wnd->DispatchToMap(true, message, wParam, lParam, result);
@@ -163,27 +163,4 @@ LRESULT CALLBACK CWnd::LayerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
     if (message == WM_NCDESTROY) wnd->Unsubclass();
     t_current = current.outer;
     return result;
-}
-
-void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
-    if (!control.m_hWnd) control.SubclassDlgItem(static_cast<UINT>(id), pDX->m_pDlgWnd);
-}
-
-void DDX_Text(CDataExchange* pDX, int id, CString& value) {
-    if (pDX->m_bSaveAndValidate)
-        pDX->m_pDlgWnd->GetDlgItemText(id, value);
-    else
-        pDX->m_pDlgWnd->SetDlgItemText(id, value);
-}
-
-void DDX_LBString(CDataExchange* pDX, int id, CString& value) {
-    HWND list = pDX->m_pDlgWnd->GetDlgItem(id);
-    if (!pDX->m_bSaveAndValidate) {
-        // Every entry begins with the empty text; the selection stays instead.
-        if (value.IsEmpty()) return;
-        SendMessageW(list, LB_SELECTSTRING, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(Widen(value.Str()).c_str()));
-        return;
-    }
-    ListBoxText(list, SendMessageW(list, LB_GETCURSEL, 0, 0), value);
 }

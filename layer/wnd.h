@@ -15,9 +15,9 @@
 //   }
 //
 // A message no entry takes goes to the window's own procedure (Default).
-// A parent's WM_COMMAND and WM_CTLCOLORSTATIC for a direct child go first to
-// that child's object, if its map takes them as reflected messages
-// (OnReflected, OnReflectedCommand). An entry for WM_CTLCOLOR takes the
+// A parent's WM_COMMAND, WM_NOTIFY and WM_CTLCOLORSTATIC for a direct child go
+// first to that child's object, if its map takes them as reflected messages
+// (OnReflected, OnReflectedCommand, OnReflectedNotify). An entry for WM_CTLCOLOR takes the
 // colour requests of every kind (WM_CTLCOLORDLG, WM_CTLCOLORSTATIC, ...).
 // No exception leaves a window procedure.
 #pragma once
@@ -56,8 +56,8 @@ public:
 using MessageThunk = LRESULT (*)(CWnd& target, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct MessageEntry {
-    UINT message;    // WM_COMMAND for control notifications
-    UINT code;       // notification code, for WM_COMMAND
+    UINT message;    // WM_COMMAND or WM_NOTIFY for control notifications
+    UINT code;       // notification code, for WM_COMMAND and WM_NOTIFY
     UINT id;         // control ID, for WM_COMMAND sent to the parent
     bool reflected;  // taken by the child when its parent receives it
     MessageThunk thunk;
@@ -144,6 +144,10 @@ template <auto Handler>
 constexpr MessageEntry OnReflectedCommand(UINT code) {
     return {WM_COMMAND, code, 0, true, &layer::Thunk<Handler>};
 }
+template <auto Handler>
+constexpr MessageEntry OnReflectedNotify(UINT code) {
+    return {WM_NOTIFY, code, 0, true, &layer::Thunk<Handler>};
+}
 
 class CWnd {
 public:
@@ -209,6 +213,7 @@ public:
     BOOL m_bSaveAndValidate;
 };
 
+// The data exchange functions (data_exchange.cpp).
 // Attaches the control object to the dialog's control on the first exchange.
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 // The control's text and the member, in the exchange's direction.

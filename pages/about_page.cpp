@@ -2,7 +2,7 @@
 
 #include "res/resource.h"
 
-CAboutPage::CAboutPage(CWnd* pParent) : CDialog(IDD_PAGE_ABOUT, pParent) {}
+CAboutPage::CAboutPage(CWnd* pParent) : CPage(IDD_PAGE_ABOUT, pParent) {}
 
 CAboutPage::~CAboutPage() = default;
 

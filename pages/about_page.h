@@ -1,9 +1,9 @@
 // Page 3: the banner, the version and the credits, all from its template.
 #pragma once
 
-#include "layer/dialog.h"
+#include "pages/page.h"
 
-class CAboutPage : public CDialog {
+class CAboutPage : public CPage {
 public:
     explicit CAboutPage(CWnd* pParent = nullptr);
     ~CAboutPage() override;
@@ -11,7 +11,4 @@ public:
 protected:
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // Enter and Escape would end the page as a dialog and hide it.
-    void OnOK() override {}
-    void OnCancel() override {}
 };

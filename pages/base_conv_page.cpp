@@ -4,7 +4,7 @@
 
 using namespace wendrak;
 
-CBaseConvPage::CBaseConvPage(CWnd* pParent) : CDialog(IDD_PAGE_BASECONV, pParent) {}
+CBaseConvPage::CBaseConvPage(CWnd* pParent) : CPage(IDD_PAGE_BASECONV, pParent) {}
 
 CBaseConvPage::~CBaseConvPage() = default;
 

@@ -5,9 +5,9 @@
 
 #include "core/base_conv.h"
 #include "layer/controls.h"
-#include "layer/dialog.h"
+#include "pages/page.h"
 
-class CBaseConvPage : public CDialog {
+class CBaseConvPage : public CPage {
 public:
     explicit CBaseConvPage(CWnd* pParent = nullptr);
     ~CBaseConvPage() override;
@@ -15,17 +15,16 @@ public:
     CButton m_btnConvert;
     CString m_strInput;
     CString m_strOutput;
-    int32_t m_nHexValue = 0;  // the number last read as hexadecimal
-    int32_t m_nDecValue = 0;  // the number last read as decimal
+    // The number last read as hexadecimal and as decimal; nothing reads them,
+    // they are kept as the page's record of its last conversion.
+    int32_t m_nHexValue = 0;
+    int32_t m_nDecValue = 0;
     wendrak::ConvMode m_nMode = wendrak::ConvModeNone;
 
 protected:
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Enter and Escape would end the page as a dialog and hide it.
-    void OnOK() override {}
-    void OnCancel() override {}
 
     // The radio buttons only choose the direction; the platform checks them.
     void OnModeHex();

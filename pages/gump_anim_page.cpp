@@ -5,7 +5,7 @@
 
 using namespace wendrak;
 
-CGumpAnimPage::CGumpAnimPage(CWnd* pParent) : CDialog(IDD_PAGE_GUMPANIM, pParent) {}
+CGumpAnimPage::CGumpAnimPage(CWnd* pParent) : CPage(IDD_PAGE_GUMPANIM, pParent) {}
 
 CGumpAnimPage::~CGumpAnimPage() = default;
 

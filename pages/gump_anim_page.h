@@ -4,18 +4,21 @@
 #include <cstdint>
 
 #include "layer/controls.h"
-#include "layer/dialog.h"
+#include "pages/page.h"
 
-class CGumpAnimPage : public CDialog {
+class CGumpAnimPage : public CPage {
 public:
     explicit CGumpAnimPage(CWnd* pParent = nullptr);
     ~CGumpAnimPage() override;
 
+    // Attached to their controls, though the page never calls them.
     CButton m_btnAnimFemale;
     CButton m_btnAnimMale;
     CButton m_btnGumpFemale;
     CButton m_btnGumpMale;
     CString m_strInput;
+    // The last conversion step by step; nothing reads these, they are kept as
+    // the page's record of it.
     int32_t m_nParsed = 0;
     int32_t m_nValue = 0;
     int32_t m_nResult = 0;
@@ -27,9 +30,6 @@ protected:
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Enter and Escape would end the page as a dialog and hide it.
-    void OnOK() override {}
-    void OnCancel() override {}
 
     void OnGumpMale();
     void OnGumpFemale();

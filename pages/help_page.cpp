@@ -5,7 +5,7 @@
 
 using namespace wendrak;
 
-CHelpPage::CHelpPage(CWnd* pParent) : CDialog(IDD_PAGE_HELP, pParent) {}
+CHelpPage::CHelpPage(CWnd* pParent) : CPage(IDD_PAGE_HELP, pParent) {}
 
 CHelpPage::~CHelpPage() {
     m_brBackground.DeleteObject();

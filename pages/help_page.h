@@ -3,10 +3,10 @@
 #pragma once
 
 #include "layer/controls.h"
-#include "layer/dialog.h"
+#include "pages/page.h"
 #include "layer/gdi.h"
 
-class CHelpPage : public CDialog {
+class CHelpPage : public CPage {
 public:
     explicit CHelpPage(CWnd* pParent = nullptr);
     ~CHelpPage() override;
@@ -17,16 +17,14 @@ public:
     CString m_strTopic;  // the list entry chosen last
     CString m_strRule;
     // Answers the colour requests of the page and its texts while it holds a
-    // brush; until then they get the dialog's own colours.
+    // brush; until then they get the dialog's own colours. Nothing gives it
+    // one yet; it is kept as the page's place for a background of its own.
     CBrush m_brBackground;
 
 protected:
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Enter and Escape would end the page as a dialog and hide it.
-    void OnOK() override {}
-    void OnCancel() override {}
 
     void OnSelchangeTopics();
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);

@@ -89,21 +89,36 @@ INSTANTIATE_TEST_SUITE_P(
                  S(false, false, UnderlineAlways), T::Keep, F::Keep, R::None, false}));
 
 TEST(ComputeFitRect, ByAlignment) {
-    constexpr uint32_t kLeft = 0x0, kCenter = 0x1, kRight = 0x2, kCenterImage = 0x200;
-    const Rect w{100, 50, 300, 63};  // 200 wide, 13 high, no border
-    const Rect c{100, 50, 300, 63};
-    EXPECT_EQ(ComputeFitRect(w, c, 80, 13, kLeft), (Rect{100, 50, 180, 63}));
-    EXPECT_EQ(ComputeFitRect(w, c, 80, 13, kRight), (Rect{220, 50, 300, 63}));
-    EXPECT_EQ(ComputeFitRect(w, c, 80, 13, kCenter), (Rect{160, 50, 240, 63}));
-    EXPECT_EQ(ComputeFitRect(w, c, 81, 13, kCenter), (Rect{159, 50, 241, 63})) << "odd, shrinking: one more";
-    EXPECT_EQ(ComputeFitRect(w, c, 203, 13, kCenter), (Rect{99, 50, 301, 63})) << "odd, growing: one less";
-    EXPECT_EQ(ComputeFitRect(w, c, 240, 13, kCenter), (Rect{80, 50, 320, 63})) << "grows both ways";
-    EXPECT_EQ(ComputeFitRect(w, c, 250, 20, kLeft), (Rect{100, 50, 350, 70})) << "grows";
-
+    // Types under SS_TYPEMASK, and the one flag that counts.
+    constexpr uint32_t kLeft = 0x0, kCenter = 0x1, kRight = 0x2, kIcon = 0x3, kSimple = 0xB,
+                       kLeftNoWordWrap = 0xC, kNotify = 0x100, kCenterImage = 0x200;
+    const Rect w{100, 50, 300, 63};    // 200 wide, 13 high, no border
     const Rect tall{10, 10, 110, 30};  // 20 high
-    EXPECT_EQ(ComputeFitRect(tall, tall, 50, 13, kCenterImage), (Rect{10, 13, 60, 27}));
-    EXPECT_EQ(ComputeFitRect(tall, tall, 50, 13, kCenterImage | kCenter), (Rect{35, 13, 85, 27}));
-    EXPECT_EQ(ComputeFitRect(tall, tall, 50, 13, kCenter | kRight), (Rect{35, 10, 85, 23})) << "centre wins";
+    struct Case {
+        const char* what;
+        Rect window;
+        int cx, cy;
+        uint32_t style;
+        Rect fitted;
+    };
+    const Case cases[] = {
+        {"left", w, 80, 13, kLeft, {100, 50, 180, 63}},
+        {"right", w, 80, 13, kRight, {220, 50, 300, 63}},
+        {"centre", w, 80, 13, kCenter, {160, 50, 240, 63}},
+        {"odd, shrinking: one more", w, 81, 13, kCenter, {159, 50, 241, 63}},
+        {"odd, growing: one less", w, 203, 13, kCenter, {99, 50, 301, 63}},
+        {"grows both ways", w, 240, 13, kCenter, {80, 50, 320, 63}},
+        {"grows", w, 250, 20, kLeft, {100, 50, 350, 70}},
+        {"centre, notifying", w, 80, 13, kCenter | kNotify, {160, 50, 240, 63}},
+        {"simple is left", w, 80, 13, kSimple, {100, 50, 180, 63}},
+        {"left without word wrap", w, 80, 13, kLeftNoWordWrap, {100, 50, 180, 63}},
+        {"an icon (centre and right bits) is left", w, 80, 13, kIcon, {100, 50, 180, 63}},
+        {"centred vertically", tall, 50, 13, kCenterImage, {10, 13, 60, 27}},
+        {"centred both ways", tall, 50, 13, kCenterImage | kCenter, {35, 13, 85, 27}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ComputeFitRect(c.window, c.window, c.cx, c.cy, c.style), c.fitted) << c.what;
+    }
 }
 
 TEST(ComputeFitRect, KeepsTheBorders) {

@@ -10,12 +10,23 @@ exe=$1 probe_exe=$2 out=$3
 mkdir -p "$out"
 source "$(dirname "$0")/lib.sh"
 
-wine "$exe" &
-app=$!
-trap 'kill $app 2>/dev/null || true' EXIT
-probe wait || fail "Wendrak's window did not appear"
+start_wendrak
 
 expect_text 1 "Close"
+expect_page 0
+
+# The keyboard on the tab strip: a click on the tab that is shown leaves the
+# focus on the strip, and the arrow keys move along the tabs, each showing
+# its page.
+click_at $(probe tab 0)
+expect_page 0
+for step in "Right 1" "Right 2" "Right 3" "Left 2"; do
+    read -r key page <<<"$step"
+    xdotool key "$key"
+    expect_page "$page"
+    expect "$page" selected
+done
+click_at $(probe tab 0)
 expect_page 0
 
 # Type an animation ID and ask for its male, then its female gump ID.
@@ -47,9 +58,5 @@ expect_page 0
 expect_text 1001 "C5BA"
 expect_text 1010 "26A"
 
-# The title bar's close box ends the program.
-click_at $(probe closebox)
-probe gone || fail "the close box did not close the window"
-wait $app || fail "Wendrak exited with $?"
-trap - EXIT
+close_wendrak
 echo "gump page end-to-end: passed"

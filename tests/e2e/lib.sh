@@ -1,13 +1,39 @@
 # Helpers of the end-to-end scripts: the probe, real mouse clicks through the
 # X server, and checks that wait for what they expect.
-#   source lib.sh after setting probe_exe
+#   source lib.sh after setting exe and probe_exe
 if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
     echo "$(basename "$0"): WINEPREFIX and DISPLAY must be set; run it with scripts/test.sh" >&2
     exit 2
 fi
 
 probe() { wine "$probe_exe" "$@" | tr -d '\r'; }
-click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+# Starts Wendrak ($exe) and waits for its window; an early exit of the script
+# kills it and then runs the command given, if any.
+app=
+start_wendrak() {
+    wine "$exe" &
+    app=$!
+    trap '[ -z "$app" ] || kill "$app" 2>/dev/null || true; '"${1:-}" EXIT
+    probe wait || fail "Wendrak's window did not appear"
+}
+# The title bar's close box ends the program, which exits cleanly.
+close_wendrak() {
+    click_at $(probe closebox)
+    probe gone || fail "the close box did not close the window"
+    wait "$app" || fail "Wendrak exited with $?"
+    app=
+}
+# A move with --sync waits for the pointer to move, so it is left out when the
+# pointer is there already.
+click_at() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    if [ "$X $Y" = "$1 $2" ]; then
+        xdotool click 1
+    else
+        xdotool mousemove --sync "$1" "$2" click 1
+    fi
+}
 click_control() { click_at $(probe at "$1"); }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Input takes its way through the X server and Wine, so look a few times:

@@ -16,24 +16,27 @@ saved="$out/http_command.reg"
 recorded="${recorder%.exe}.txt"
 rm -f "$recorded"
 wine reg export "$key" "$(wine winepath -w "$saved" | tr -d '\r')" /y >/dev/null
-app=
-restore() {
-    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
-    wine reg import "$(wine winepath -w "$saved" | tr -d '\r')" >/dev/null 2>&1 || true
-}
+restore() { wine reg import "$(wine winepath -w "$saved" | tr -d '\r')" >/dev/null 2>&1 || true; }
 trap restore EXIT
 recorder_win=$(wine winepath -w "$recorder" | tr -d '\r')
 wine reg add "$key" /ve /d "\"$recorder_win\" \"%1\"" /f >/dev/null
 
 xdotool mousemove --sync 5 5  # away from where the window will be
-wine "$exe" &
-app=$!
-probe wait || fail "Wendrak's window did not appear"
+start_wendrak restore
 
 blue="0,0,255" purple="128,0,128" visited="123,123,192"
 expect_text 1007 "Tolvik Hompage"
 expect_colour 1007 "$blue"
 [ "$(count_colour 1007 "$purple")" -eq 0 ] || fail "the link is purple before the pointer is over it"
+
+# The pointer rests on the mail link, then leaves the window in one jump:
+# the hover ends although no window of Wendrak saw the pointer go.
+read -r x y < <(probe at 1008)
+xdotool mousemove --sync "$x" "$y"
+expect_colour 1008 "$purple"
+xdotool mousemove 1200 1000
+expect_colour 1008 "$blue"
+[ "$(count_colour 1008 "$purple")" -eq 0 ] || fail "the mail link stays purple after the pointer has left"
 
 # The pointer over the link: purple, and after a while its tooltip.
 read -r x y < <(probe at 1007)
@@ -55,8 +58,5 @@ expect_colour 1007 "$visited"
 [ "$(count_colour 1008 "$blue")" -gt 0 ] || fail "the mail link is not blue"
 screenshot "$out/links.png"
 
-click_at $(probe closebox)
-probe gone || fail "the close box did not close the window"
-wait $app || fail "Wendrak exited with $?"
-app=
+close_wendrak
 echo "links end-to-end: passed"

@@ -11,10 +11,7 @@ exe=$1 probe_exe=$2 out=$3
 mkdir -p "$out"
 source "$(dirname "$0")/lib.sh"
 
-wine "$exe" &
-app=$!
-trap 'kill $app 2>/dev/null || true' EXIT
-probe wait || fail "Wendrak's window did not appear"
+start_wendrak
 
 # ---- the number base page
 click_at $(probe tab 1)
@@ -89,8 +86,5 @@ click_at $(probe tab 3)
 expect_page 3
 expect "$about_texts" texts
 
-click_at $(probe closebox)
-probe gone || fail "the close box did not close the window"
-wait $app || fail "Wendrak exited with $?"
-trap - EXIT
+close_wendrak
 echo "pages end-to-end: passed"

@@ -17,6 +17,7 @@
 //                         their order, one line each ("[image]" for an
 //                         image static)
 //   probe page            index of the page that is shown
+//   probe selected        index of the tab that is selected
 //   probe window          the main window's rectangle: x y width height
 //   probe gone            waits until the window has closed
 //   probe hold            stays alive, doing nothing, until killed
@@ -175,7 +176,9 @@ int StartTime(const char* exe) {
 int main(int argc, char** argv) {
     if (argc < 2)
         return Fail(
-            "usage: probe wait|at|rect|tip|tab|item|checked|box|boxok|closebox|text|page|window|gone|hold");
+            "usage: probe "
+            "wait|at|rect|tip|tab|item|checked|box|boxok|closebox|text|page|selected|window|gone|"
+            "hold|starttime");
     const std::string verb = argv[1];
     const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
 
@@ -284,6 +287,10 @@ int main(int argc, char** argv) {
     }
     if (verb == "page") {
         std::printf("%d\n", ShownPage());
+        return 0;
+    }
+    if (verb == "selected") {
+        std::printf("%d\n", static_cast<int>(SendMessageW(Tabs(), TCM_GETCURSEL, 0, 0)));
         return 0;
     }
     if (verb == "window") {

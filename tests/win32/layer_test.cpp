@@ -194,6 +194,16 @@ TEST_F(LayerDialog, ListBoxStringSelectsTheFirstEntryBeginningWithIt) {
     EXPECT_TRUE(m_dlg.m_strTopic.IsEmpty());
 }
 
+TEST_F(LayerDialog, ListBoxTakesANullTextAsAnEmptyEntry) {
+    CListBox list;
+    ASSERT_TRUE(list.SubclassWindow(m_dlg.GetDlgItem(IDC_LIST)));
+    const int index = list.AddString(nullptr);
+    ASSERT_GE(index, 0);
+    CString text = "stale";
+    list.GetText(index, text);
+    EXPECT_TRUE(text.IsEmpty());
+}
+
 TEST_F(LayerDialog, OkOfAModelessDialogPullsAndHides) {
     ShowWindow(m_dlg.m_hWnd, SW_SHOW);
     SetDlgItemTextW(m_dlg.m_hWnd, IDC_EDIT, L"pulled");
@@ -212,6 +222,37 @@ TEST(LayerDialogPlacement, ADialogPlacedByItsInitialisationIsNotCentred) {
     EXPECT_EQ(r.left, 3);
     EXPECT_EQ(r.top, 4);
     dlg.DestroyWindow();
+}
+
+// A tooltip whose window another object has taken at its creation gives up
+// and leaves no window behind.
+TEST(LayerToolTip, CreateThatCannotAttachDestroysItsWindow) {
+    static HWND made = nullptr;
+    static CWnd* squatter = nullptr;
+    CWnd other;
+    squatter = &other;
+    made = nullptr;
+    HHOOK hook = SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            wchar_t className[32] = {};
+            if (code == HCBT_CREATEWND && !made) {
+                GetClassNameW(reinterpret_cast<HWND>(wParam), className, 32);
+                if (lstrcmpiW(className, TOOLTIPS_CLASSW) == 0) {
+                    made = reinterpret_cast<HWND>(wParam);
+                    squatter->SubclassWindow(made);
+                }
+            }
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+    CToolTipCtrl tip;
+    const BOOL created = tip.Create(nullptr);
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(tip.m_hWnd, nullptr);
+    EXPECT_FALSE(IsWindow(made));
 }
 
 TEST(LayerModalLoop, OffersMessagesFromTheTargetUpToTheDialog) {
@@ -252,6 +293,7 @@ TEST(LayerMessageBox, AppBoxHasTheExeNameAsCaptionAndTheMainWindowAsOwner) {
     CWinApp* app = AfxGetApp();
     ASSERT_TRUE(app);
     app->m_pMainWnd = &dlg;
+    const HWND mainWindow = dlg.m_hWnd;
     MessageBoxCatcher boxes;
     AfxMessageBox("Unable to open hyperlink:\n\nThe DDE transaction failed.", MB_OK | MB_ICONEXCLAMATION);
     app->m_pMainWnd = nullptr;
@@ -262,7 +304,7 @@ TEST(LayerMessageBox, AppBoxHasTheExeNameAsCaptionAndTheMainWindowAsOwner) {
     EXPECT_EQ(boxes.boxes[0].text, L"Unable to open hyperlink:\n\nThe DDE transaction failed.");
     EXPECT_TRUE(boxes.boxes[0].exclamationIcon);
     EXPECT_TRUE(boxes.boxes[0].okOnly);
-    EXPECT_EQ(boxes.boxes[0].owner, dlg.m_hWnd ? dlg.m_hWnd : boxes.boxes[0].owner);
+    EXPECT_EQ(boxes.boxes[0].owner, mainWindow) << "as the box was up";
     EXPECT_EQ(AfxModuleBaseName(), L"wendrak_win32_tests");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/link_opener.h"
+#include "core/link_text.h"
 #include "layer/app.h"
 #include "support.h"
 
@@ -39,8 +40,6 @@ TEST_F(LinkOpener, FallsBackToTheBrowserOfHtmlFiles) {
                                  (Quoted(RecorderPath()) + L" -new \"%1\" -rest").c_str());
     EXPECT_EQ(OpenLink("http://tolvik.example.org/", SW_SHOW), 33) << "WinExec's success";
     EXPECT_EQ(Recorded(), Quoted(RecorderPath()) + L" -new  http://tolvik.example.org/");
-    RegDeleteKeyW(HKEY_CLASSES_ROOT, L"WendrakTestPage\\shell\\open");
-    RegDeleteKeyW(HKEY_CLASSES_ROOT, L"WendrakTestPage\\shell");
 }
 
 TEST_F(LinkOpener, GivesTheShellsCodeWhenTheFallbackCannotBePrepared) {
@@ -75,6 +74,15 @@ TEST_F(LinkOpener, RunsNoCommandLineTooLongForItsBuffer) {
     EXPECT_EQ(Recorded().size(), 519u);
 }
 
+// A browser is registered, but its command does not fit the value buffer: it
+// is too long, not missing.
+TEST_F(LinkOpener, SaysARegisteredCommandTooLongToReadIsTooLong) {
+    ScopedClassesDefault http(L"http\\shell\\open\\command", nullptr);
+    const std::wstring registered = Quoted(RecorderPath()) + L" \"%1\"" + std::wstring(260, L' ');
+    ScopedClassesDefault command(L"htmlfile\\shell\\open\\command", registered.c_str());
+    EXPECT_EQ(OpenLink("http://tolvik.example.org/", SW_SHOW), wendrak::kLinkCommandTooLong);
+}
+
 TEST(QueryRegistryDefault, CopiesTheDefaultValueOrLeavesTheBufferAlone) {
     char buffer[520];
     ASSERT_EQ(QueryRegistryDefault(HKEY_CLASSES_ROOT, ".htm", buffer), ERROR_SUCCESS);
@@ -100,6 +108,50 @@ TEST(QueryRegistryDefault, CopiesTheDefaultValueOrLeavesTheBufferAlone) {
         EXPECT_EQ(QueryRegistryDefault(HKEY_CLASSES_ROOT, "WendrakTestLong", buffer), ERROR_MORE_DATA);
         EXPECT_STREQ(buffer, "untouched");
     }
+}
+
+// The value of HKEY_CLASSES_ROOT\key, or "(none)" when the key or value is missing.
+std::wstring ClassesValue(const wchar_t* key, const wchar_t* name = nullptr) {
+    wchar_t text[256] = {};
+    DWORD size = sizeof text - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key, name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return L"(none)";
+    return text;
+}
+
+// What the link tests change in the registry comes back whole: values,
+// subkeys, and no key they made.
+TEST(ScopedClassesDefault, PutsBackWholeKeysAndRemovesTheKeysItMade) {
+    const wchar_t* key = L"WendrakTestKey";
+    ASSERT_EQ(RegSetValueW(HKEY_CLASSES_ROOT, key, REG_SZ, L"default", 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CLASSES_ROOT, key, L"Named", REG_SZ, L"named", 12), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueW(HKEY_CLASSES_ROOT, L"WendrakTestKey\\Sub", REG_SZ, L"sub", 0), ERROR_SUCCESS);
+    struct Case {
+        const wchar_t* subKey;
+        const wchar_t* value;
+        const wchar_t* gone;  // a key that must not outlive the scope
+    };
+    const Case cases[] = {
+        {key, nullptr, nullptr},                     // removed with its subkey
+        {key, L"changed", nullptr},                  // the named value and the subkey stay
+        {L"WendrakTestKey\\Sub", nullptr, nullptr},  // a subkey alone
+        {L"WendrakTestKey\\New\\Deeper", L"made", L"WendrakTestKey\\New"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subKey << " = " << (c.value ? c.value : L"(removed)"));
+        {
+            ScopedClassesDefault change(c.subKey, c.value);
+            EXPECT_EQ(ClassesValue(c.subKey), c.value ? c.value : L"(none)");
+        }
+        EXPECT_EQ(ClassesValue(key), L"default");
+        EXPECT_EQ(ClassesValue(key, L"Named"), L"named");
+        EXPECT_EQ(ClassesValue(L"WendrakTestKey\\Sub"), L"sub");
+        if (c.gone) {
+            HKEY made = nullptr;
+            EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, c.gone, 0, KEY_READ, &made), ERROR_FILE_NOT_FOUND);
+        }
+    }
+    EXPECT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, key), ERROR_SUCCESS);
 }
 
 TEST(ReportLinkError, ShowsTheHeadingAnEmptyLineAndTheExplanation) {

@@ -13,6 +13,17 @@
 
 namespace {
 
+int VisiblePage(const CMainDlg& dlg) {
+    int visible = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (IsWindowVisible(dlg.m_tabs.m_pages[i]->m_hWnd)) {
+            EXPECT_EQ(visible, -1) << "two pages visible";
+            visible = i;
+        }
+    }
+    return visible;
+}
+
 class MainWindow : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dlg.Create(IDD_MAIN)); }
@@ -27,16 +38,7 @@ protected:
         return r;
     }
     void PressTab(int i) { ::PressTab(Tabs(), i); }
-    int VisiblePage() const {
-        int visible = -1;
-        for (int i = 0; i < 4; ++i) {
-            if (IsWindowVisible(Page(i))) {
-                EXPECT_EQ(visible, -1) << "two pages visible";
-                visible = i;
-            }
-        }
-        return visible;
-    }
+    int VisiblePage() const { return ::VisiblePage(m_dlg); }
     bool FocusInPage(int i) const {
         HWND focus = GetFocus();
         return focus && (focus == Page(i) || IsChild(Page(i), focus));
@@ -169,30 +171,33 @@ TEST_F(MainWindow, IgnoresAFocusedTabThatNamesNoPage) {
     EXPECT_EQ(VisiblePage(), 2);
 }
 
-// Runs the main window modally. Each step is posted into its own loop after
-// what the step before posted, so input reaches the window through the loop
-// as a user's does.
+// Runs the main window modally. Each step runs from a timer of the window's
+// own loop, whose message comes only once all that the step before posted or
+// typed has been handled, so input reaches the window through the loop as a
+// user's does.
 class ScriptedMainDlg : public CMainDlg {
 public:
     std::vector<std::function<void(ScriptedMainDlg&)>> steps;
     bool focusWasOnClose = false;
 
 protected:
+    static constexpr UINT_PTR kStepTimer = 1;
     BOOL OnInitDialog() override {
         const BOOL result = CMainDlg::OnInitDialog();
-        PostMessageW(m_hWnd, WM_APP, 0, 0);
+        SetTimer(m_hWnd, kStepTimer, USER_TIMER_MINIMUM, nullptr);
         return result;
     }
     const MessageMap* GetMessageMap() const override {
-        static const MessageEntry entries[] = {OnMessage<&ScriptedMainDlg::OnStep>(WM_APP)};
+        static const MessageEntry entries[] = {OnMessage<&ScriptedMainDlg::OnStep>(WM_TIMER)};
         static const MessageMap map{CMainDlg::GetMessageMap(), entries};
         return &map;
     }
     void OnStep() {
+        KillTimer(m_hWnd, kStepTimer);
         if (m_next == 0) focusWasOnClose = GetFocus() == m_btnClose.m_hWnd;
         if (m_next >= steps.size()) return;
         steps[m_next++](*this);
-        if (m_hWnd) PostMessageW(m_hWnd, WM_APP, 0, 0);
+        if (m_hWnd) SetTimer(m_hWnd, kStepTimer, USER_TIMER_MINIMUM, nullptr);
     }
 
 private:
@@ -202,6 +207,61 @@ private:
 void PostKey(HWND target, WPARAM key) {
     PostMessageW(target, WM_KEYDOWN, key, 1);
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+// A real key press and release, through the system's input queue to the
+// window that has the focus.
+void TypeKey(WORD key) {
+    INPUT input[2] = {};
+    for (INPUT& i : input) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = key;
+    }
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
+}
+
+// A press on the tab that is shown leaves the focus on the strip; there the
+// arrow keys choose a tab, its page follows and the focus stays on the strip.
+// A press on another tab still focuses its page.
+TEST(MainWindowModal, KeysOnTheTabStripShowTheChosenPage) {
+    struct Case {
+        WORD key;
+        int page;
+    };
+    const Case cases[] = {{VK_RIGHT, 1}, {VK_RIGHT, 2}, {VK_RIGHT, 3}, {VK_RIGHT, 3},  // the last stays
+                          {VK_LEFT, 2},  {VK_LEFT, 1},  {VK_LEFT, 0},  {VK_LEFT, 0}};
+    ScriptedMainDlg dlg;
+    HWND tabs = nullptr;
+    int expected = 0;
+    auto check = [&](ScriptedMainDlg& d, const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(VisiblePage(d), expected);
+        EXPECT_EQ(d.m_tabs.m_nCurrentPage, expected);
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), expected);
+        EXPECT_EQ(GetFocus(), tabs);
+    };
+    dlg.steps.push_back([&](ScriptedMainDlg& d) {
+        tabs = d.GetDlgItem(IDC_TABS);
+        SetForegroundWindow(d.m_hWnd);
+        PressTab(tabs, 0);
+        check(d, "a press on the shown tab");
+    });
+    for (const Case& c : cases) {
+        dlg.steps.push_back([&](ScriptedMainDlg&) { TypeKey(c.key); });
+        dlg.steps.push_back([&](ScriptedMainDlg& d) {
+            expected = c.page;
+            check(d, c.key == VK_LEFT ? "Left" : "Right");
+        });
+    }
+    dlg.steps.push_back([&](ScriptedMainDlg& d) {
+        PressTab(tabs, 2);
+        EXPECT_EQ(VisiblePage(d), 2);
+        HWND focus = GetFocus();
+        EXPECT_TRUE(focus && IsChild(d.m_tabs.m_pages[2]->m_hWnd, focus));
+        d.SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
 TEST(MainWindowModal, EndsWithOkOrCancelAndStartsFocusedOnClose) {

@@ -98,29 +98,84 @@ void ClickButton(HWND dialog, int id) {
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-ScopedClassesDefault::ScopedClassesDefault(const wchar_t* subKey, const wchar_t* value) : m_subKey(subKey) {
+struct ScopedClassesDefault::SavedKey {
+    struct Value {
+        std::wstring name;
+        DWORD type = 0;
+        std::vector<BYTE> data;
+    };
+    std::wstring name;  // below the parent it is put back into
+    std::vector<Value> values;
+    std::vector<SavedKey> subKeys;
+};
+
+namespace {
+
+using SavedKey = ScopedClassesDefault::SavedKey;
+
+SavedKey SaveKey(HKEY key, const std::wstring& name) {
+    SavedKey saved{name, {}, {}};
+    DWORD subKeys = 0, longestSubKey = 0, values = 0, longestName = 0, largestData = 0;
+    EXPECT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &longestSubKey, nullptr, &values,
+                               &longestName, &largestData, nullptr, nullptr),
+              ERROR_SUCCESS);
+    for (DWORD i = 0; i < values; ++i) {
+        SavedKey::Value value{std::wstring(longestName + 1, L'\0'), 0, std::vector<BYTE>(largestData)};
+        DWORD length = longestName + 1, size = largestData;
+        EXPECT_EQ(
+            RegEnumValueW(key, i, value.name.data(), &length, nullptr, &value.type, value.data.data(), &size),
+            ERROR_SUCCESS);
+        value.name.resize(length);
+        value.data.resize(size);
+        saved.values.push_back(value);
+    }
+    for (DWORD i = 0; i < subKeys; ++i) {
+        std::wstring subName(longestSubKey + 1, L'\0');
+        DWORD length = longestSubKey + 1;
+        HKEY sub = nullptr;
+        EXPECT_EQ(RegEnumKeyExW(key, i, subName.data(), &length, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        subName.resize(length);
+        if (RegOpenKeyExW(key, subName.c_str(), 0, KEY_READ, &sub) != ERROR_SUCCESS) continue;
+        saved.subKeys.push_back(SaveKey(sub, subName));
+        RegCloseKey(sub);
+    }
+    return saved;
+}
+
+void RestoreKey(HKEY parent, const SavedKey& saved) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, subKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        m_existed = true;
-        wchar_t old[1024] = {};
-        DWORD size = sizeof old - sizeof(wchar_t);
-        if (RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) ==
-            ERROR_SUCCESS)
-            m_old = old;
+    if (RegCreateKeyExW(parent, saved.name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    for (const SavedKey::Value& v : saved.values)
+        RegSetValueExW(key, v.name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+    for (const SavedKey& sub : saved.subKeys) RestoreKey(key, sub);
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+ScopedClassesDefault::ScopedClassesDefault(const wchar_t* subKey, const wchar_t* value) {
+    const std::wstring path(subKey);
+    for (size_t end = path.find(L'\\');; end = path.find(L'\\', end + 1)) {
+        m_restoreAt = path.substr(0, end);
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, m_restoreAt.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) break;
+        if (end == std::wstring::npos) m_saved = std::make_unique<SavedKey>(SaveKey(key, path));
         RegCloseKey(key);
+        if (end == std::wstring::npos) break;
     }
     if (value) {
         EXPECT_EQ(RegSetValueW(HKEY_CLASSES_ROOT, subKey, REG_SZ, value, 0), ERROR_SUCCESS);
-    } else if (m_existed) {
-        EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, subKey), ERROR_SUCCESS);
+    } else if (m_saved) {
+        EXPECT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, subKey), ERROR_SUCCESS);
     }
 }
 
 ScopedClassesDefault::~ScopedClassesDefault() {
-    if (m_existed)
-        RegSetValueW(HKEY_CLASSES_ROOT, m_subKey.c_str(), REG_SZ, m_old.c_str(), 0);
-    else
-        RegDeleteKeyW(HKEY_CLASSES_ROOT, m_subKey.c_str());
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, m_restoreAt.c_str());
+    if (m_saved) RestoreKey(HKEY_CLASSES_ROOT, *m_saved);
 }
 
 ImportPatch::ImportPatch(const char* dll, const char* function, void* replacement) {

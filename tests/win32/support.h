@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,10 @@ void PressTab(HWND tabs, int item);
 // Pumps this thread's messages until none is left.
 void PumpMessages();
 
-// Sets the default value of HKEY_CLASSES_ROOT\subKey while alive, or removes
-// the key when value is null; puts back what was there before.
+// Sets the default value of HKEY_CLASSES_ROOT\subKey while alive (making the
+// keys of its path that are missing), or removes the key with all its
+// subkeys when value is null. Puts the whole key back as it was, values and
+// subkeys, and removes the keys it made.
 class ScopedClassesDefault {
 public:
     ScopedClassesDefault(const wchar_t* subKey, const wchar_t* value);
@@ -52,10 +55,11 @@ public:
     ScopedClassesDefault(const ScopedClassesDefault&) = delete;
     ScopedClassesDefault& operator=(const ScopedClassesDefault&) = delete;
 
+    struct SavedKey;
+
 private:
-    std::wstring m_subKey;
-    bool m_existed = false;
-    std::wstring m_old;
+    std::wstring m_restoreAt;           // subKey, or the outermost key of its path that was missing
+    std::unique_ptr<SavedKey> m_saved;  // what m_restoreAt held; null when it was missing
 };
 
 // Routes this program's calls of an imported function to a replacement while
