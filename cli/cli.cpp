@@ -337,7 +337,8 @@ void ForEachId(const Options& o, const Environment& env, Diagnostics& diag, Each
     });
 }
 
-const char* ImageText(const GumpInfo& info, std::string& buffer) {
+// "44x71", "missing", "no slot" or "unreadable"; buffer holds the size.
+std::string_view ImageText(const GumpInfo& info, char (&buffer)[2 * kMaxNumberText + 1]) {
     switch (info.state) {
         case GumpState::NoSlot:
             return "no slot";
@@ -345,12 +346,12 @@ const char* ImageText(const GumpInfo& info, std::string& buffer) {
             return "missing";
         case GumpState::Unreadable:
             return "unreadable";
-        case GumpState::Present:
-            buffer.clear();
-            AppendDec(buffer, info.width);
-            buffer += 'x';
-            AppendDec(buffer, info.height);
-            return buffer.c_str();
+        case GumpState::Present: {
+            size_t n = FormatDecTo(buffer, info.width);
+            buffer[n++] = 'x';
+            n += FormatDecTo(buffer + n, info.height);
+            return std::string_view(buffer, n);
+        }
     }
     return "";
 }
@@ -361,23 +362,22 @@ const char* GenderName(Gender g) {
 
 // The note on what a paperdoll shows, when it is not the gump itself.
 void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
-    if (shown.source == Shown::Own) return;
-    std::string note = std::string("the ") + GenderName(g) + " paperdoll shows ";
+    const bool male = g == Gender::Male;
     switch (shown.source) {
         case Shown::Own:
             break;
         case Shown::Replacement:
-            note += "gump.def's replacement";
+            notes.Add(male ? "the male paperdoll shows gump.def's replacement"
+                           : "the female paperdoll shows gump.def's replacement");
             break;
         case Shown::OtherGender:
-            note +=
-                std::string("the ") + GenderName(g == Gender::Male ? Gender::Female : Gender::Male) + " gump";
+            notes.Add(male ? "the male paperdoll shows the female gump"
+                           : "the female paperdoll shows the male gump");
             break;
         case Shown::Nothing:
-            note += "nothing";
+            notes.Add(male ? "the male paperdoll shows nothing" : "the female paperdoll shows nothing");
             break;
     }
-    notes.Add(note);
 }
 
 // Looks a gump up and reports an unreadable one.
@@ -413,7 +413,7 @@ void GumpCommand(const Options& o, const Environment& env, std::optional<Client>
     RecordWriter w(
         out, o.format, o.style,
         client ? std::span<const Column>(kGumpClientColumns) : std::span<const Column>(kGumpColumns));
-    std::string sizeText;
+    char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
     ForEachId(o, env, diag, [&](uint32_t anim) {
         notes.Clear();
@@ -449,7 +449,7 @@ void AnimCommand(const Options& o, const Environment& env, std::optional<Client>
     RecordWriter w(
         out, o.format, o.style,
         client ? std::span<const Column>(kAnimClientColumns) : std::span<const Column>(kAnimColumns));
-    std::string sizeText;
+    char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
     ForEachId(o, env, diag, [&](uint32_t gump) {
         const std::optional<GumpInfo> info =

@@ -21,7 +21,6 @@ constexpr size_t kMaxUopBlocks = 65536;
 // A UOP file holds one entry per gump and few others; past this many the
 // rest are not read, so no file can make the index large.
 constexpr size_t kMaxUopEntries = size_t{1} << 17;
-constexpr size_t kUopTableSize = kMaxUopEntries * 2;
 
 // The hash of gump id's name, without building a string.
 uint64_t GumpNameHash(uint32_t id) {
@@ -43,22 +42,47 @@ std::string UopGumpName(uint32_t id) {
 }
 
 size_t GumpIndex::FindUopEntry(uint64_t hash) const {
-    for (size_t i = hash & (kUopTableSize - 1); m_uopTable[i] != 0; i = (i + 1) & (kUopTableSize - 1)) {
+    const size_t mask = m_uopTable.size() - 1;
+    for (size_t i = hash & mask; m_uopTable[i] != 0; i = (i + 1) & mask) {
         if (m_uopEntries[m_uopTable[i] - 1].hash == hash) return m_uopTable[i];
     }
     return 0;
 }
 
+// Keeps the table at most half full, so a probe ends soon.
+void GumpIndex::AddUopEntry(const UopEntry& entry) {
+    m_uopEntries.push_back(entry);
+    if (m_uopEntries.size() * 2 > m_uopTable.size()) {
+        m_uopTable.assign(m_uopTable.size() * 2, 0);
+        for (size_t i = 0; i + 1 < m_uopEntries.size(); ++i) Place(i + 1);
+    }
+    Place(m_uopEntries.size());
+}
+
+void GumpIndex::Place(size_t entry) {
+    const size_t mask = m_uopTable.size() - 1;
+    size_t i = m_uopEntries[entry - 1].hash & mask;
+    while (m_uopTable[i] != 0) i = (i + 1) & mask;
+    m_uopTable[i] = static_cast<uint32_t>(entry);
+}
+
+bool GumpIndex::AllocateSlots(size_t count) {
+    m_slots.reset(static_cast<Slot*>(std::calloc(count, sizeof(Slot))));
+    m_slotCount = m_slots ? count : 0;
+    if (!m_slots) AddProblem("not enough memory for the index");
+    return m_slots != nullptr;
+}
+
 // A UOP slot is looked up by its name's hash when it is first asked for.
 void GumpIndex::Resolve(uint32_t id) {
     Slot& slot = m_slots[id];
-    if (slot.resolved) return;
-    slot.resolved = true;
+    if (!m_uop || (slot.flags & kResolved)) return;
+    slot.flags = kResolved | kSizeKnown;
     const size_t found = FindUopEntry(GumpNameHash(id));
     if (found == 0) return;
     const UopEntry& e = m_uopEntries[found - 1];
-    slot.compression = e.compression;
-    slot.state = GumpState::Unreadable;
+    slot.entry = static_cast<uint32_t>(found);
+    slot.state = kUnreadable;
     if (e.dataOffset < 0 || e.headerLength < 0 || e.storedLength < 0) {
         slot.problem = Problem::BadLengths;
         return;
@@ -74,33 +98,34 @@ void GumpIndex::Resolve(uint32_t id) {
     } else if (e.storedLength < 8) {
         slot.problem = Problem::ShortData;
     } else {
-        slot.state = GumpState::Present;
-        slot.dataOffset = start;
-        slot.sizeKnown = false;
+        slot.state = kPresent;
+        slot.flags = kResolved;  // its size is read when it is asked for
     }
 }
 
 bool GumpIndex::Occupied(uint32_t id) {
-    if (id >= m_slots.size()) return false;
+    if (id >= m_slotCount) return false;
     Resolve(id);
-    return m_slots[id].state == GumpState::Present || m_slots[id].state == GumpState::Unreadable;
+    return m_slots[id].state != kEmpty;
 }
 
 GumpInfo GumpIndex::Info(uint32_t id) {
     if (id > kLastGumpSlot) return {GumpState::NoSlot, 0, 0, {}};
-    if (id >= m_slots.size()) return {};
+    if (id >= m_slotCount) return {};
     Resolve(id);
     Slot& slot = m_slots[id];
-    if (slot.state == GumpState::Present && !slot.sizeKnown) {
+    if (m_uop && slot.state == kPresent && !(slot.flags & kSizeKnown)) {
+        slot.flags |= kSizeKnown;
+        const UopEntry& e = m_uopEntries[slot.entry - 1];
         unsigned char header[8];
-        slot.sizeKnown = true;
-        if (m_data == nullptr || !m_data->ReadAt(slot.dataOffset, header, sizeof header)) {
-            slot.state = GumpState::Unreadable;
+        if (!m_data->ReadAt(static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength),
+                            header, sizeof header)) {
+            slot.state = kUnreadable;
             slot.problem = Problem::ReadFailed;
         } else {
             const int32_t width = LoadI32(header), height = LoadI32(header + 4);
             if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
-                slot.state = GumpState::Unreadable;
+                slot.state = kUnreadable;
                 slot.problem = Problem::BadSize;
             } else {
                 slot.width = static_cast<uint16_t>(width);
@@ -108,12 +133,17 @@ GumpInfo GumpIndex::Info(uint32_t id) {
             }
         }
     }
-    GumpInfo info{slot.state, slot.width, slot.height, {}};
-    if (slot.state == GumpState::Unreadable) info.problem = ProblemText(slot);
-    return info;
+    switch (slot.state) {
+        case kPresent:
+            return {GumpState::Present, slot.width, slot.height, {}};
+        case kUnreadable:
+            return {GumpState::Unreadable, 0, 0, ProblemText(slot)};
+        default:
+            return {};
+    }
 }
 
-std::string GumpIndex::ProblemText(const Slot& slot) {
+std::string GumpIndex::ProblemText(const Slot& slot) const {
     switch (slot.problem) {
         case Problem::None:
             break;
@@ -124,7 +154,8 @@ std::string GumpIndex::ProblemText(const Slot& slot) {
         case Problem::Compressed:
             return "its data is zlib-compressed, which this reader does not unpack";
         case Problem::UnknownCompression:
-            return "its data uses the unknown compression " + std::to_string(slot.compression);
+            return "its data uses the unknown compression " +
+                   std::to_string(m_uopEntries[slot.entry - 1].compression);
         case Problem::ShortData:
             return "its data is shorter than the 8-byte size header";
         case Problem::BadSize:
@@ -148,14 +179,14 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
         result.AddProblem(Grouped(size) + " bytes is not a whole number of 12-byte records");
     }
     const uint64_t records = std::min<uint64_t>(size / kMulRecord, kGumpSlotCount);
-    result.m_slots.resize(static_cast<size_t>(records));
+    if (!result.AllocateSlots(static_cast<size_t>(records))) return result;
 
     unsigned char chunk[4096 * kMulRecord];
     for (uint64_t first = 0; first < records; first += 4096) {
         const size_t count = static_cast<size_t>(std::min<uint64_t>(4096, records - first));
         if (!index.ReadAt(first * kMulRecord, chunk, count * kMulRecord)) {
             result.AddProblem("cannot read the records from byte " + Grouped(first * kMulRecord));
-            result.m_slots.resize(static_cast<size_t>(first));
+            result.m_slotCount = static_cast<size_t>(first);
             break;
         }
         for (size_t i = 0; i < count; ++i) {
@@ -166,11 +197,11 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
             const auto height = static_cast<uint16_t>(extra & 0xFFFF);
             if (offset < 0 || length <= 0 || extra == -1 || width == 0 || height == 0) continue;
             if (artSize && static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) > *artSize) {
-                slot.state = GumpState::Unreadable;
+                slot.state = GumpIndex::kUnreadable;
                 slot.problem = GumpIndex::Problem::PastEnd;
                 continue;
             }
-            slot.state = GumpState::Present;
+            slot.state = GumpIndex::kPresent;
             slot.width = width;
             slot.height = height;
         }
@@ -195,9 +226,12 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
         return result;
     }
     result.m_usable = true;
-    result.m_slots.resize(kGumpSlotCount);
-    for (GumpIndex::Slot& slot : result.m_slots) slot.resolved = false;
-    result.m_uopTable.assign(kUopTableSize, 0);
+    result.m_uop = true;
+    if (!result.AllocateSlots(kGumpSlotCount)) {
+        result.m_usable = false;
+        return result;
+    }
+    result.m_uopTable.assign(4096, 0);
 
     std::map<uint64_t, uint64_t> blocks;  // start -> end of each block read
     uint64_t duplicates = 0;
@@ -265,9 +299,7 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
                     continue;
                 }
                 result.m_uopEntries.push_back(entry);
-                size_t slot = entry.hash & (kUopTableSize - 1);
-                while (result.m_uopTable[slot] != 0) slot = (slot + 1) & (kUopTableSize - 1);
-                result.m_uopTable[slot] = static_cast<uint32_t>(result.m_uopEntries.size());
+                result.AddUopEntry(entry);
             }
         }
         if (readFailed) break;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,14 +64,19 @@ private:
         BadSize,
         ReadFailed
     };
+    // All zero is an empty MUL slot, or a UOP slot not looked up yet, so the
+    // slots come from zeroed memory that only the slots used ever touch.
     struct Slot {
-        uint64_t dataOffset = 0;  // UOP: where the image data begins
-        uint16_t width = 0, height = 0;
-        GumpState state = GumpState::Missing;
-        Problem problem = Problem::None;
-        uint16_t compression = 0;
-        bool sizeKnown = true;  // false for a UOP entry whose header is still unread
-        bool resolved = true;   // false for a UOP slot not yet looked up
+        uint16_t width, height;
+        uint32_t entry;  // UOP: index + 1 into m_uopEntries, 0 for none
+        uint8_t state;   // kEmpty, kPresent or kUnreadable
+        Problem problem;
+        uint8_t flags;  // kResolved, kSizeKnown (UOP only)
+    };
+    static constexpr uint8_t kEmpty = 0, kPresent = 1, kUnreadable = 2;
+    static constexpr uint8_t kResolved = 1, kSizeKnown = 2;
+    struct FreeSlots {
+        void operator()(Slot* slots) const { std::free(slots); }
     };
     struct UopEntry {
         uint64_t hash;
@@ -79,15 +86,20 @@ private:
     };
 
     size_t FindUopEntry(uint64_t hash) const;  // index + 1 into m_uopEntries, or 0
+    void AddUopEntry(const UopEntry& entry);
+    void Place(size_t entry);  // into m_uopTable
     void Resolve(uint32_t id);
 
-    static std::string ProblemText(const Slot& slot);
+    std::string ProblemText(const Slot& slot) const;
+    bool AllocateSlots(size_t count);
     void AddProblem(std::string text);
 
     std::string m_fileName;
     std::vector<std::string> m_problems;
     bool m_usable = false;
-    std::vector<Slot> m_slots;
+    std::unique_ptr<Slot[], FreeSlots> m_slots;
+    size_t m_slotCount = 0;
+    bool m_uop = false;
     ByteSource* m_data = nullptr;  // the UOP file, for the sizes
     std::vector<UopEntry> m_uopEntries;
     std::vector<uint32_t> m_uopTable;  // open-addressed by name hash
