@@ -1,6 +1,8 @@
 #include "gump_index.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 
@@ -231,7 +233,11 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
         result.m_usable = false;
         return result;
     }
-    result.m_uopTable.assign(4096, 0);
+    // The header's file count is only a hint, and bounded: room reserved is
+    // not memory used until an entry fills it.
+    const size_t expected = std::min<size_t>(LoadU32(header + 24), kMaxUopEntries);
+    result.m_uopEntries.reserve(expected);
+    result.m_uopTable.assign(std::bit_ceil(std::max<size_t>(expected * 2, 4096)), 0);
 
     std::map<uint64_t, uint64_t> blocks;  // start -> end of each block read
     uint64_t duplicates = 0;
@@ -298,7 +304,6 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
                     full = true;
                     continue;
                 }
-                result.m_uopEntries.push_back(entry);
                 result.AddUopEntry(entry);
             }
         }

@@ -165,14 +165,17 @@ TEST(UopGumpIndex, ABadEntrySpoilsOnlyItsOwnAnswer) {
 }
 
 TEST(UopGumpIndex, ReadsNoMoreEntriesThanAGumpFileCanUse) {
+    // The last entry that is read names gump 50617; the one after it, 50618.
     std::vector<UopEntry> entries;
-    for (uint64_t i = 0; i < (1u << 17); ++i) entries.push_back({{0, 1, 1}, 0, 0, 0x1000000 + i});
+    for (uint64_t i = 0; i + 1 < (1u << 17); ++i) entries.push_back({{0, 1, 1}, 0, 0, 0x1000000 + i});
+    entries.push_back({{50617, 44, 71}});
     entries.push_back({{50618, 44, 71}});
     const std::string uop = testing::WriteUop(entries, 1000);
     MemorySource source = Source(uop);
     GumpIndex index = ReadUopGumpIndex(source, "u");
     EXPECT_EQ(index.Problems(),
               std::vector<std::string>{"u: more than 131,072 entries: the rest are not read"});
+    EXPECT_TRUE(index.Occupied(50617));
     EXPECT_FALSE(index.Occupied(50618));
 }
 
