@@ -31,9 +31,10 @@ fi
 
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
-cmake --build --preset native --target wendrak-cli wendrak_make_client >/dev/null
+cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_read_headers >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
+headers=$build/bench/wendrak_read_headers
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -131,6 +132,14 @@ for kind in mul uop; do
     ref_gump=$(median_us cat_files "${index_files[$kind]}")
     time_row "free 0-0xFFFF, ${kind^^}" "$(median_us "${free_cmd[@]}")" "$ref_free" 3 "within 3 x cat"
     time_row "gump of 10,000 IDs, ${kind^^}" "$(median_us "${gump_cmd[@]}")" "$ref_gump" 3 "within 3 x cat"
+    if [ "$kind" = uop ]; then
+        # The size headers are data the command must read too, one read each;
+        # a second reference adds the floor of those reads to the cat.
+        "$headers" "$dir/gumpartLegacyMUL.uop" 0 0x270F >/dev/null
+        read -r header_count header_us _ < <("$headers" "$dir/gumpartLegacyMUL.uop" 0 0x270F)
+        time_row "gump of 10,000 IDs, UOP, with $header_count reads" "$(median_us "${gump_cmd[@]}")" \
+            "$((ref_gump + header_us))" 3 "within 3 x cat+reads"
+    fi
     memory+=("free, ${kind^^}:$(max_rss_kib "${free_cmd[@]}")")
     memory+=("gump of 10,000 IDs, ${kind^^}:$(max_rss_kib "${gump_cmd[@]}")")
 done
