@@ -408,11 +408,16 @@ constexpr Column kGumpClientColumns[] = {{"anim", "ANIM", Cell::Id},
                                          {"female_shown", "FEMALE SHOWN", Cell::Id},
                                          {"notes", "NOTES", Cell::Notes}};
 
+// The columns without client files, or with them.
+template <size_t A, size_t B>
+std::span<const Column> ColumnsFor(const std::optional<Client>& client, const Column (&plain)[A],
+                                   const Column (&withClient)[B]) {
+    return client ? std::span<const Column>(withClient) : std::span<const Column>(plain);
+}
+
 void GumpCommand(const Options& o, const Environment& env, std::optional<Client>& client, Output& out,
                  Diagnostics& diag) {
-    RecordWriter w(
-        out, o.format, o.style,
-        client ? std::span<const Column>(kGumpClientColumns) : std::span<const Column>(kGumpColumns));
+    RecordWriter w(out, o.format, o.style, ColumnsFor(client, kGumpColumns, kGumpClientColumns));
     char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
     ForEachId(o, env, diag, [&](uint32_t anim) {
@@ -446,9 +451,7 @@ constexpr Column kAnimClientColumns[] = {{"gump", "GUMP", Cell::Id},   {"gender"
 
 void AnimCommand(const Options& o, const Environment& env, std::optional<Client>& client, Output& out,
                  Diagnostics& diag) {
-    RecordWriter w(
-        out, o.format, o.style,
-        client ? std::span<const Column>(kAnimClientColumns) : std::span<const Column>(kAnimColumns));
+    RecordWriter w(out, o.format, o.style, ColumnsFor(client, kAnimColumns, kAnimClientColumns));
     char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
     ForEachId(o, env, diag, [&](uint32_t gump) {

@@ -67,45 +67,39 @@ std::string Quoted(std::string_view token) {
     return out + "\"";
 }
 
+// Reads one end of the token's range into value; false, with error set,
+// when it is no ID.
+bool ReadEnd(std::string_view token, std::string_view text, bool hex, bool range, uint32_t& value,
+             std::string& error) {
+    switch (ReadOne(text, hex, value)) {
+        case Read::Ok:
+            return true;
+        case Read::NotANumber:
+            error = Quoted(token) + " is not a " + NotationName(hex) + (range ? " ID range" : " ID");
+            return false;
+        case Read::TooLarge:
+            error = Quoted(token) + " is too large: IDs go up to 0xFFFFFFFF (4294967295)";
+            return false;
+    }
+    return false;
+}
+
 IdToken ReadIdToken(std::string_view token, Notation notation) {
     IdToken t;
     const size_t dash = token.find('-', 1);
-    if (dash == std::string_view::npos) {
-        // One ID, the common case of a stream.
-        const bool hex = notation == Notation::Hex || HasHexPrefix(token);
-        switch (ReadOne(token, hex, t.range.first)) {
-            case Read::Ok:
-                t.range.last = t.range.first;
-                t.ok = true;
-                return t;
-            case Read::NotANumber:
-                t.error = Quoted(token) + " is not a " + NotationName(hex) + " ID";
-                return t;
-            case Read::TooLarge:
-                t.error = Quoted(token) + " is too large: IDs go up to 0xFFFFFFFF (4294967295)";
-                return t;
-        }
-    }
+    const bool range = dash != std::string_view::npos;
     const std::string_view firstText = token.substr(0, dash);
-    const std::string_view lastText = dash == std::string_view::npos ? firstText : token.substr(dash + 1);
-    const bool firstHex = notation == Notation::Hex || HasHexPrefix(firstText);
-    const bool lastHex = notation == Notation::Hex || HasHexPrefix(lastText);
-    if (firstHex != lastHex) {
+    const std::string_view lastText = range ? token.substr(dash + 1) : firstText;
+    const bool hex = notation == Notation::Hex || HasHexPrefix(firstText);
+    if (range && hex != (notation == Notation::Hex || HasHexPrefix(lastText))) {
         t.error = Quoted(token) + ": both ends of a range must be in the same notation";
         return t;
     }
-    for (const auto& [text, value] :
-         {std::pair{firstText, &t.range.first}, std::pair{lastText, &t.range.last}}) {
-        switch (ReadOne(text, firstHex, *value)) {
-            case Read::Ok:
-                break;
-            case Read::NotANumber:
-                t.error = Quoted(token) + " is not a " + NotationName(firstHex) + " ID range";
-                return t;
-            case Read::TooLarge:
-                t.error = Quoted(token) + " is too large: IDs go up to 0xFFFFFFFF (4294967295)";
-                return t;
-        }
+    if (!ReadEnd(token, firstText, hex, range, t.range.first, t.error)) return t;
+    if (!range) {
+        t.range.last = t.range.first;
+    } else if (!ReadEnd(token, lastText, hex, range, t.range.last, t.error)) {
+        return t;
     }
     if (t.range.first > t.range.last) {
         t.error = Quoted(token) + ": the range ends before it starts";

@@ -63,6 +63,18 @@ private:
     bool m_failed = false;
 };
 
+// The reader targets' two modes, picked by the first byte: even reads the
+// rest as a file, odd builds a file with the test writer from the rest.
+inline int RawOrWritten(const uint8_t* data, size_t size, void (*raw)(Input&), void (*written)(Input&)) {
+    Input in(data, size);
+    if (in.U8() % 2 == 0) {
+        raw(in);
+    } else {
+        written(in);
+    }
+    return 0;
+}
+
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }

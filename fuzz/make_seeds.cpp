@@ -81,18 +81,7 @@ void UopIndexSeeds(Seeds seeds) {
 }
 
 void GumpDefSeeds(Seeds seeds) {
-    const std::string text =
-        "# gump.def of a test client\n"
-        "60618 {50618} 0\r\n"
-        "60619 {50619, 50620} 33 // the first counts\n"
-        "\n"
-        "   60620 50621 0\n"
-        "60618 {1} 0\n"
-        "abc {1} 0\n"
-        "60621 {70000} 0\n"
-        "60622 {1 0\n"
-        "60623 {1} hue\n"
-        "60624 {2}\n";
+    const std::string text(testing::kSampleGumpDef);
     // Raw: the definition to add behind, then the text.
     seeds.Add("raw_test_client", B("\x00\x10\x27\x20\x4E") + text);
     seeds.Add("raw_long_line", B("\x00\xCA\xEC\xBA\xC5") + std::string(5000, '1') + "\n60618 {50618} 0");

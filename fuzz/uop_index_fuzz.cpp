@@ -174,11 +174,5 @@ void Written(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Input in(data, size);
-    if (in.U8() % 2 == 0) {
-        Raw(in);
-    } else {
-        Written(in);
-    }
-    return 0;
+    return wendrak::fuzz::RawOrWritten(data, size, Raw, Written);
 }

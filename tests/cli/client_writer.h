@@ -52,6 +52,21 @@ struct TestItem {
 // is the layout with 64-bit flags.
 std::string WriteTileData(bool wide, uint32_t groups, std::span<const TestItem> items);
 
+// A gump.def with comments, a CRLF line, lists, a line without a hue and
+// four bad lines (7 to 10), for the reader's test and the fuzz corpus.
+inline constexpr std::string_view kSampleGumpDef =
+    "# gump.def of a test client\n"
+    "60618 {50618} 0\r\n"
+    "60619 {50619, 50620} 33 // the first counts\n"
+    "\n"
+    "   60620 50621 0\n"
+    "60618 {1} 0\n"
+    "abc {1} 0\n"
+    "60621 {70000} 0\n"
+    "60622 {1 0\n"
+    "60623 {1} hue\n"
+    "60624 {2}\n";
+
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
 void PutU16(std::string& out, size_t at, uint16_t v);

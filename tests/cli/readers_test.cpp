@@ -242,18 +242,7 @@ TEST(UopGumpIndex, StopsAtADamagedBlockAndKeepsWhatCameBefore) {
 }
 
 TEST(GumpDef, ReadsReplacementsAndReportsBadLines) {
-    const std::string text =
-        "# gump.def of a test client\n"
-        "60618 {50618} 0\r\n"
-        "60619 {50619, 50620} 33 // the first counts\n"
-        "\n"
-        "   60620 50621 0\n"
-        "60618 {1} 0\n"
-        "abc {1} 0\n"
-        "60621 {70000} 0\n"
-        "60622 {1 0\n"
-        "60623 {1} hue\n"
-        "60624 {2}\n";
+    const std::string text(testing::kSampleGumpDef);
     MemorySource source = Source(text);
     const GumpDef def = ReadGumpDef(source, "gump.def");
     EXPECT_EQ(def.Replacement(60618), 50618u);
