@@ -157,13 +157,13 @@ std::optional<T> Choice(const std::string& value, const std::pair<std::string_vi
     return std::nullopt;
 }
 
-std::optional<UsageError> Apply(const OptionSpec& spec, const std::string& value, size_t argument, Options& o,
-                                Given& given) {
+std::optional<UsageError> Apply(const OptionSpec& option, const std::string& value, size_t argument,
+                                Options& o, Given& given) {
     static constexpr std::pair<std::string_view, Format> kFormats[] = {
         {"table", Format::Table}, {"csv", Format::Csv}, {"tsv", Format::Tsv}, {"json", Format::Json}};
     static constexpr std::pair<std::string_view, HexStyle> kStyles[] = {
         {"0x", HexStyle::Prefixed}, {"plain", HexStyle::Plain}, {"sphere", HexStyle::Sphere}};
-    const std::string_view n = spec.name;
+    const std::string_view n = option.name;
     if (n == "help") given.help = true;
     if (n == "version") given.version = true;
     if (n == "decimal") {
@@ -240,42 +240,43 @@ std::optional<UsageError> ParseOptions(const std::vector<std::string>& args, Opt
             optionsEnd = true;
             continue;
         }
-        auto valueOf = [&](const OptionSpec& spec,
+        auto valueOf = [&](const OptionSpec& option,
                            std::optional<std::string> attached) -> std::optional<std::string> {
-            if (attached || !spec.takesValue) return attached;
+            if (attached || !option.takesValue) return attached;
             if (i + 1 < args.size()) return args[++i];
             return std::nullopt;
         };
         if (a[1] == '-') {
             const size_t eq = a.find('=');
             const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            const OptionSpec* spec = nullptr;
+            const OptionSpec* option = nullptr;
             for (const OptionSpec& s : kOptions) {
-                if (s.name == name) spec = &s;
+                if (s.name == name) option = &s;
             }
-            if (spec == nullptr) return UsageError{"unknown option " + Quoted("--" + name)};
-            if (!spec->takesValue && eq != std::string::npos)
+            if (option == nullptr) return UsageError{"unknown option " + Quoted("--" + name)};
+            if (!option->takesValue && eq != std::string::npos)
                 return UsageError{"--" + name + " takes no value"};
-            const auto value = valueOf(
-                *spec, eq == std::string::npos ? std::nullopt : std::optional<std::string>(a.substr(eq + 1)));
-            if (spec->takesValue && !value) return UsageError{"--" + name + " needs a value"};
-            if (auto e = Apply(*spec, value.value_or(""), i, o, given)) return e;
+            const auto value =
+                valueOf(*option, eq == std::string::npos ? std::nullopt
+                                                         : std::optional<std::string>(a.substr(eq + 1)));
+            if (option->takesValue && !value) return UsageError{"--" + name + " needs a value"};
+            if (auto e = Apply(*option, value.value_or(""), i, o, given)) return e;
             continue;
         }
         for (size_t k = 1; k < a.size(); ++k) {
-            const OptionSpec* spec = nullptr;
+            const OptionSpec* option = nullptr;
             for (const OptionSpec& s : kOptions) {
-                if (s.shortName != 0 && s.shortName == a[k]) spec = &s;
+                if (s.shortName != 0 && s.shortName == a[k]) option = &s;
             }
-            if (spec == nullptr) return UsageError{"unknown option \"-" + std::string(1, a[k]) + "\""};
+            if (option == nullptr) return UsageError{"unknown option \"-" + std::string(1, a[k]) + "\""};
             // One that takes a value takes the rest of the group, or the next argument.
-            const auto value = valueOf(*spec, spec->takesValue && k + 1 < a.size()
-                                                  ? std::optional<std::string>(a.substr(k + 1))
-                                                  : std::nullopt);
-            if (spec->takesValue && !value)
-                return UsageError{"--" + std::string(spec->name) + " needs a value"};
-            if (auto e = Apply(*spec, value.value_or(""), i, o, given)) return e;
-            if (spec->takesValue) break;
+            const auto value = valueOf(*option, option->takesValue && k + 1 < a.size()
+                                                    ? std::optional<std::string>(a.substr(k + 1))
+                                                    : std::nullopt);
+            if (option->takesValue && !value)
+                return UsageError{"--" + std::string(option->name) + " needs a value"};
+            if (auto e = Apply(*option, value.value_or(""), i, o, given)) return e;
+            if (option->takesValue) break;
         }
     }
     if (given.help || given.version) return std::nullopt;
