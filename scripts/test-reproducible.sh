@@ -44,13 +44,14 @@ echo "reproducible: built commit $commit twice in $((SECONDS - start)) s"
 
 passed=0 failed=0
 check() {  # check WHAT COMMAND...
-    local what=$1
+    local what=$1 out
     shift
-    if "$@" >/dev/null 2>&1; then
+    if out=$("$@" 2>&1); then
         passed=$((passed + 1))
     else
         failed=$((failed + 1))
         echo "reproducible: FAILED: $what"
+        [ -z "$out" ] || head -n 5 <<<"$out"
     fi
 }
 
@@ -93,7 +94,7 @@ check "wendrak-cli.exe in the zip" cmp <(unzip -p "$zip" wendrak-cli.exe) build/
 sums_match() { (cd "$1" && sha256sum --quiet -c SHA256SUMS); }
 windows_text() {  # CRLF throughout; with bom, valid UTF-8 after a byte order mark
     ! grep -q -v $'\r$' "$1" || return 1
-    [ "${2:-}" != bom ] || { cmp -s <(head -c 3 "$1") <(printf '\357\273\277') && iconv -f UTF-8 -t UTF-16 "$1"; }
+    [ "${2:-}" != bom ] || { cmp -s <(head -c 3 "$1") <(printf '\357\273\277') && iconv -f UTF-8 -t UTF-16 "$1" >/dev/null; }
 }
 mkdir "$tmp/zip" "$tmp/tar"
 unzip -q "$zip" -d "$tmp/zip"
