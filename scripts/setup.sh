@@ -9,6 +9,7 @@ packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine                            # running Wendrak.exe on Linux
     xvfb xdotool imagemagick                          # the Windows tests' private display
+    zip unzip                                         # the release archives and their test
 )
 
 missing=()
