@@ -21,8 +21,11 @@
 //   probe window          the main window's rectangle: x y width height
 //   probe gone            waits until the window has closed
 //   probe hold            stays alive, doing nothing, until killed
-//   probe starttime EXE   starts EXE, prints the milliseconds until its
-//                         window shows, then closes it
+//   probe starttime RUNS EXE...
+//                         starts each EXE in turn, RUNS rounds, and prints
+//                         "INDEX MS" for each start (INDEX counts the EXEs
+//                         from 1): the milliseconds from the start until its
+//                         window shows and it has gone idle; then closes it
 #include <windows.h>
 #include <commctrl.h>
 
@@ -142,8 +145,13 @@ int Fail(const char* what) {
     return 1;
 }
 
-int StartTime(const char* exe) {
-    if (MainWindow()) return Fail("Wendrak is running already");
+// The milliseconds from the start of exe until its window is visible and
+// it waits for input with nothing left to do; negative when it fails.
+double StartTime(const char* exe) {
+    if (MainWindow()) {
+        Fail("Wendrak is running already");
+        return -1;
+    }
     std::string commandLine = std::string("\"") + exe + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -153,21 +161,39 @@ int StartTime(const char* exe) {
     QueryPerformanceCounter(&start);
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        return Fail("cannot start the program");
+        Fail("cannot start the program");
+        return -1;
     }
+    // Idle first: a process is idle once it first waits for input, and
+    // Wendrak shows its window before its first wait.
+    WaitForInputIdle(process.hProcess, 20000);
     HWND window = nullptr;
     for (int i = 0; i < 20000 && !(window && IsWindowVisible(window)); ++i) {
         window = MainWindow();
-        if (!window) Sleep(1);
+        if (!(window && IsWindowVisible(window))) Sleep(1);
     }
     QueryPerformanceCounter(&shown);
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
     WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    if (!window) return Fail("no window appeared");
-    std::printf("%.1f\n", 1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) /
-                              static_cast<double>(frequency.QuadPart));
+    if (!window) {
+        Fail("no window appeared");
+        return -1;
+    }
+    return 1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+int StartTimes(int rounds, char** exes, int count) {
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < count; ++i) {
+            const double ms = StartTime(exes[i]);
+            if (ms < 0) return 1;
+            std::printf("%d %.1f\n", i + 1, ms);
+            std::fflush(stdout);
+        }
+    }
     return 0;
 }
 
@@ -186,7 +212,7 @@ int main(int argc, char** argv) {
         GetDesktopWindow();
         Sleep(INFINITE);
     }
-    if (verb == "starttime" && argc > 2) return StartTime(argv[2]);
+    if (verb == "starttime" && argc > 3) return StartTimes(arg, argv + 3, argc - 3);
     if (verb == "wait") return WaitFor(true) ? 0 : Fail("no Wendrak window");
     if (verb == "gone") return WaitFor(false) ? 0 : Fail("Wendrak's window is still open");
     if (!MainWindow()) return Fail("no Wendrak window");
