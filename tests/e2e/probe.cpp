@@ -21,6 +21,7 @@
 //   probe window          the main window's rectangle: x y width height
 //   probe gone            waits until the window has closed
 //   probe hold            stays alive, doing nothing, until killed
+//   probe loaded DLL      1 if Wendrak's process has DLL loaded, else 0
 //   probe starttime RUNS EXE...
 //                         starts each EXE in turn, RUNS rounds, and prints
 //                         "INDEX MS" for each start (INDEX counts the EXEs
@@ -28,6 +29,7 @@
 //                         window shows and it has gone idle; then closes it
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -197,6 +199,26 @@ int StartTimes(int rounds, char** exes, int count) {
     return 0;
 }
 
+// Whether the process of Wendrak's window has a module of that file name.
+bool Loaded(const char* dll) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(MainWindow(), &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return false;
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    bool found = false;
+    if (EnumProcessModules(process, modules, sizeof modules, &bytes)) {
+        const DWORD count = std::min<DWORD>(bytes / sizeof modules[0], 512);
+        for (DWORD i = 0; i < count && !found; ++i) {
+            char name[MAX_PATH] = {};
+            found = GetModuleBaseNameA(process, modules[i], name, MAX_PATH) && lstrcmpiA(name, dll) == 0;
+        }
+    }
+    CloseHandle(process);
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,7 +226,7 @@ int main(int argc, char** argv) {
         return Fail(
             "usage: probe "
             "wait|at|rect|tip|tab|item|checked|box|boxok|closebox|text|page|selected|window|gone|"
-            "hold|starttime");
+            "hold|loaded|starttime");
     const std::string verb = argv[1];
     const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
 
@@ -309,6 +331,10 @@ int main(int argc, char** argv) {
             else
                 PrintText(child);
         }
+        return 0;
+    }
+    if (verb == "loaded" && argc > 2) {
+        std::printf("%d\n", Loaded(argv[2]) ? 1 : 0);
         return 0;
     }
     if (verb == "page") {
