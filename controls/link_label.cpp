@@ -21,7 +21,7 @@ Rect ToRect(const RECT& r) {
 
 CLinkLabel::~CLinkLabel() {
     m_underlinedFont.DeleteObject();
-    if (m_linkCursor) DestroyCursor(m_linkCursor);
+    if (m_ownsCursor) DestroyCursor(m_linkCursor);
 }
 
 const MessageMap* CLinkLabel::GetMessageMap() const {
@@ -107,7 +107,8 @@ void CLinkLabel::FitToText() {
 }
 
 // The help viewer's pointing hand where there is one (read from the file as
-// data; none of its code runs), else the system's own.
+// data; none of its code runs), as a copy of the label's own; else the
+// system's shared hand, which is nobody's to destroy.
 void CLinkLabel::LoadLinkCursor() {
     if (m_linkCursor) return;
     char path[MAX_PATH + 16];
@@ -120,7 +121,8 @@ void CLinkLabel::LoadLinkCursor() {
             FreeLibrary(module);
         }
     }
-    if (!m_linkCursor) m_linkCursor = CopyIcon(LoadCursorW(nullptr, IDC_HAND));
+    m_ownsCursor = m_linkCursor != nullptr;
+    if (!m_linkCursor) m_linkCursor = LoadCursorW(nullptr, IDC_HAND);
 }
 
 HBRUSH CLinkLabel::CtlColor(CDC* pDC, UINT) {

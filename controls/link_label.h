@@ -29,6 +29,7 @@ public:
     CFont m_underlinedFont;
     CFont m_plainFont;
     HCURSOR m_linkCursor = nullptr;
+    bool m_ownsCursor = false;  // m_linkCursor is a copy, destroyed with the label
     CToolTipCtrl m_tip;
     UINT m_timerId = 100;
 

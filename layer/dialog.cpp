@@ -43,7 +43,7 @@ HWND CDialog::CreateFromTemplate(UINT templateId, HWND parent) {
     HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
     auto* dialogTemplate = loaded ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
     if (!dialogTemplate) return nullptr;
-    return CreateDialogIndirectParamW(instance, dialogTemplate, parent, &CDialog::DialogProc,
+    return CreateDialogIndirectParamW(instance, dialogTemplate, parent, &layer::DialogProc,
                                       reinterpret_cast<LPARAM>(this));
 }
 
@@ -130,7 +130,7 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
     return IsDialogMessageW(m_hWnd, msg);
 }
 
-INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
+INT_PTR CALLBACK layer::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
     if (message != WM_INITDIALOG) return FALSE;
     auto* dialog = reinterpret_cast<CDialog*>(lParam);
     if (!dialog->SubclassWindow(hWnd)) return TRUE;

@@ -1,8 +1,20 @@
 #include "wnd.h"
 
+#include <optional>
+
 namespace {
 
-constexpr wchar_t kObjectProperty[] = L"Wendrak.CWnd";
+// Where a window keeps its object: a dialog of the layer (one whose dialog
+// procedure is the layer's) in the dialog's own user slot, any other window
+// in the window's user slot. Nothing else in the program uses either. A
+// dialog the layer did not make, a message box say, has none: its slots are
+// its own code's.
+std::optional<int> ObjectSlot(HWND hWnd) {
+    if (GetClassLongPtrW(hWnd, GCW_ATOM) != reinterpret_cast<ULONG_PTR>(WC_DIALOG)) return GWLP_USERDATA;
+    if (GetWindowLongPtrW(hWnd, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(&layer::DialogProc))
+        return DWLP_USER;
+    return std::nullopt;
+}
 
 // The message each window procedure call is working on, for Default.
 struct CurrentMessage {
@@ -35,13 +47,15 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-    return hWnd ? static_cast<CWnd*>(GetPropW(hWnd, kObjectProperty)) : nullptr;
+    const std::optional<int> slot = hWnd ? ObjectSlot(hWnd) : std::nullopt;
+    return slot ? reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, *slot)) : nullptr;
 }
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
-    if (!hWnd || m_hWnd || FromHandlePermanent(hWnd)) return FALSE;
+    const std::optional<int> slot = hWnd ? ObjectSlot(hWnd) : std::nullopt;
+    if (!slot || m_hWnd || GetWindowLongPtrW(hWnd, *slot)) return FALSE;
     m_hWnd = hWnd;
-    SetPropW(hWnd, kObjectProperty, this);
+    SetWindowLongPtrW(hWnd, *slot, reinterpret_cast<LONG_PTR>(this));
     PreSubclassWindow();
     m_superProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::LayerWndProc)));
@@ -55,7 +69,7 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 void CWnd::Unsubclass() {
     if (!m_hWnd) return;
     if (m_superProc) SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_superProc));
-    RemovePropW(m_hWnd, kObjectProperty);
+    if (const std::optional<int> slot = ObjectSlot(m_hWnd)) SetWindowLongPtrW(m_hWnd, *slot, 0);
     m_hWnd = nullptr;
     m_superProc = nullptr;
 }

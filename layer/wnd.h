@@ -2,8 +2,9 @@
 //
 // A CWnd is little more than its HWND. It attaches to an existing window by
 // subclassing it (SubclassWindow; DDX_Control does it for dialog controls),
-// keeps itself in a window property, and from then on routes the window's
-// messages through its message map:
+// keeps itself in the window's user slot (a dialog in the dialog's own,
+// DWLP_USER) until it lets go, and from then on routes the window's messages
+// through its message map:
 //
 //   const MessageMap* CMyPage::GetMessageMap() const {
 //       static const MessageEntry entries[] = {
@@ -120,6 +121,9 @@ LRESULT Invoke(C& c, HBRUSH (C::*h)(CDC*, CWnd*, UINT), UINT message, WPARAM wPa
         (c.*h)(&dc, ObjectOf(reinterpret_cast<HWND>(lParam)), message - WM_CTLCOLORMSGBOX));
 }
 
+// The dialog procedure of every dialog the layer makes (dialog.cpp).
+INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 template <auto Handler>
 LRESULT Thunk(CWnd& target, UINT message, WPARAM wParam, LPARAM lParam) {
     using C = typename MemberOf<decltype(Handler)>::type;
@@ -159,6 +163,8 @@ public:
     // The object attached to a window, or null.
     static CWnd* FromHandlePermanent(HWND hWnd);
 
+    // FALSE for a window that has an object already, and for a dialog that
+    // the layer did not make.
     BOOL SubclassWindow(HWND hWnd);
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
 

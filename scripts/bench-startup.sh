@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
-# Measures how long Wendrak.exe takes from its start until its window shows,
-# under Wine in the tests' private display: prints each run and a summary.
-#   bench-startup.sh [RUNS]
+# Measures how long Wendrak.exe takes from its start until its window shows
+# and it has gone idle, under Wine in the tests' private display, against a
+# raw Win32 program that makes the same windows from the same resources with
+# no window layer (tests/e2e/raw_startup.cpp). The two start in turns; it
+# prints each run, then the median, min and max of each and their ratios.
+#   bench-startup.sh [RUNS [EXE]]
+# RUNS defaults to 21; EXE, in place of this build's Wendrak.exe, may be one
+# built from another commit.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-runs=${1:-10}
+runs=${1:-21}
 "$root/scripts/setup.sh"
 cmake --preset mingw >/dev/null
-cmake --build --preset mingw --target Wendrak wendrak_probe >/dev/null
+cmake --build --preset mingw --target Wendrak wendrak_probe wendrak_raw_startup >/dev/null
 build="$root/build/mingw"
-echo "Wendrak.exe: $(stat -c %s "$build/Wendrak.exe") bytes"
+exe=$(realpath "${2:-$build/Wendrak.exe}")
+echo "$exe: $(stat -c %s "$exe") bytes"
 "$root/scripts/with-test-display.sh" bash -c '
-    probe="$1" exe="$2" runs="$3"
-    wine "$probe" starttime "$exe" >/dev/null   # warm-up: the first run loads Wine itself
-    for i in $(seq "$runs"); do wine "$probe" starttime "$exe" | tr -d "\r"; done |
-        sort -n | awk "{ t[NR] = \$1; printf \"run: %s ms\n\", \$1 }
-            END { printf \"start to window, %d runs: min %s ms, median %s ms, max %s ms\n\", NR, t[1], t[int((NR + 1) / 2)], t[NR] }"
-' bench "$build/wendrak_probe.exe" "$build/Wendrak.exe" "$runs"
+    probe="$1" exe="$2" raw="$3" runs="$4"
+    wine "$probe" starttime 1 "$exe" "$raw" >/dev/null   # warm-up: the first runs load Wine itself
+    wine "$probe" starttime "$runs" "$exe" "$raw" | tr -d "\r" | awk "
+        { name = \$1 == 1 ? \"Wendrak\" : \"raw\"; printf \"run: %-8s %s ms\n\", name, \$2; t[\$1, ++n[\$1]] = \$2 }
+        \$1 == 2 { t[3, ++n[3]] = t[1, n[1]] / \$2 }
+        function sort(k,   i, j, v) {
+            for (i = 2; i <= n[k]; ++i) {
+                v = t[k, i]
+                for (j = i - 1; j >= 1 && t[k, j] > v; --j) t[k, j + 1] = t[k, j]
+                t[k, j + 1] = v
+            }
+        }
+        function median(k) { return n[k] % 2 ? t[k, (n[k] + 1) / 2] : (t[k, n[k] / 2] + t[k, n[k] / 2 + 1]) / 2 }
+        END {
+            sort(1); sort(2); sort(3)
+            printf \"start to window and idle, %d alternating runs each:\n\", n[1]
+            printf \"  Wendrak.exe  median %6.1f ms  min %6.1f ms  max %6.1f ms\n\", median(1), t[1, 1], t[1, n[1]]
+            printf \"  raw Win32    median %6.1f ms  min %6.1f ms  max %6.1f ms\n\", median(2), t[2, 1], t[2, n[2]]
+            printf \"  ratio of the medians %.3f, of the minima %.3f; median of the rounds%s ratios %.3f\n\",
+                median(1) / median(2), t[1, 1] / t[2, 1], \"\x27\", median(3)
+        }"
+' bench "$build/wendrak_probe.exe" "$exe" "$build/wendrak_raw_startup.exe" "$runs"

@@ -2,7 +2,7 @@
 # Starts the real Wendrak.exe under Wine and uses its homepage link as a user
 # does: the real pointer moved over it and away, a real click. A recorder
 # program of the tests stands in for the browser; the registry is put back
-# as it was.
+# as it was. SHELL32 and shlwapi are loaded only by that click.
 #
 #   links_e2e.sh WENDRAK_EXE PROBE_EXE RECORDER_EXE OUTPUT_DIR
 # Needs DISPLAY and WINEPREFIX, as scripts/test.sh sets them.
@@ -45,6 +45,9 @@ expect_colour 1007 "$purple"
 expect "http://tolvik.example.org/" tip
 
 # A click opens the target; with the pointer away the link shows as visited.
+for dll in shell32.dll shlwapi.dll; do
+    [ "$(probe loaded "$dll")" = 0 ] || fail "$dll is loaded before a link is opened"
+done
 xdotool click 1
 for _ in $(seq 100); do
     [ -s "$recorded" ] && break
@@ -52,6 +55,7 @@ for _ in $(seq 100); do
 done
 [ "$(cat "$recorded" 2>/dev/null)" = "\"$recorder_win\" \"http://tolvik.example.org/\"" ] ||
     fail "the browser got '$(cat "$recorded" 2>/dev/null)'"
+[ "$(probe loaded shell32.dll)" = 1 ] || fail "shell32.dll is not loaded after the link was opened"
 xdotool mousemove --sync 5 5
 expect_colour 1007 "$visited"
 [ "$(count_colour 1007 "$purple")" -eq 0 ] || fail "the link is still purple"

@@ -21,10 +21,15 @@
 //   probe window          the main window's rectangle: x y width height
 //   probe gone            waits until the window has closed
 //   probe hold            stays alive, doing nothing, until killed
-//   probe starttime EXE   starts EXE, prints the milliseconds until its
-//                         window shows, then closes it
+//   probe loaded DLL      1 if Wendrak's process has DLL loaded, else 0
+//   probe starttime RUNS EXE...
+//                         starts each EXE in turn, RUNS rounds, and prints
+//                         "INDEX MS" for each start (INDEX counts the EXEs
+//                         from 1): the milliseconds from the start until its
+//                         window shows and it has gone idle; then closes it
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -142,8 +147,13 @@ int Fail(const char* what) {
     return 1;
 }
 
-int StartTime(const char* exe) {
-    if (MainWindow()) return Fail("Wendrak is running already");
+// The milliseconds from the start of exe until its window is visible and
+// it waits for input with nothing left to do; negative when it fails.
+double StartTime(const char* exe) {
+    if (MainWindow()) {
+        Fail("Wendrak is running already");
+        return -1;
+    }
     std::string commandLine = std::string("\"") + exe + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -153,22 +163,60 @@ int StartTime(const char* exe) {
     QueryPerformanceCounter(&start);
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        return Fail("cannot start the program");
+        Fail("cannot start the program");
+        return -1;
     }
+    // Idle first: a process is idle once it first waits for input, and
+    // Wendrak shows its window before its first wait.
+    WaitForInputIdle(process.hProcess, 20000);
     HWND window = nullptr;
     for (int i = 0; i < 20000 && !(window && IsWindowVisible(window)); ++i) {
         window = MainWindow();
-        if (!window) Sleep(1);
+        if (!(window && IsWindowVisible(window))) Sleep(1);
     }
     QueryPerformanceCounter(&shown);
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
     WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    if (!window) return Fail("no window appeared");
-    std::printf("%.1f\n", 1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) /
-                              static_cast<double>(frequency.QuadPart));
+    if (!window) {
+        Fail("no window appeared");
+        return -1;
+    }
+    return 1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+int StartTimes(int rounds, char** exes, int count) {
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < count; ++i) {
+            const double ms = StartTime(exes[i]);
+            if (ms < 0) return 1;
+            std::printf("%d %.1f\n", i + 1, ms);
+            std::fflush(stdout);
+        }
+    }
     return 0;
+}
+
+// Whether the process of Wendrak's window has a module of that file name.
+bool Loaded(const char* dll) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(MainWindow(), &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return false;
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    bool found = false;
+    if (EnumProcessModules(process, modules, sizeof modules, &bytes)) {
+        const DWORD count = std::min<DWORD>(bytes / sizeof modules[0], 512);
+        for (DWORD i = 0; i < count && !found; ++i) {
+            char name[MAX_PATH] = {};
+            found = GetModuleBaseNameA(process, modules[i], name, MAX_PATH) && lstrcmpiA(name, dll) == 0;
+        }
+    }
+    CloseHandle(process);
+    return found;
 }
 
 }  // namespace
@@ -178,7 +226,7 @@ int main(int argc, char** argv) {
         return Fail(
             "usage: probe "
             "wait|at|rect|tip|tab|item|checked|box|boxok|closebox|text|page|selected|window|gone|"
-            "hold|starttime");
+            "hold|loaded|starttime");
     const std::string verb = argv[1];
     const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
 
@@ -186,7 +234,7 @@ int main(int argc, char** argv) {
         GetDesktopWindow();
         Sleep(INFINITE);
     }
-    if (verb == "starttime" && argc > 2) return StartTime(argv[2]);
+    if (verb == "starttime" && argc > 3) return StartTimes(arg, argv + 3, argc - 3);
     if (verb == "wait") return WaitFor(true) ? 0 : Fail("no Wendrak window");
     if (verb == "gone") return WaitFor(false) ? 0 : Fail("Wendrak's window is still open");
     if (!MainWindow()) return Fail("no Wendrak window");
@@ -283,6 +331,10 @@ int main(int argc, char** argv) {
             else
                 PrintText(child);
         }
+        return 0;
+    }
+    if (verb == "loaded" && argc > 2) {
+        std::printf("%d\n", Loaded(argv[2]) ? 1 : 0);
         return 0;
     }
     if (verb == "page") {

@@ -160,6 +160,84 @@ TEST_F(LayerDialog, ParentsColourAndClickNotificationsReachTheChild) {
     EXPECT_EQ(m_dlg.parentLabelClicks, 0);
 }
 
+LONG_PTR SlotValue(const CWnd& object) {
+    return reinterpret_cast<LONG_PTR>(&object);
+}
+
+// From attachment on, each window leads to its object: a control through the
+// window's user slot, a dialog of the layer through the dialog's own.
+TEST_F(LayerDialog, EachWindowLeadsToItsObject) {
+    const HWND label = m_dlg.m_label.m_hWnd, edit = m_dlg.m_edit.m_hWnd;
+    EXPECT_EQ(CWnd::FromHandlePermanent(label), &m_dlg.m_label);
+    EXPECT_EQ(CWnd::FromHandlePermanent(edit), &m_dlg.m_edit);
+    EXPECT_EQ(GetWindowLongPtrW(label, GWLP_USERDATA), SlotValue(m_dlg.m_label));
+    EXPECT_EQ(CWnd::FromHandlePermanent(m_dlg.m_hWnd), &m_dlg);
+    EXPECT_EQ(GetWindowLongPtrW(m_dlg.m_hWnd, DWLP_USER), SlotValue(m_dlg));
+    EXPECT_EQ(GetWindowLongPtrW(m_dlg.m_hWnd, GWLP_USERDATA), 0) << "the dialog's window slot stays free";
+    EXPECT_EQ(CWnd::FromHandlePermanent(m_dlg.GetDlgItem(IDC_PLAIN)), nullptr) << "a control without one";
+    EXPECT_EQ(CWnd::FromHandlePermanent(nullptr), nullptr);
+}
+
+// An object that goes before its window gives the window back as it was.
+TEST_F(LayerDialog, AnObjectThatGoesFirstGivesItsWindowBack) {
+    const HWND list = m_dlg.GetDlgItem(IDC_LIST);
+    const LONG_PTR ownProc = GetWindowLongPtrW(list, GWLP_WNDPROC);
+    {
+        CListBox box;
+        ASSERT_TRUE(box.SubclassWindow(list));
+        EXPECT_NE(GetWindowLongPtrW(list, GWLP_WNDPROC), ownProc);
+        EXPECT_EQ(CWnd::FromHandlePermanent(list), &box);
+        CListBox second;
+        EXPECT_FALSE(second.SubclassWindow(list)) << "one object to a window";
+        EXPECT_EQ(second.m_hWnd, nullptr);
+        EXPECT_GE(box.AddString("through the object"), 0);
+    }
+    EXPECT_EQ(GetWindowLongPtrW(list, GWLP_WNDPROC), ownProc);
+    EXPECT_EQ(GetWindowLongPtrW(list, GWLP_USERDATA), 0);
+    EXPECT_EQ(CWnd::FromHandlePermanent(list), nullptr);
+    EXPECT_GE(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"without it")), 0);
+
+    CListBox again;
+    EXPECT_TRUE(again.SubclassWindow(list)) << "free to be attached anew";
+}
+
+// A window that goes before its objects lets them go, and the same objects
+// take a new window.
+TEST(LayerLookup, AWindowThatGoesFirstLetsItsObjectsGo) {
+    TestDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_LAYER_TEST));
+    ::DestroyWindow(dlg.m_hWnd);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_label.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_edit.m_hWnd, nullptr);
+
+    ASSERT_TRUE(dlg.Create(IDD_LAYER_TEST));
+    EXPECT_EQ(CWnd::FromHandlePermanent(dlg.m_hWnd), &dlg);
+    EXPECT_EQ(CWnd::FromHandlePermanent(dlg.m_label.m_hWnd), &dlg.m_label);
+    dlg.DestroyWindow();
+}
+
+// A dialog of other code, whose slots hold its own values: no object, and
+// none can be attached.
+TEST(LayerLookup, ADialogTheLayerDidNotMakeHasNoObject) {
+    HWND other = CreateDialogParamW(
+        GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_LAYER_TEST), nullptr,
+        [](HWND hWnd, UINT message, WPARAM, LPARAM lParam) -> INT_PTR {
+            if (message != WM_INITDIALOG) return FALSE;
+            SetWindowLongPtrW(hWnd, DWLP_USER, lParam);
+            SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
+            return TRUE;
+        },
+        0x5150);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(CWnd::FromHandlePermanent(other), nullptr);
+    CWnd wnd;
+    EXPECT_FALSE(wnd.SubclassWindow(other));
+    EXPECT_EQ(GetWindowLongPtrW(other, DWLP_USER), 0x5150);
+    EXPECT_EQ(GetWindowLongPtrW(other, GWLP_USERDATA), 0x5150);
+    DestroyWindow(other);
+}
+
 TEST_F(LayerDialog, NoExceptionLeavesAWindowProcedure) {
     EXPECT_EQ(m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAIN, BN_CLICKED)), 0);
     EXPECT_TRUE(IsWindow(m_dlg.m_hWnd));

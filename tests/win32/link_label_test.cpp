@@ -3,6 +3,8 @@
 // with Wine's real shell and registry behind them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_dlg.h"
@@ -219,7 +221,59 @@ TEST_F(MainWindowLinks, ErasesWithTheButtonFaceAndShowsTheHand) {
     EXPECT_TRUE(SendMessageW(home.m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(home.m_hWnd),
                              MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(GetCursor(), home.m_linkCursor);
-    EXPECT_NE(home.m_linkCursor, m_dlg.m_linkMail.m_linkCursor) << "each label has its own copy";
+    for (const CLinkLabel* label : {&home, &m_dlg.m_linkMail}) {
+        EXPECT_EQ(label->m_ownsCursor, label->m_linkCursor != LoadCursorW(nullptr, IDC_HAND))
+            << "a copy of the help viewer's hand, or the system's shared one";
+    }
+}
+
+// A copy of a module that has a cursor 106 (Wine's comctl32 has one) stands
+// in for the help viewer in the Windows folder.
+char g_viewerFolder[MAX_PATH];
+UINT WINAPI ViewerFolder(LPSTR buffer, UINT size) {
+    lstrcpynA(buffer, g_viewerFolder, static_cast<int>(size));
+    return static_cast<UINT>(lstrlenA(g_viewerFolder));
+}
+
+// Where the help viewer has its hand, each label shows a copy of its own and
+// destroys it with itself.
+TEST(LinkLabelCursor, TheHelpViewersHandIsEachLabelsOwnCopy) {
+    char system[MAX_PATH], temp[MAX_PATH];
+    GetSystemDirectoryA(system, MAX_PATH);
+    GetTempPathA(MAX_PATH, temp);
+    wsprintfA(g_viewerFolder, "%swendrak-viewer-%lu", temp, GetCurrentProcessId());
+    CreateDirectoryA(g_viewerFolder, nullptr);
+    const std::string viewer = std::string(g_viewerFolder) + "\\winhlp32.exe";
+    ASSERT_TRUE(CopyFileA((std::string(system) + "\\comctl32.dll").c_str(), viewer.c_str(), FALSE));
+    HMODULE module = LoadLibraryExA(viewer.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const bool hasHand = module && LoadCursorA(module, MAKEINTRESOURCEA(106));
+    if (module) FreeLibrary(module);
+
+    std::vector<HCURSOR> copies;
+    if (hasHand) {
+        ImportPatch folder("kernel32.dll", "GetWindowsDirectoryA", reinterpret_cast<void*>(&ViewerFolder));
+        ASSERT_TRUE(folder.patched());
+        CMainDlg dlg;
+        ASSERT_TRUE(dlg.Create(IDD_MAIN));
+        for (CLinkLabel* label : {&dlg.m_linkMail, &dlg.m_linkHome}) {
+            EXPECT_TRUE(label->m_ownsCursor);
+            EXPECT_NE(label->m_linkCursor, LoadCursorW(nullptr, IDC_HAND));
+            SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+            label->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(label->m_hWnd),
+                               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            EXPECT_EQ(GetCursor(), label->m_linkCursor);
+            copies.push_back(label->m_linkCursor);
+        }
+        EXPECT_NE(copies[0], copies[1]) << "each label has its own copy";
+        dlg.DestroyWindow();
+    }
+    DeleteFileA(viewer.c_str());
+    RemoveDirectoryA(g_viewerFolder);
+    if (!hasHand) GTEST_SKIP() << "no module with a cursor 106 to stand in for the help viewer";
+    for (HCURSOR copy : copies) {
+        ICONINFO info{};
+        EXPECT_FALSE(GetIconInfo(copy, &info)) << "destroyed with its label";
+    }
 }
 
 // The hover timer runs from the first mouse move while the pointer is over
@@ -333,7 +387,7 @@ TEST(LinkLabelLifetime, LeavesNoFontCursorOrWindowBehind) {
     const int windowsBefore = threadWindows();
     for (int cycle = 0; cycle < 40; ++cycle) {
         std::vector<HGDIOBJ> fonts;
-        std::vector<HCURSOR> cursors;
+        std::vector<std::pair<HCURSOR, bool>> cursors;  // and whether it is the label's own
         std::vector<HWND> tips;
         {
             CMainDlg dlg;
@@ -341,15 +395,20 @@ TEST(LinkLabelLifetime, LeavesNoFontCursorOrWindowBehind) {
             for (CLinkLabel* label : {&dlg.m_linkMail, &dlg.m_linkHome}) {
                 fonts.push_back(label->m_plainFont.m_hObject);
                 fonts.push_back(label->m_underlinedFont.m_hObject);
-                cursors.push_back(label->m_linkCursor);
+                cursors.push_back({label->m_linkCursor, label->m_ownsCursor});
                 tips.push_back(label->m_tip.m_hWnd);
             }
             dlg.DestroyWindow();
         }
         for (HGDIOBJ font : fonts) ASSERT_EQ(GetObjectType(font), 0u) << "cycle " << cycle;
-        for (HCURSOR cursor : cursors) {
+        for (const auto& [cursor, own] : cursors) {
             ICONINFO info{};
-            ASSERT_FALSE(GetIconInfo(cursor, &info)) << "cycle " << cycle;
+            const bool alive = GetIconInfo(cursor, &info) != FALSE;
+            if (alive) {
+                DeleteObject(info.hbmMask);
+                DeleteObject(info.hbmColor);
+            }
+            ASSERT_EQ(alive, !own) << "cycle " << cycle << ": a copy goes, the system's shared hand stays";
         }
         for (HWND tip : tips) ASSERT_FALSE(IsWindow(tip)) << "cycle " << cycle;
     }
