@@ -1,7 +1,6 @@
 #include "link_label.h"
 
 #include <cstring>
-#include <string>
 
 #include "controls/link_opener.h"
 
@@ -42,7 +41,7 @@ void CLinkLabel::PreSubclassWindow() {
     CString caption;
     GetWindowText(caption);
     if (m_target.IsEmpty()) m_target = caption;
-    if (caption.IsEmpty()) SetWindowTextW(m_hWnd, Widen(m_target.Str()).c_str());
+    if (caption.IsEmpty()) SetWindowTextW(m_hWnd, Widen(m_target.Str()));
 
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
     if (!font) font = GetStockObject(DEFAULT_GUI_FONT);
@@ -93,11 +92,11 @@ void CLinkLabel::FitToText() {
 
     CString text;
     GetWindowText(text);
-    const std::wstring caption = Widen(text.Str());
+    const CStringW caption = Widen(text.Str());
     SIZE extent{};
     HDC dc = GetDC(m_hWnd);
     HGDIOBJ old = SelectObject(dc, m_underlinedFont.m_hObject);
-    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    GetTextExtentPoint32W(dc, caption, caption.GetLength(), &extent);
     SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
 

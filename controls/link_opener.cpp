@@ -11,8 +11,7 @@ using namespace wendrak;
 
 namespace {
 
-constexpr size_t kCommandSize = 520;  // the command line with its NUL
-constexpr DWORD kValueSize = 260;     // a registry value with its NUL
+constexpr DWORD kValueSize = 260;  // a registry value with its NUL
 
 }  // namespace
 
@@ -37,7 +36,7 @@ int32_t OpenLink(const char* target, int showCommand) {
         reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", target, nullptr, nullptr, showCommand)));
     if (static_cast<uint32_t>(shell) > 32) return shell;
 
-    char buffer[kCommandSize];
+    char buffer[kBrowserCommandSize];
     if (QueryRegistryDefault(HKEY_CLASSES_ROOT, ".htm", buffer) != ERROR_SUCCESS) return shell;
     std::strcat(buffer, "\\shell\\open\\command");  // a class name is at most 259 bytes
     const LONG queried = QueryRegistryDefault(HKEY_CLASSES_ROOT, buffer, buffer);
@@ -45,13 +44,14 @@ int32_t OpenLink(const char* target, int showCommand) {
     if (queried == ERROR_MORE_DATA) return kLinkCommandTooLong;
     if (queried != ERROR_SUCCESS) return shell;
 
-    const std::string command = BuildBrowserCommand(buffer, target);
-    if (command.size() >= kCommandSize) return kLinkCommandTooLong;
+    const BrowserCommand command = BuildBrowserCommand(buffer, target);
+    if (command.Cut()) return kLinkCommandTooLong;
     std::memcpy(buffer, command.c_str(), command.size() + 1);
     return static_cast<int32_t>(WinExec(buffer, static_cast<UINT>(showCommand)));
 }
 
 void ReportLinkError(int32_t code) {
-    const std::string message = kLinkErrorHeading + LinkErrorText(code);
-    AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION, 0);
+    CString message = kLinkErrorHeading;
+    message += LinkErrorText(code);
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION, 0);
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "number_text.h"
@@ -20,7 +19,7 @@ struct BaseConversion {
     InputError error = InputError::None;  // when set, nothing below is meaningful
     int32_t value = 0;                    // the number read from the input
     size_t end = 0;                       // characters of the input that the number took
-    std::string output;
+    NumberText output;
 };
 
 // Refuses a missing direction first, then an empty input, one that holds no

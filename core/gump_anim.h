@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "number_text.h"
@@ -18,11 +17,11 @@ inline constexpr int32_t kFemaleGumpOffset = 60000;
 struct IdConversion {
     InputError error = InputError::None;  // when set, nothing below is meaningful
     int32_t parsed = 0;                   // the number read from the input
-    std::string decimal;                  // parsed as signed decimal text
+    NumberText decimal;                   // parsed as signed decimal text
     int32_t value = 0;                    // decimal read back (equals parsed)
     int32_t result = 0;                   // value + offset, wrapping modulo 2^32
-    std::string resultDec;
-    std::string resultHex;
+    NumberText resultDec;
+    NumberText resultHex;
 };
 
 // Reads the input as hexadecimal and adds the offset. An empty input, one

@@ -1,21 +1,21 @@
 #include "link_text.h"
 
-#include <cstdio>
+#include "number_text.h"
 
 namespace wendrak {
 
 // The patterns are plain ASCII that no lead or trail byte of a Windows code
 // page can hide, so a byte search finds what a multibyte search finds.
-std::string BuildBrowserCommand(std::string_view registeredCommand, std::string_view target) {
+BrowserCommand BuildBrowserCommand(std::string_view registeredCommand, std::string_view target) {
     size_t cut = registeredCommand.find("\"%1\"");
     if (cut == std::string_view::npos) cut = registeredCommand.find("%1");
-    std::string command(registeredCommand.substr(0, cut));
-    command += ' ';
-    command += target;
+    BrowserCommand command(registeredCommand.substr(0, cut));
+    command.Append(' ');
+    command.Append(target);
     return command;
 }
 
-std::string LinkErrorText(int32_t code) {
+LinkErrorMessage LinkErrorText(int32_t code) {
     switch (code) {
         case 0:
             return "The operating system is out\nof memory or resources.";
@@ -47,8 +47,9 @@ std::string LinkErrorText(int32_t code) {
         case 32:
             return "The specified dynamic-link library was not found.";
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "Unknown Error (%d) occurred.", static_cast<int>(code));
+    LinkErrorMessage text("Unknown Error (");
+    text.Append(FormatDec(code));
+    text.Append(") occurred.");
     return text;
 }
 

@@ -1,7 +1,5 @@
 #include "number_text.h"
 
-#include <cstdio>
-
 namespace wendrak {
 namespace {
 
@@ -26,6 +24,21 @@ size_t SkipSpaceAndSign(std::string_view text, bool& negative) {
         ++i;
     }
     return i;
+}
+
+// The digits of magnitude in the base, most significant first, after an
+// optional sign.
+NumberText Digits(bool negative, uint32_t magnitude, uint32_t base) {
+    char reversed[32];
+    size_t count = 0;
+    do {
+        reversed[count++] = "0123456789ABCDEF"[magnitude % base];
+        magnitude /= base;
+    } while (magnitude != 0);
+    NumberText text;
+    if (negative) text.Append('-');
+    while (count > 0) text.Append(reversed[--count]);
+    return text;
 }
 
 }  // namespace
@@ -64,16 +77,13 @@ ParsedNumber ParseDec(std::string_view text) {
     return {ParseStatus::Ok, static_cast<int32_t>(negative ? -magnitude : magnitude), i};
 }
 
-std::string FormatDec(int32_t value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(value));
-    return buffer;
+NumberText FormatDec(int32_t value) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    return Digits(value < 0, value < 0 ? 0u - bits : bits, 10);
 }
 
-std::string FormatHex(int32_t value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%X", static_cast<unsigned>(static_cast<uint32_t>(value)));
-    return buffer;
+NumberText FormatHex(int32_t value) {
+    return Digits(false, static_cast<uint32_t>(value), 16);
 }
 
 const char* InputErrorText(InputError error) {

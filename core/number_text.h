@@ -1,14 +1,15 @@
 // Number texts as the pages read and write them.
 //
-// Reading follows the C runtime's rules (hexadecimal as sscanf "%x", decimal
-// as atoi) but is done here, so every runtime gives the same answers, and it
-// reports what the runtimes leave vague: no number at all, or a number that
-// does not fit in 32 bits.
+// Reading and writing follow the C runtime's rules (hexadecimal as sscanf
+// "%x", decimal as atoi; "%d" and "%X") but are done here, so every runtime
+// gives the same answers, and reading reports what the runtimes leave vague:
+// no number at all, or a number that does not fit in 32 bits.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "fixed_text.h"
 
 namespace wendrak {
 
@@ -33,11 +34,14 @@ ParsedNumber ParseHex(std::string_view text);
 // character, within the range of a signed 32-bit integer.
 ParsedNumber ParseDec(std::string_view text);
 
+// A 32-bit number's text: "-2147483648" is the longest.
+using NumberText = FixedText<12>;
+
 // "%d": signed decimal.
-std::string FormatDec(int32_t value);
+NumberText FormatDec(int32_t value);
 
 // "%X": upper-case hexadecimal of the 32-bit pattern, no prefix, no padding.
-std::string FormatHex(int32_t value);
+NumberText FormatHex(int32_t value);
 
 // The reasons a page refuses to compute, and the texts of its error box.
 enum class InputError { None, NoChoice, Empty, NotHex, NotDec, TooLarge };

@@ -98,7 +98,7 @@ void CheckParsed(std::string_view text, bool hex) {
             "a number ends with a digit");
     Require(n.end == text.size() || !(hex ? IsHexDigit(text[n.end]) : IsDecDigit(text[n.end])),
             "a number takes all of its digits");
-    const std::string formatted = hex ? FormatHex(n.value) : FormatDec(n.value);
+    const NumberText formatted = hex ? FormatHex(n.value) : FormatDec(n.value);
     const ParsedNumber back = hex ? ParseHex(formatted) : ParseDec(formatted);
     Require(back.status == ParseStatus::Ok && back.value == n.value && back.end == formatted.size(),
             "a number's text reads back as the number");

@@ -4,22 +4,23 @@ namespace {
 CWinApp* g_app = nullptr;
 }
 
-std::wstring AfxModuleBaseName() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+CStringW AfxModuleBaseName() {
+    CStringW path;
+    for (int size = MAX_PATH;; size *= 2) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.GetBufferSetLength(size), static_cast<DWORD>(size));
         if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
+        if (length < static_cast<DWORD>(size)) {
+            path.Truncate(static_cast<int>(length));
             break;
         }
-        path.resize(path.size() * 2);
     }
-    const size_t slash = path.find_last_of(L"\\/");
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    std::wstring_view name = path.Str();
+    const size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring_view::npos) name.remove_prefix(slash + 1);
     const size_t dot = name.find_last_of(L'.');
-    if (dot != std::wstring::npos && dot > 0) name.resize(dot);
-    return name;
+    if (dot != std::wstring_view::npos && dot > 0) name.remove_suffix(name.size() - dot);
+    return CStringW(name);
 }
 
 CWinApp::CWinApp(const char* appName) : m_appName(appName ? Widen(appName) : AfxModuleBaseName()) {
@@ -56,6 +57,6 @@ int AfxMessageBox(const char* text, UINT type, UINT) {
     CWinApp* app = AfxGetApp();
     HWND owner = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
     if (!owner) owner = GetActiveWindow();
-    const std::wstring caption = app ? app->AppName() : AfxModuleBaseName();
-    return MessageBoxW(owner, Widen(text ? text : "").c_str(), caption.c_str(), type);
+    const CStringW caption = app ? app->AppName() : AfxModuleBaseName();
+    return MessageBoxW(owner, Widen(text ? text : ""), caption, type);
 }

@@ -5,8 +5,6 @@
 // InitInstance; when InitInstance returns, the program ends.
 #pragma once
 
-#include <string>
-
 #include "wnd.h"
 
 class CWinApp {
@@ -24,12 +22,12 @@ public:
     // An icon of the program's resources, at the system's icon size.
     HICON LoadIcon(UINT id) const;
 
-    const std::wstring& AppName() const { return m_appName; }
+    const CStringW& AppName() const { return m_appName; }
 
     CWnd* m_pMainWnd = nullptr;
 
 private:
-    std::wstring m_appName;
+    CStringW m_appName;
 };
 
 CWinApp* AfxGetApp();
@@ -40,4 +38,4 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int sh
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 
 // The executable's file name without its folder and extension.
-std::wstring AfxModuleBaseName();
+CStringW AfxModuleBaseName();

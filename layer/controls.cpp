@@ -6,22 +6,22 @@ bool ListBoxText(HWND list, LRESULT index, CString& text) {
         text.Empty();
         return false;
     }
-    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(wide.data()));
-    wide.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    text = Narrow(wide);
+    CStringW wide;
+    wchar_t* buffer = wide.GetBufferSetLength(static_cast<int>(length));
+    wide.Truncate(static_cast<int>(SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer))));
+    text = Narrow(wide.Str());
     return true;
 }
 
 namespace {
 
 // The size every version of the tooltip control accepts.
-TOOLINFOW ToolInfo(CWnd* wnd, UINT_PTR id, std::wstring& text) {
+TOOLINFOW ToolInfo(CWnd* wnd, UINT_PTR id, CStringW& text) {
     TOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = wnd->m_hWnd;
     tool.uId = id;
-    tool.lpszText = text.data();
+    tool.lpszText = text.GetBuffer();
     return tool;
 }
 
@@ -39,14 +39,14 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
 }
 
 BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, const RECT* rect, UINT_PTR id) {
-    std::wstring wide = Widen(text ? text : "");
+    CStringW wide = Widen(text ? text : "");
     TOOLINFOW tool = ToolInfo(wnd, id, wide);
     if (rect) tool.rect = *rect;
     return static_cast<BOOL>(SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
 }
 
 void CToolTipCtrl::UpdateTipText(const char* text, CWnd* wnd, UINT_PTR id) {
-    std::wstring wide = Widen(text ? text : "");
+    CStringW wide = Widen(text ? text : "");
     TOOLINFOW tool = ToolInfo(wnd, id, wide);
     SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }

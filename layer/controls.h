@@ -17,7 +17,7 @@ class CListBox : public CWnd {
 public:
     int AddString(const char* text) {
         return static_cast<int>(
-            SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text ? text : "").c_str())));
+            SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text ? text : "").GetString())));
     }
     int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
     void GetText(int index, CString& text) const { ListBoxText(m_hWnd, index, text); }
@@ -38,10 +38,10 @@ class CTabCtrl : public CWnd {
 public:
     // Inserts a text-only item.
     LONG InsertItem(int item, const char* text) {
-        std::wstring wide = Widen(text ? text : "");
+        CStringW wide = Widen(text ? text : "");
         TCITEMW tab{};
         tab.mask = TCIF_TEXT;
-        tab.pszText = wide.data();
+        tab.pszText = wide.GetBuffer();
         return static_cast<LONG>(
             SendMessage(TCM_INSERTITEMW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&tab)));
     }

@@ -20,7 +20,7 @@ void DDX_LBString(CDataExchange* pDX, int id, CString& value) {
         // Every entry begins with the empty text; the selection stays instead.
         if (value.IsEmpty()) return;
         SendMessageW(list, LB_SELECTSTRING, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(Widen(value.Str()).c_str()));
+                     reinterpret_cast<LPARAM>(Widen(value.Str()).GetString()));
         return;
     }
     ListBoxText(list, SendMessageW(list, LB_GETCURSEL, 0, 0), value);

@@ -137,11 +137,7 @@ INT_PTR CALLBACK layer::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM lPara
 
     RECT before{}, after{};
     GetWindowRect(hWnd, &before);
-    BOOL focusDefault = TRUE;
-    try {
-        focusDefault = dialog->OnInitDialog();
-    } catch (...) {
-    }
+    const BOOL focusDefault = layer::Contained<BOOL>(TRUE, [&] { return dialog->OnInitDialog(); });
     GetWindowRect(hWnd, &after);
     const bool placed = !EqualRect(&before, &after);
     if (!(GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) && !placed) CentreOnScreen(hWnd);

@@ -16,7 +16,8 @@ std::optional<int> ObjectSlot(HWND hWnd) {
     return std::nullopt;
 }
 
-// The message each window procedure call is working on, for Default.
+// The message each window procedure call is working on, for Default; one
+// thread's, as the layer serves one thread.
 struct CurrentMessage {
     HWND hWnd;
     UINT message;
@@ -24,14 +25,16 @@ struct CurrentMessage {
     LPARAM lParam;
     const CurrentMessage* outer;
 };
-thread_local const CurrentMessage* t_current = nullptr;
+const CurrentMessage* s_current = nullptr;
 
 // A window's text in Windows-1252; empty for no window.
 CString WindowText(HWND hWnd) {
-    std::wstring wide(static_cast<size_t>(hWnd ? GetWindowTextLengthW(hWnd) : 0) + 1, L'\0');
-    const int copied = hWnd ? GetWindowTextW(hWnd, wide.data(), static_cast<int>(wide.size())) : 0;
-    wide.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-    return Narrow(wide);
+    CStringW wide;
+    if (hWnd) {
+        const int length = GetWindowTextLengthW(hWnd);
+        wide.Truncate(GetWindowTextW(hWnd, wide.GetBufferSetLength(length), length + 1));
+    }
+    return Narrow(wide.Str());
 }
 
 }  // namespace
@@ -87,11 +90,11 @@ void CWnd::GetDlgItemText(int id, CString& text) const {
 }
 
 void CWnd::SetDlgItemText(int id, const char* text) {
-    ::SetDlgItemTextW(m_hWnd, id, Widen(text ? text : "").c_str());
+    ::SetDlgItemTextW(m_hWnd, id, Widen(text ? text : ""));
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
-    return ::MessageBoxW(m_hWnd, Widen(text ? text : "").c_str(), caption ? Widen(caption).c_str() : nullptr,
+    return ::MessageBoxW(m_hWnd, Widen(text ? text : ""), caption ? Widen(caption).GetString() : nullptr,
                          type);
 }
 
@@ -106,7 +109,7 @@ BOOL CWnd::UpdateData(BOOL save) {
 }
 
 LRESULT CWnd::Default() {
-    const CurrentMessage* m = t_current;
+    const CurrentMessage* m = s_current;
     if (!m || m->hWnd != m_hWnd || !m_superProc) return 0;
     return CallWindowProcW(m_superProc, m->hWnd, m->message, m->wParam, m->lParam);
 }
@@ -163,18 +166,17 @@ LRESULT CALLBACK CWnd::LayerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
     CWnd* wnd = FromHandlePermanent(hWnd);
     if (!wnd) return DefWindowProcW(hWnd, message, wParam, lParam);
 
-    const CurrentMessage current{hWnd, message, wParam, lParam, t_current};
-    t_current = &current;
-    LRESULT result = 0;
-    try {
-        if (!wnd->ReflectToChild(message, wParam, lParam, result) &&
-            !wnd->DispatchToMap(false, message, wParam, lParam, result)) {
-            result = wnd->Default();
+    const CurrentMessage current{hWnd, message, wParam, lParam, s_current};
+    s_current = &current;
+    const LRESULT result = layer::Contained<LRESULT>(0, [&] {
+        LRESULT handled = 0;
+        if (wnd->ReflectToChild(message, wParam, lParam, handled) ||
+            wnd->DispatchToMap(false, message, wParam, lParam, handled)) {
+            return handled;
         }
-    } catch (...) {
-        result = 0;
-    }
+        return wnd->Default();
+    });
     if (message == WM_NCDESTROY) wnd->Unsubclass();
-    t_current = current.outer;
+    s_current = current.outer;
     return result;
 }

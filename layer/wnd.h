@@ -20,7 +20,11 @@
 // first to that child's object, if its map takes them as reflected messages
 // (OnReflected, OnReflectedCommand, OnReflectedNotify). An entry for WM_CTLCOLOR takes the
 // colour requests of every kind (WM_CTLCOLORDLG, WM_CTLCOLORSTATIC, ...).
-// No exception leaves a window procedure.
+// No exception leaves a window procedure (layer::Contained).
+//
+// The layer serves the windows of one thread, as the program has one thread:
+// it keeps no per-thread state, and the program's build makes its statics
+// without locks.
 #pragma once
 
 #include <windows.h>
@@ -128,6 +132,24 @@ template <auto Handler>
 LRESULT Thunk(CWnd& target, UINT message, WPARAM wParam, LPARAM lParam) {
     using C = typename MemberOf<decltype(Handler)>::type;
     return Invoke(static_cast<C&>(target), Handler, message, wParam, lParam);
+}
+
+// Calls f and gives its result, or fallback when f lets an exception out: so
+// no exception leaves a window procedure. The program is built without
+// exceptions, and nothing in it can throw (memory.h); its tests are built
+// with them, and a handler of theirs throws to prove the catch.
+template <class R, class F>
+R Contained(R fallback, F&& f) noexcept {
+#if __cpp_exceptions
+    try {
+        return f();
+    } catch (...) {
+        return fallback;
+    }
+#else
+    (void)fallback;
+    return f();
+#endif
 }
 
 }  // namespace layer

@@ -26,6 +26,16 @@ TEST(BuildBrowserCommand, CutsAtThePlaceholderAndAppendsTheTarget) {
     EXPECT_EQ(BuildBrowserCommand("b \"%1\"", "mailto:a b"), "b  mailto:a b") << "target unquoted, as given";
 }
 
+TEST(BuildBrowserCommand, SaysWhenTheCommandLineDoesNotFitTheBuffer) {
+    const std::string registered = std::string(259, 'b') + " %1";
+    const std::string fits(kBrowserCommandSize - 1 - 260 - 1, 't');  // less NUL, command and space
+    const BrowserCommand longest = BuildBrowserCommand(registered, fits);
+    EXPECT_EQ(longest, std::string(259, 'b') + "  " + fits);
+    EXPECT_EQ(longest.size(), kBrowserCommandSize - 1);
+    EXPECT_FALSE(longest.Cut());
+    EXPECT_TRUE(BuildBrowserCommand(registered, fits + "t").Cut());
+}
+
 TEST(LinkErrorText, ListedCodes) {
     struct Case {
         int32_t code;

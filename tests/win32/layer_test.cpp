@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "layer/app.h"
 #include "layer/controls.h"
 #include "layer/dialog.h"
+#include "layer/memory.h"
 #include "layer_test_ids.h"
 #include "support.h"
 
@@ -29,6 +31,45 @@ TEST(LayerText, FormatFollowsPrintf) {
     EXPECT_EQ(s, "-49984|618|FFFFFFFF|m\344nnlich|%");
     s.Format("%s", "");
     EXPECT_TRUE(s.IsEmpty());
+}
+
+TEST(LayerText, ATextKeepsItsOwnCopy) {
+    CString a = "gro\337";
+    const CString b = a;
+    a += " und klein";
+    EXPECT_EQ(a, "gro\337 und klein");
+    EXPECT_EQ(b, "gro\337");
+    const CString& same = a;
+    a = same;
+    EXPECT_EQ(a, "gro\337 und klein");
+    a = a.Str().substr(4, 4);  // from its own characters
+    EXPECT_EQ(a, " und");
+    const CString moved = std::move(a);
+    EXPECT_EQ(moved, " und");
+    EXPECT_TRUE(a.IsEmpty()) << "a text moved from is empty";
+    EXPECT_STREQ(a, "");
+    EXPECT_EQ(CString(nullptr), "");
+    EXPECT_EQ(CString("x"), CString("x"));
+    EXPECT_FALSE(CString("x") == static_cast<const char*>(nullptr));
+}
+
+TEST(LayerText, ABufferGrowsWithNulsAndIsCut) {
+    CStringW text;
+    wchar_t* chars = text.GetBufferSetLength(2);
+    EXPECT_EQ(chars[2], L'\0');
+    chars[0] = L'a';
+    chars[1] = L'\u00df';
+    EXPECT_EQ(text, L"a\u00df");
+    text.GetBufferSetLength(4);
+    EXPECT_EQ(text.GetLength(), 4);
+    EXPECT_EQ(text.Str(), std::wstring_view(L"a\u00df\0\0", 4));
+    text.Truncate(1);
+    EXPECT_EQ(text, L"a");
+    text.Truncate(5);
+    EXPECT_EQ(text, L"a") << "nothing to cut";
+    text.Truncate(-1);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(*CStringW().GetBuffer(), L'\0');
 }
 
 TEST(LayerText, Windows1252ToAndFromWide) {
@@ -86,6 +127,7 @@ public:
     std::vector<UINT> log;
     int parentLabelClicks = 0;
     bool moveInInit = false;
+    bool throwInInit = false;
     std::vector<std::function<void(TestDlg&)>> steps;
 
 protected:
@@ -99,9 +141,10 @@ protected:
         m_edit.log = &log;
         for (const char* entry : {"Anim ID", "Gump ID", "Gump m\344nnlich", "", "gump weiblich"}) {
             SendDlgItemMessageW(m_hWnd, IDC_LIST, LB_ADDSTRING, 0,
-                                reinterpret_cast<LPARAM>(Widen(entry).c_str()));
+                                reinterpret_cast<LPARAM>(Widen(entry).GetString()));
         }
         CDialog::OnInitDialog();
+        if (throwInInit) throw std::runtime_error("initialisation failed");
         if (moveInInit) ::SetWindowPos(m_hWnd, nullptr, 3, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         if (!steps.empty()) PostMessageW(m_hWnd, WM_APP, 0, 0);
         return TRUE;
@@ -238,9 +281,32 @@ TEST(LayerLookup, ADialogTheLayerDidNotMakeHasNoObject) {
     DestroyWindow(other);
 }
 
+// The tests' build of the layer has exceptions, so a handler can throw; the
+// program's build has none, and tests/exe proves that nothing in the exe can
+// raise one.
 TEST_F(LayerDialog, NoExceptionLeavesAWindowProcedure) {
     EXPECT_EQ(m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAIN, BN_CLICKED)), 0);
     EXPECT_TRUE(IsWindow(m_dlg.m_hWnd));
+}
+
+TEST(LayerExceptions, NoExceptionLeavesADialogsInitialisation) {
+    TestDlg dlg;
+    dlg.throwInInit = true;
+    ASSERT_TRUE(dlg.Create(IDD_LAYER_TEST));
+    EXPECT_EQ(ItemText(dlg.m_hWnd, IDC_EDIT), L"typed") << "what ran before the throw stays done";
+    dlg.DestroyWindow();
+}
+
+// What could have thrown in the program is allocation (std::bad_alloc, from
+// new and from the texts). Without exceptions, memory that cannot be had ends
+// the program instead (abort's exit code 3), as an uncaught std::bad_alloc
+// did: for the layer's texts and for new alike, in both builds.
+void* volatile g_kept = nullptr;  // so that the compiler keeps the allocations
+
+TEST(LayerMemory, MemoryThatCannotBeHadEndsTheProgram) {
+    const volatile size_t huge = SIZE_MAX / 2;
+    EXPECT_EXIT(g_kept = layer::Allocate(huge), testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(g_kept = new char[huge], testing::ExitedWithCode(3), "");
 }
 
 TEST_F(LayerDialog, TextExchangeBothWays) {

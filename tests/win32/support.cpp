@@ -7,7 +7,7 @@
 #include "layer/wnd.h"
 
 std::wstring W(const char* text1252) {
-    return Widen(text1252);
+    return std::wstring(Widen(text1252).Str());
 }
 
 std::wstring TextOf(HWND hWnd) {
