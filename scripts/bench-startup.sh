@@ -3,7 +3,8 @@
 # and it has gone idle, under Wine in the tests' private display, against a
 # raw Win32 program that makes the same windows from the same resources with
 # no window layer (tests/e2e/raw_startup.cpp). The two start in turns; it
-# prints each run, then the median, min and max of each and their ratios.
+# prints each run, then the median, min and max of each and their ratios,
+# and the resident memory of each once it is idle.
 #   bench-startup.sh [RUNS [EXE]]
 # RUNS defaults to 21; EXE, in place of this build's Wendrak.exe, may be one
 # built from another commit.
@@ -40,3 +41,19 @@ echo "$exe: $(stat -c %s "$exe") bytes"
                 median(1) / median(2), t[1, 1] / t[2, 1], \"\x27\", median(3)
         }"
 ' bench "$build/wendrak_probe.exe" "$exe" "$build/wendrak_raw_startup.exe" "$runs"
+
+# Resident memory of each program once its window shows and it has gone
+# idle: the Linux process's VmRSS (Wine's own DLLs included, alike in both).
+"$root/scripts/with-test-display.sh" bash -c '
+    probe="$1"
+    shift
+    for program in "$@"; do
+        wine "$program" >/dev/null 2>&1 &
+        pid=$!
+        wine "$probe" wait >/dev/null 2>&1 || { echo "no window from $program" >&2; kill "$pid"; exit 1; }
+        sleep 1
+        printf "resident memory, idle: %-22s %s\n" "$(basename "$program")" "$(awk "/^VmRSS/ { print \$2, \$3 }" /proc/$pid/status)"
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+' bench "$build/wendrak_probe.exe" "$exe" "$build/wendrak_raw_startup.exe"
