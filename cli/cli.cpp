@@ -348,9 +348,9 @@ std::string_view ImageText(const GumpInfo& info, char (&buffer)[2 * kMaxNumberTe
         case GumpState::Unreadable:
             return "unreadable";
         case GumpState::Present: {
-            size_t n = FormatDecTo(buffer, info.width);
+            size_t n = WriteDecDigits(buffer, info.width);
             buffer[n++] = 'x';
-            n += FormatDecTo(buffer + n, info.height);
+            n += WriteDecDigits(buffer + n, info.height);
             return std::string_view(buffer, n);
         }
     }

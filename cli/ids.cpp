@@ -1,10 +1,7 @@
 #include "ids.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstring>
-
 #include "core/gump_anim.h"
+#include "core/number_text.h"
 
 namespace wendrak::cli {
 namespace {
@@ -110,37 +107,10 @@ IdToken ReadIdToken(std::string_view token, Notation notation) {
 }
 
 size_t FormatHexTo(char* out, uint64_t value, HexStyle style) {
-    static const char kDigits[] = "0123456789ABCDEF";
     size_t length = 0;
     if (style == HexStyle::Prefixed) out[length++] = '0', out[length++] = 'x';
     if (style == HexStyle::Sphere) out[length++] = '0';
-    const int digits = std::max(1, static_cast<int>(std::bit_width(value) + 3) / 4);
-    for (int i = digits - 1; i >= 0; --i) out[length++] = kDigits[(value >> (4 * i)) & 15];
-    return length;
-}
-
-size_t FormatDecTo(char* out, uint64_t value) {
-    // Two digits a step: IDs stream by the million.
-    static const char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    char digits[20];
-    size_t n = sizeof digits;
-    while (value >= 100) {
-        const size_t pair = static_cast<size_t>(value % 100) * 2;
-        value /= 100;
-        digits[--n] = kPairs[pair + 1];
-        digits[--n] = kPairs[pair];
-    }
-    if (value >= 10) {
-        digits[--n] = kPairs[value * 2 + 1];
-        digits[--n] = kPairs[value * 2];
-    } else {
-        digits[--n] = static_cast<char>('0' + value);
-    }
-    std::memcpy(out, digits + n, sizeof digits - n);
-    return sizeof digits - n;
+    return length + WriteHexDigits(out + length, value);
 }
 
 void AppendHex(std::string& out, uint64_t value, HexStyle style) {
@@ -150,7 +120,7 @@ void AppendHex(std::string& out, uint64_t value, HexStyle style) {
 
 void AppendDec(std::string& out, uint64_t value) {
     char text[kMaxNumberText];
-    out.append(text, FormatDecTo(text, value));
+    out.append(text, WriteDecDigits(text, value));
 }
 
 std::vector<GumpReading> ReadingsOf(uint32_t gump) {

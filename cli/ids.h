@@ -35,11 +35,11 @@ IdToken ReadIdToken(std::string_view token, Notation notation);
 // anything that is not printable ASCII as \xNN.
 std::string Quoted(std::string_view token);
 
-// Writes value in hexadecimal in the style, or in decimal, to out, which
-// has room for kMaxNumberText characters; returns the length.
+// Writes value in hexadecimal in the style to out, which has room for
+// kMaxNumberText characters; returns the length. Decimal digits are the
+// core's (WriteDecDigits).
 inline constexpr size_t kMaxNumberText = 20;
 size_t FormatHexTo(char* out, uint64_t value, HexStyle style);
-size_t FormatDecTo(char* out, uint64_t value);
 void AppendHex(std::string& out, uint64_t value, HexStyle style);
 void AppendDec(std::string& out, uint64_t value);
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/number_text.h"
 #include "ids.h"
 
 namespace wendrak::cli {
@@ -45,7 +46,7 @@ public:
     }
     void Dec(uint64_t value) {
         Room(kMaxNumberText);
-        m_used += FormatDecTo(m_data.data() + m_used, value);
+        m_used += WriteDecDigits(m_data.data() + m_used, value);
     }
     // Spaces up to `width` characters after the position `start`.
     void PadFrom(size_t start, size_t width) {

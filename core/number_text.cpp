@@ -1,5 +1,9 @@
 #include "number_text.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 namespace wendrak {
 namespace {
 
@@ -26,18 +30,11 @@ size_t SkipSpaceAndSign(std::string_view text, bool& negative) {
     return i;
 }
 
-// The digits of magnitude in the base, most significant first, after an
-// optional sign.
-NumberText Digits(bool negative, uint32_t magnitude, uint32_t base) {
-    char reversed[32];
-    size_t count = 0;
-    do {
-        reversed[count++] = "0123456789ABCDEF"[magnitude % base];
-        magnitude /= base;
-    } while (magnitude != 0);
+// The digits after an optional sign.
+NumberText Signed(bool negative, const char* digits, size_t count) {
     NumberText text;
     if (negative) text.Append('-');
-    while (count > 0) text.Append(reversed[--count]);
+    text.Append(std::string_view(digits, count));
     return text;
 }
 
@@ -77,13 +74,45 @@ ParsedNumber ParseDec(std::string_view text) {
     return {ParseStatus::Ok, static_cast<int32_t>(negative ? -magnitude : magnitude), i};
 }
 
+size_t WriteDecDigits(char* out, uint64_t value) {
+    // Two digits a step: the command line writes IDs by the million.
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char digits[kMaxDigits];
+    size_t n = sizeof digits;
+    while (value >= 100) {
+        const size_t pair = static_cast<size_t>(value % 100) * 2;
+        value /= 100;
+        digits[--n] = kPairs[pair + 1];
+        digits[--n] = kPairs[pair];
+    }
+    if (value >= 10) {
+        digits[--n] = kPairs[value * 2 + 1];
+        digits[--n] = kPairs[value * 2];
+    } else {
+        digits[--n] = static_cast<char>('0' + value);
+    }
+    std::memcpy(out, digits + n, sizeof digits - n);
+    return sizeof digits - n;
+}
+
+size_t WriteHexDigits(char* out, uint64_t value) {
+    const int count = std::max(1, static_cast<int>(std::bit_width(value) + 3) / 4);
+    for (int i = 0; i < count; ++i) out[i] = "0123456789ABCDEF"[(value >> (4 * (count - 1 - i))) & 15];
+    return static_cast<size_t>(count);
+}
+
 NumberText FormatDec(int32_t value) {
     const uint32_t bits = static_cast<uint32_t>(value);
-    return Digits(value < 0, value < 0 ? 0u - bits : bits, 10);
+    char digits[kMaxDigits];
+    return Signed(value < 0, digits, WriteDecDigits(digits, value < 0 ? 0u - bits : bits));
 }
 
 NumberText FormatHex(int32_t value) {
-    return Digits(false, static_cast<uint32_t>(value), 16);
+    char digits[kMaxDigits];
+    return Signed(false, digits, WriteHexDigits(digits, static_cast<uint32_t>(value)));
 }
 
 const char* InputErrorText(InputError error) {

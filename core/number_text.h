@@ -34,6 +34,12 @@ ParsedNumber ParseHex(std::string_view text);
 // character, within the range of a signed 32-bit integer.
 ParsedNumber ParseDec(std::string_view text);
 
+// The digits of value, most significant first, written to out, which has
+// room for kMaxDigits; returns how many. Decimal, or upper-case hexadecimal.
+inline constexpr size_t kMaxDigits = 20;
+size_t WriteDecDigits(char* out, uint64_t value);
+size_t WriteHexDigits(char* out, uint64_t value);
+
 // A 32-bit number's text: "-2147483648" is the longest.
 using NumberText = FixedText<12>;
 

@@ -79,6 +79,29 @@ TEST(NumberReading, EndsAtTheFirstCharacterThatIsNotPartOfTheNumber) {
     EXPECT_EQ(ParseDec("0x1A").end, 1u);
 }
 
+TEST(NumberFormat, DigitsOfSixtyFourBits) {
+    struct Case {
+        uint64_t value;
+        const char* dec;
+        const char* hex;
+    } cases[] = {
+        {0, "0", "0"},
+        {9, "9", "9"},
+        {10, "10", "A"},
+        {99, "99", "63"},
+        {100, "100", "64"},
+        {50618, "50618", "C5BA"},
+        {0xFFFFFFFF, "4294967295", "FFFFFFFF"},
+        {0x100000000, "4294967296", "100000000"},
+        {UINT64_MAX, "18446744073709551615", "FFFFFFFFFFFFFFFF"},
+    };
+    for (const Case& c : cases) {
+        char digits[kMaxDigits];
+        EXPECT_EQ(std::string_view(digits, WriteDecDigits(digits, c.value)), c.dec);
+        EXPECT_EQ(std::string_view(digits, WriteHexDigits(digits, c.value)), c.hex);
+    }
+}
+
 TEST(NumberFormat, SignedDecimalAndTwosComplementHex) {
     EXPECT_EQ(FormatDec(0), "0");
     EXPECT_EQ(FormatDec(-49984), "-49984");
