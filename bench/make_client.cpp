@@ -126,10 +126,7 @@ void WriteMulClient(const fs::path& dir, const std::vector<TestGump>& gumps) {
         const std::string image = GumpImage(g);
         const uint64_t at = i * share;
         art.WriteAt(at, image);
-        PutU32(index, g.id * size_t{12}, static_cast<uint32_t>(at));
-        PutU32(index, g.id * size_t{12} + 4, static_cast<uint32_t>(image.size()));
-        PutU32(index, g.id * size_t{12} + 8,
-               static_cast<uint32_t>(g.width) << 16 | static_cast<uint32_t>(g.height));
+        PutMulRecord(index, g, static_cast<uint32_t>(at), static_cast<uint32_t>(image.size()));
     }
     art.Finish(kArtSize);
     WriteFile(dir / "gumpidx.mul", index);
@@ -144,12 +141,7 @@ void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps) {
     const uint64_t blockShare = (kArtSize - kHeader) / blocks & ~uint64_t{15};
 
     std::string header;
-    PutU32(header, 0, 0x0050594D);
-    PutU32(header, 4, 5);
-    PutU32(header, 8, 0xFD23EC43);
-    PutU64(header, 12, kHeader);
-    PutU32(header, 20, kEntriesPerBlock);
-    PutU32(header, 24, static_cast<uint32_t>(gumps.size()));
+    PutUopHeader(header, kHeader, kEntriesPerBlock, static_cast<uint32_t>(gumps.size()));
     uop.WriteAt(0, header);
 
     for (size_t b = 0; b < blocks; ++b) {
@@ -171,16 +163,12 @@ void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps) {
             const uint64_t dataAt = dataStart + i * share;
             uop.WriteAt(dataAt, data);
 
-            const size_t e = kBlockHeader + i * kEntry;
-            PutU64(block, e, dataAt);
-            PutU32(block, e + 8, 0);  // no header before the image
-            PutU32(block, e + 12, static_cast<uint32_t>(data.size()));
-            PutU32(block, e + 16, static_cast<uint32_t>(data.size()));
-            PutU64(block, e + 20, UopNameHash(UopGumpName(g.id)));
             uint32_t c = 0, bHash = 0;
             HashLittle2(data, c, bHash);
-            PutU32(block, e + 28, c);
-            PutU16(block, e + 32, 0);
+            // No header before the image, and no compression.
+            PutUopEntry(
+                block, kBlockHeader + i * kEntry,
+                {dataAt, 0, static_cast<uint32_t>(data.size()), UopNameHash(UopGumpName(g.id)), c, 0});
         }
         uop.WriteAt(blockAt, block);
     }

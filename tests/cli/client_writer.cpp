@@ -24,17 +24,39 @@ void PutU64(std::string& out, size_t at, uint64_t v) {
     PutU32(out, at + 4, static_cast<uint32_t>(v >> 32));
 }
 
+void PutMulRecord(std::string& index, const TestGump& g, uint32_t offset, uint32_t length) {
+    const size_t at = g.id * size_t{12};
+    PutU32(index, at, offset);
+    PutU32(index, at + 4, length);
+    PutU32(index, at + 8, static_cast<uint32_t>(g.width) << 16 | (static_cast<uint32_t>(g.height) & 0xFFFF));
+}
+
+void PutUopHeader(std::string& out, uint64_t firstBlock, uint32_t entriesPerBlock, uint32_t files) {
+    PutU32(out, 0, 0x0050594D);
+    PutU32(out, 4, 5);
+    PutU32(out, 8, 0xFD23EC43);
+    PutU64(out, 12, firstBlock);
+    PutU32(out, 20, entriesPerBlock);
+    PutU32(out, 24, files);
+}
+
+void PutUopEntry(std::string& out, size_t at, const UopEntryRecord& e) {
+    PutU64(out, at, e.dataOffset);
+    PutU32(out, at + 8, e.headerLength);
+    PutU32(out, at + 12, e.storedLength);
+    PutU32(out, at + 16, e.storedLength);
+    PutU64(out, at + 20, e.nameHash);
+    PutU32(out, at + 28, e.dataHash);
+    PutU16(out, at + 32, e.compression);
+}
+
 MulFiles WriteMul(std::span<const TestGump> gumps, uint32_t slots) {
     MulFiles files;
     files.index.assign(size_t{slots} * 12, '\xFF');
     for (const TestGump& g : gumps) {
         if (g.id >= slots) continue;
         const auto length = static_cast<uint32_t>(g.height > 0 ? g.height * 4 : 4);
-        const size_t at = g.id * size_t{12};
-        PutU32(files.index, at, static_cast<uint32_t>(files.art.size()));
-        PutU32(files.index, at + 4, length);
-        PutU32(files.index, at + 8,
-               static_cast<uint32_t>(g.width) << 16 | (static_cast<uint32_t>(g.height) & 0xFFFF));
+        PutMulRecord(files.index, g, static_cast<uint32_t>(files.art.size()), length);
         files.art.append(length, '\x11');
     }
     return files;
@@ -45,12 +67,7 @@ std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock
     const size_t blocks = (entries.size() + entriesPerBlock - 1) / entriesPerBlock;
     const size_t blockSize = 12 + size_t{entriesPerBlock} * 34;
     std::string out;
-    PutU32(out, 0, 0x0050594D);
-    PutU32(out, 4, 5);
-    PutU32(out, 8, 0xFD23EC43);
-    PutU64(out, 12, blocks > 0 ? 28 : 0);
-    PutU32(out, 20, entriesPerBlock);
-    PutU32(out, 24, static_cast<uint32_t>(entries.size()));
+    PutUopHeader(out, blocks > 0 ? 28 : 0, entriesPerBlock, static_cast<uint32_t>(entries.size()));
     out.resize(28 + blocks * blockSize, '\0');
     for (size_t b = 0; b < blocks; ++b) {
         const size_t at = 28 + b * blockSize;
@@ -69,13 +86,11 @@ std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock
         out += data;
         const uint32_t stored =
             static_cast<uint32_t>(data.size()) - static_cast<uint32_t>(std::max(e.headerLength, 0));
-        PutU64(out, at, e.dataOffset >= 0 ? static_cast<uint64_t>(e.dataOffset) : dataAt);
-        PutU32(out, at + 8, static_cast<uint32_t>(e.headerLength));
-        PutU32(out, at + 12, stored);
-        PutU32(out, at + 16, stored);
-        PutU64(out, at + 20, e.nameHash != 0 ? e.nameHash : UopNameHash(UopGumpName(e.gump.id)));
-        PutU32(out, at + 28, 0);
-        PutU16(out, at + 32, static_cast<uint16_t>(e.compression));
+        PutUopEntry(out, at,
+                    {e.dataOffset >= 0 ? static_cast<uint64_t>(e.dataOffset) : dataAt,
+                     static_cast<uint32_t>(e.headerLength), stored,
+                     e.nameHash != 0 ? e.nameHash : UopNameHash(UopGumpName(e.gump.id)), 0,
+                     static_cast<uint16_t>(e.compression)});
     }
     return out;
 }

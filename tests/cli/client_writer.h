@@ -69,6 +69,20 @@ inline constexpr std::string_view kSampleGumpDef =
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
+// The records themselves, for writers that lay the files out otherwise (the
+// benchmark's full-size client).
+void PutMulRecord(std::string& index, const TestGump& g, uint32_t offset, uint32_t length);
+void PutUopHeader(std::string& out, uint64_t firstBlock, uint32_t entriesPerBlock, uint32_t files);
+struct UopEntryRecord {
+    uint64_t dataOffset;
+    uint32_t headerLength;
+    uint32_t storedLength;  // written as the compressed and the decompressed length
+    uint64_t nameHash;
+    uint32_t dataHash;
+    uint16_t compression;
+};
+void PutUopEntry(std::string& out, size_t at, const UopEntryRecord& entry);
+
 void PutU16(std::string& out, size_t at, uint16_t v);
 void PutU32(std::string& out, size_t at, uint32_t v);
 void PutU64(std::string& out, size_t at, uint64_t v);
