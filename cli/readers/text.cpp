@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "core/number_text.h"
+
 namespace wendrak::cli {
 
 std::string Grouped(uint64_t value) {
@@ -13,13 +15,8 @@ std::string Grouped(uint64_t value) {
 }
 
 std::string Hex(uint64_t value) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[value & 15]);
-        value >>= 4;
-    } while (value != 0);
-    return "0x" + out;
+    char digits[kMaxDigits];
+    return "0x" + std::string(digits, WriteHexDigits(digits, value));
 }
 
 }  // namespace wendrak::cli
