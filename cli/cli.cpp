@@ -8,10 +8,8 @@
 #include "input.h"
 #include "output.h"
 #include "readers/text.h"
+#include "version.h"
 
-#ifndef WENDRAK_VERSION
-#define WENDRAK_VERSION "unknown"
-#endif
 
 namespace wendrak::cli {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "client_writer.h"
 #include "run_program.h"
+#include "version.h"
 
 namespace wendrak::cli {
 namespace {
