@@ -21,6 +21,7 @@
 #include "tests/cli/client_writer.h"
 
 namespace fs = std::filesystem;
+using namespace wendrak;
 using namespace wendrak::cli;
 using namespace wendrak::cli::testing;
 

@@ -16,7 +16,8 @@ struct Environment {
     std::FILE* err = stderr;
 };
 
-// 0 all good, 1 some input refused or some file problem, 2 usage error.
+// 0 every answer given, 1 some input refused, some answer not given or a
+// client file unusable, 2 usage error.
 int Run(const Environment& env);
 
 }  // namespace wendrak::cli

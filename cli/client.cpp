@@ -1,103 +1,62 @@
 #include "client.h"
 
-#include <algorithm>
-
 namespace wendrak::cli {
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
-// The files of dir by their lower-case names; of two names that differ in
-// case only, the one that sorts first.
-class Folder {
-public:
-    bool List(const std::filesystem::path& dir, std::string& error) {
-        std::error_code ec;
-        std::filesystem::directory_iterator it(dir, ec);
-        if (ec) {
-            error = PathText(dir) + ": " + ec.message();
-            return false;
-        }
-        for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-            if (ec) break;
-            m_names.push_back(it->path());
-        }
-        std::sort(m_names.begin(), m_names.end());
-        return true;
-    }
-
-    std::optional<std::filesystem::path> Find(const std::string& lowerName) const {
-        for (const auto& p : m_names) {
-            if (Lower(PathText(p.filename())) == lowerName) return p;
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::vector<std::filesystem::path> m_names;
-};
-
-std::unique_ptr<FileSource> OpenFile(const std::filesystem::path& path, std::vector<std::string>& problems) {
+std::unique_ptr<File> OpenFile(const std::string& path, ProblemList& problems) {
     std::string error;
-    std::unique_ptr<FileSource> file = FileSource::Open(path, error);
-    if (!file) problems.push_back(PathText(path.filename()) + ": " + error);
+    std::unique_ptr<File> file = File::Open(path, error);
+    if (!file) problems.push_back({std::string(FileNameOf(path)), error});
     return file;
 }
 
-void Append(std::vector<std::string>& to, const std::vector<std::string>& from) {
+void Append(ProblemList& to, const ProblemList& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
 }  // namespace
 
-bool Client::Open(const std::filesystem::path& dir, bool withTileData, std::vector<std::string>& problems) {
+bool Client::Open(const std::string& dir, bool withTileData, ProblemList& problems) {
     Folder folder;
     std::string error;
     if (!folder.List(dir, error)) {
-        problems.push_back(error);
+        problems.push_back({dir, error});
         return false;
     }
     if (auto uop = folder.Find("gumpartlegacymul.uop")) {
-        m_uopFile = OpenFile(*uop, problems);
-        if (!m_uopFile) return false;
-        m_index = ReadUopGumpIndex(*m_uopFile, PathText(uop->filename()));
+        m_indexFile = OpenFile(*uop, problems);
+        if (!m_indexFile) return false;
+        m_index = ReadUopGumpIndex(*m_indexFile, std::string(FileNameOf(*uop)));
     } else if (auto idx = folder.Find("gumpidx.mul")) {
         m_indexFile = OpenFile(*idx, problems);
         if (!m_indexFile) return false;
         std::optional<uint64_t> artSize;
         std::string artName = "gumpart.mul";
         if (auto art = folder.Find("gumpart.mul")) {
-            std::error_code ec;
-            const uint64_t size = std::filesystem::file_size(*art, ec);
-            if (!ec) artSize = size;
-            artName = PathText(art->filename());
+            artSize = RegularFileSize(*art);
+            artName = FileNameOf(*art);
         }
-        m_index = ReadMulGumpIndex(*m_indexFile, PathText(idx->filename()), artSize, artName);
+        m_index = ReadMulGumpIndex(*m_indexFile, std::string(FileNameOf(*idx)), artSize, artName);
     } else {
-        problems.push_back(PathText(dir) + ": holds neither gumpartLegacyMUL.uop nor gumpidx.mul");
+        problems.push_back({dir, "holds neither gumpartLegacyMUL.uop nor gumpidx.mul"});
         return false;
     }
     Append(problems, m_index.Problems());
 
     if (auto def = folder.Find("gump.def")) {
         if (auto file = OpenFile(*def, problems)) {
-            m_def = ReadGumpDef(*file, PathText(def->filename()));
+            m_def = ReadGumpDef(*file, std::string(FileNameOf(*def)));
             Append(problems, m_def.Problems());
         }
     }
     if (withTileData) {
         if (auto tiles = folder.Find("tiledata.mul")) {
             if (auto file = OpenFile(*tiles, problems)) {
-                TileData data = ReadTileData(*file, PathText(tiles->filename()));
-                if (data.problem.empty()) {
+                TileData data = ReadTileData(*file, std::string(FileNameOf(*tiles)));
+                if (data.problems.empty()) {
                     m_tiles = std::move(data);
                 } else {
-                    problems.push_back(data.problem);
+                    Append(problems, data.problems);
                 }
             }
         }

@@ -3,16 +3,15 @@
 // gump.def and tiledata.mul.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "file_source.h"
+#include "files.h"
 #include "ids.h"
 #include "readers/gump_def.h"
 #include "readers/gump_index.h"
+#include "readers/problem.h"
 #include "readers/tiledata.h"
 
 namespace wendrak::cli {
@@ -25,9 +24,9 @@ struct Shown {
 
 class Client {
 public:
-    // Problems go to problems, each "file: what is wrong"; false when there
-    // is no usable gump index.
-    bool Open(const std::filesystem::path& dir, bool withTileData, std::vector<std::string>& problems);
+    // The problems of the files go to problems; false when there is no
+    // usable gump index.
+    bool Open(const std::string& dir, bool withTileData, ProblemList& problems);
 
     GumpIndex& Index() { return m_index; }
     const GumpDef& Def() const { return m_def; }
@@ -41,7 +40,7 @@ public:
 private:
     std::optional<uint64_t> Resolve(uint64_t gump, Shown::Source& source);
 
-    std::unique_ptr<FileSource> m_indexFile, m_uopFile;
+    std::unique_ptr<File> m_indexFile;
     GumpIndex m_index;
     GumpDef m_def;
     std::optional<TileData> m_tiles;

@@ -1,13 +1,7 @@
 #include "ids.h"
 
-#include "core/gump_anim.h"
-#include "core/number_text.h"
-
 namespace wendrak::cli {
 namespace {
-
-static_assert(kMaleOffset == static_cast<uint32_t>(kMaleGumpOffset) &&
-              kFemaleOffset == static_cast<uint32_t>(kFemaleGumpOffset));
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -106,23 +100,6 @@ IdToken ReadIdToken(std::string_view token, Notation notation) {
     return t;
 }
 
-size_t FormatHexTo(char* out, uint64_t value, HexStyle style) {
-    size_t length = 0;
-    if (style == HexStyle::Prefixed) out[length++] = '0', out[length++] = 'x';
-    if (style == HexStyle::Sphere) out[length++] = '0';
-    return length + WriteHexDigits(out + length, value);
-}
-
-void AppendHex(std::string& out, uint64_t value, HexStyle style) {
-    char text[kMaxNumberText];
-    out.append(text, FormatHexTo(text, value, style));
-}
-
-void AppendDec(std::string& out, uint64_t value) {
-    char text[kMaxNumberText];
-    out.append(text, WriteDecDigits(text, value));
-}
-
 std::vector<GumpReading> ReadingsOf(uint32_t gump) {
     std::vector<GumpReading> readings;
     if (gump >= kFemaleOffset) readings.push_back({Gender::Female, gump - kFemaleOffset});
@@ -132,20 +109,14 @@ std::vector<GumpReading> ReadingsOf(uint32_t gump) {
 
 namespace {
 
-std::string HexText(uint64_t value) {
-    std::string s;
-    AppendHex(s, value, HexStyle::Prefixed);
-    return s;
-}
-
 const char kNoAnimField[] =
     "the animation ID does not fit the item data's 16-bit animation field (above 0xFFFF)";
 
 }  // namespace
 
 void AddAnimNotes(uint32_t anim, NoteList& notes) {
-    const bool maleSlot = GumpOf(anim, Gender::Male) <= kLastSlot;
-    const bool femaleSlot = GumpOf(anim, Gender::Female) <= kLastSlot;
+    const bool maleSlot = GumpOf(anim, Gender::Male) <= kLastGumpSlot;
+    const bool femaleSlot = GumpOf(anim, Gender::Female) <= kLastGumpSlot;
     if (!maleSlot) {
         notes.Add("no slot for the male or the female gump in the gump index (0 to 0xFFFE)");
     } else if (!femaleSlot) {
@@ -158,10 +129,10 @@ void AddGumpNotes(uint32_t gump, std::optional<uint32_t> anim, NoteList& notes) 
     if (gump < kMaleOffset) {
         notes.Add("no paperdoll gump: they start at 50000 (0xC350)");
     } else if (gump >= kFemaleOffset) {
-        notes.Add("ambiguous: the female gump of " + HexText(gump - kFemaleOffset) + " or the male gump of " +
-                  HexText(gump - kMaleOffset));
+        notes.Add("ambiguous: the female gump of " + Hex(gump - kFemaleOffset) + " or the male gump of " +
+                  Hex(gump - kMaleOffset));
     }
-    if (gump > kLastSlot) notes.Add("no slot in the gump index (0 to 0xFFFE)");
+    if (gump > kLastGumpSlot) notes.Add("no slot in the gump index (0 to 0xFFFE)");
     if (anim && *anim > kLastAnimField) notes.Add(kNoAnimField);
 }
 

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/gump_anim.h"
+#include "readers/text.h"
+
 namespace wendrak::cli {
 
 enum class Notation { Hex, Dec };
-enum class HexStyle { Prefixed, Plain, Sphere };  // 0xC5BA, C5BA, 0C5BA
 
 // A single ID is a range of one.
 struct IdRange {
@@ -35,18 +37,11 @@ IdToken ReadIdToken(std::string_view token, Notation notation);
 // anything that is not printable ASCII as \xNN.
 std::string Quoted(std::string_view token);
 
-// Writes value in hexadecimal in the style to out, which has room for
-// kMaxNumberText characters; returns the length. Decimal digits are the
-// core's (WriteDecDigits).
-inline constexpr size_t kMaxNumberText = 20;
-size_t FormatHexTo(char* out, uint64_t value, HexStyle style);
-void AppendHex(std::string& out, uint64_t value, HexStyle style);
-void AppendDec(std::string& out, uint64_t value);
-
-// The gumps and the slot limits.
-inline constexpr uint32_t kMaleOffset = 50000;
-inline constexpr uint32_t kFemaleOffset = 60000;
-inline constexpr uint64_t kLastSlot = 0xFFFE;
+// The gumps of an animation, without the window's 32-bit wrap: the
+// companion's IDs go up to 0xFFFFFFFF.
+inline constexpr uint32_t kMaleOffset = kMaleGumpOffset;
+inline constexpr uint32_t kFemaleOffset = kFemaleGumpOffset;
+// The item data's animation field is 16 bits wide.
 inline constexpr uint64_t kLastAnimField = 0xFFFF;
 
 enum class Gender { Male, Female };

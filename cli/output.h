@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/number_text.h"
 #include "ids.h"
 
 namespace wendrak::cli {
@@ -42,11 +41,11 @@ public:
     }
     void Hex(uint64_t value, HexStyle style) {
         Room(kMaxNumberText);
-        m_used += FormatHexTo(m_data.data() + m_used, value, style);
+        m_used += WriteHex(m_data.data() + m_used, value, style);
     }
     void Dec(uint64_t value) {
         Room(kMaxNumberText);
-        m_used += WriteDecDigits(m_data.data() + m_used, value);
+        m_used += WriteDec(m_data.data() + m_used, value);
     }
     // Spaces up to `width` characters after the position `start`.
     void PadFrom(size_t start, size_t width) {

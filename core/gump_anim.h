@@ -14,6 +14,11 @@ namespace wendrak {
 inline constexpr int32_t kMaleGumpOffset = 50000;
 inline constexpr int32_t kFemaleGumpOffset = 60000;
 
+// The client's gump index has the slots 0 to 0xFFFE, the 65,535 that
+// editors keep; a gump ID above the last has none.
+inline constexpr uint32_t kGumpSlotCount = 0xFFFF;
+inline constexpr uint32_t kLastGumpSlot = kGumpSlotCount - 1;
+
 struct IdConversion {
     InputError error = InputError::None;  // when set, nothing below is meaningful
     int32_t parsed = 0;                   // the number read from the input

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "gump_index.h"
+#include "core/gump_anim.h"
 
 namespace wendrak::cli {
 namespace {
@@ -75,7 +75,7 @@ GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
     size_t problems = 0;
     auto report = [&](uint64_t lineNumber, const std::string& what) {
         if (++problems <= kMaxProblems) {
-            def.m_problems.push_back(fileName + ": line " + std::to_string(lineNumber) + ": " + what);
+            def.m_problems.push_back({fileName, "line " + std::to_string(lineNumber) + ": " + what});
         }
     };
 
@@ -108,7 +108,7 @@ GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
     for (uint64_t at = 0; at < size;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, size - at));
         if (!source.ReadAt(at, chunk, n)) {
-            def.m_problems.push_back(fileName + ": cannot read past byte " + std::to_string(at));
+            def.m_problems.push_back({fileName, "cannot read past byte " + std::to_string(at)});
             return def;
         }
         at += n;
@@ -124,8 +124,8 @@ GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
     }
     if (!line.empty() || tooLong) finishLine();
     if (problems > kMaxProblems) {
-        def.m_problems.push_back(fileName + ": " + std::to_string(problems - kMaxProblems) +
-                                 " more lines that are no definitions");
+        def.m_problems.push_back(
+            {fileName, std::to_string(problems - kMaxProblems) + " more lines that are no definitions"});
     }
     return def;
 }

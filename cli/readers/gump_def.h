@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "problem.h"
 
 namespace wendrak::cli {
 
@@ -18,13 +19,13 @@ class GumpDef {
 public:
     std::optional<uint32_t> Replacement(uint32_t id) const;
     size_t Size() const { return m_replacements.size(); }
-    // Each "file: line N: what is wrong"; such a line is left out.
-    const std::vector<std::string>& Problems() const { return m_problems; }
+    // Each "line N: what is wrong"; such a line is left out.
+    const ProblemList& Problems() const { return m_problems; }
 
 private:
     friend GumpDef ReadGumpDef(ByteSource&, const std::string&);
     std::unordered_map<uint32_t, uint32_t> m_replacements;
-    std::vector<std::string> m_problems;
+    ProblemList m_problems;
 };
 
 GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName);

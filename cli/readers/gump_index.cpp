@@ -1,71 +1,50 @@
 #include "gump_index.h"
 
-#include <cstdio>
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <map>
 
 #include "lookup3.h"
 #include "text.h"
+#include "uop.h"
 
 namespace wendrak::cli {
 namespace {
 
 constexpr size_t kMulRecord = 12;
-constexpr size_t kUopHeader = 28;
-constexpr size_t kUopBlockHeader = 12;
-constexpr size_t kUopEntry = 34;
-constexpr uint32_t kUopMagic = 0x0050594D;
-// A real file has a few dozen blocks; a chain longer than this does not end.
-constexpr size_t kMaxUopBlocks = 65536;
 
 // A UOP file holds one entry per gump and few others; past this many the
 // rest are not read, so no file can make the index large.
 constexpr size_t kMaxUopEntries = size_t{1} << 17;
 
-// The hash of gump id's name, without building a string.
-uint64_t GumpNameHash(uint32_t id) {
-    static constexpr char kPrefix[] = "build/gumpartlegacymul/";
-    char name[sizeof kPrefix - 1 + 8 + 4];
-    std::memcpy(name, kPrefix, sizeof kPrefix - 1);
-    for (int i = 7; i >= 0; --i, id /= 10)
-        name[sizeof kPrefix - 1 + static_cast<size_t>(i)] = static_cast<char>('0' + id % 10);
-    std::memcpy(name + sizeof kPrefix - 1 + 8, ".tga", 4);
-    return UopNameHash(std::string_view(name, sizeof name));
+constexpr char kGumpNamePrefix[] = "build/gumpartlegacymul/";
+constexpr size_t kGumpNameLength = sizeof kGumpNamePrefix - 1 + 8 + 4;  // 8 digits, ".tga"
+
+// The name of gump id, in the room of kGumpNameLength characters at name.
+void WriteGumpName(char* name, uint32_t id) {
+    std::memcpy(name, kGumpNamePrefix, sizeof kGumpNamePrefix - 1);
+    char* digits = name + sizeof kGumpNamePrefix - 1;
+    for (int i = 7; i >= 0; --i, id /= 10) digits[i] = static_cast<char>('0' + id % 10);
+    std::memcpy(digits + 8, ".tga", 4);
 }
+
+// Below 10,000,000 every name starts with the prefix and a "0": the two
+// 12-byte blocks that covers are the same for all of them.
+const UopNameHasher kGumpNames("build/gumpartlegacymul/0", kGumpNameLength);
 
 }  // namespace
 
 std::string UopGumpName(uint32_t id) {
-    char name[48];
-    std::snprintf(name, sizeof name, "build/gumpartlegacymul/%08u.tga", static_cast<unsigned>(id));
+    std::string name(kGumpNameLength, '\0');
+    WriteGumpName(name.data(), id);
     return name;
 }
 
-size_t GumpIndex::FindUopEntry(uint64_t hash) const {
-    const size_t mask = m_uopTable.size() - 1;
-    for (size_t i = hash & mask; m_uopTable[i] != 0; i = (i + 1) & mask) {
-        if (m_uopEntries[m_uopTable[i] - 1].hash == hash) return m_uopTable[i];
-    }
-    return 0;
-}
-
-// Keeps the table at most half full, so a probe ends soon.
-void GumpIndex::AddUopEntry(const UopEntry& entry) {
-    m_uopEntries.push_back(entry);
-    if (m_uopEntries.size() * 2 > m_uopTable.size()) {
-        m_uopTable.assign(m_uopTable.size() * 2, 0);
-        for (size_t i = 0; i + 1 < m_uopEntries.size(); ++i) Place(i + 1);
-    }
-    Place(m_uopEntries.size());
-}
-
-void GumpIndex::Place(size_t entry) {
-    const size_t mask = m_uopTable.size() - 1;
-    size_t i = m_uopEntries[entry - 1].hash & mask;
-    while (m_uopTable[i] != 0) i = (i + 1) & mask;
-    m_uopTable[i] = static_cast<uint32_t>(entry);
+uint64_t UopGumpNameHash(uint32_t id) {
+    char name[kGumpNameLength];
+    WriteGumpName(name, id);
+    const std::string_view text(name, sizeof name);
+    return id < 10'000'000 ? kGumpNames.Hash(text) : UopNameHash(text);
 }
 
 bool GumpIndex::AllocateSlots(size_t count) {
@@ -75,30 +54,75 @@ bool GumpIndex::AllocateSlots(size_t count) {
     return m_slots != nullptr;
 }
 
+bool GumpIndex::AllocateEntries(size_t places) {
+    // calloc gives no more than 16-byte alignment; the places are put on a
+    // 32-byte boundary, so none straddles two cache lines.
+    void* memory = std::calloc(places + 1, sizeof(UopEntry));
+    if (!memory) return false;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(memory) + alignof(UopEntry) - 1) & ~(alignof(UopEntry) - 1);
+    m_entryMemory.reset(memory);
+    m_entries = reinterpret_cast<UopEntry*>(at);
+    m_places = places;
+    return true;
+}
+
+const GumpIndex::UopEntry* GumpIndex::FindUopEntry(uint64_t hash) const {
+    const size_t mask = m_places - 1;
+    for (size_t i = hash & mask; m_entries[i].hash != 0; i = (i + 1) & mask) {
+        if (m_entries[i].hash == hash) return &m_entries[i];
+    }
+    return nullptr;
+}
+
+// Keeps the table at most half full, so a probe ends soon.
+bool GumpIndex::AddUopEntry(const UopEntry& entry) {
+    if ((m_used + 1) * 2 > m_places) {
+        UopEntry* old = m_entries;
+        const size_t oldPlaces = m_places;
+        std::unique_ptr<void, Free> oldMemory(m_entryMemory.release());
+        if (!AllocateEntries(m_places * 2)) {
+            m_entryMemory.reset(oldMemory.release());
+            m_entries = old;
+            m_places = oldPlaces;
+            return false;
+        }
+        for (size_t i = 0; i < oldPlaces; ++i) {
+            if (old[i].hash == 0) continue;
+            size_t at = old[i].hash & (m_places - 1);
+            while (m_entries[at].hash != 0) at = (at + 1) & (m_places - 1);
+            m_entries[at] = old[i];
+        }
+    }
+    size_t at = entry.hash & (m_places - 1);
+    while (m_entries[at].hash != 0) at = (at + 1) & (m_places - 1);
+    m_entries[at] = entry;
+    ++m_used;
+    return true;
+}
+
 // A UOP slot is looked up by its name's hash when it is first asked for.
 void GumpIndex::Resolve(uint32_t id) {
     Slot& slot = m_slots[id];
     if (!m_uop || (slot.flags & kResolved)) return;
     slot.flags = kResolved | kSizeKnown;
-    const size_t found = FindUopEntry(GumpNameHash(id));
-    if (found == 0) return;
-    const UopEntry& e = m_uopEntries[found - 1];
-    slot.entry = static_cast<uint32_t>(found);
+    const UopEntry* e = FindUopEntry(UopGumpNameHash(id));
+    if (e == nullptr) return;
+    slot.entry = static_cast<uint32_t>(e - m_entries) + 1;
     slot.state = kUnreadable;
-    if (e.dataOffset < 0 || e.headerLength < 0 || e.storedLength < 0) {
-        slot.problem = Problem::BadLengths;
+    if (e->dataOffset < 0 || e->headerLength < 0 || e->storedLength < 0) {
+        slot.fault = Fault::BadLengths;
         return;
     }
     const uint64_t size = m_data->Size();
-    const uint64_t start = static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength);
-    if (start > size || static_cast<uint64_t>(e.storedLength) > size - start) {
-        slot.problem = Problem::PastEnd;
-    } else if (e.compression == 1) {
-        slot.problem = Problem::Compressed;
-    } else if (e.compression != 0) {
-        slot.problem = Problem::UnknownCompression;
-    } else if (e.storedLength < 8) {
-        slot.problem = Problem::ShortData;
+    const uint64_t start = static_cast<uint64_t>(e->dataOffset) + static_cast<uint64_t>(e->headerLength);
+    if (start > size || static_cast<uint64_t>(e->storedLength) > size - start) {
+        slot.fault = Fault::PastEnd;
+    } else if (e->compression == 1) {
+        slot.fault = Fault::Compressed;
+    } else if (e->compression != 0) {
+        slot.fault = Fault::UnknownCompression;
+    } else if (e->storedLength < 8) {
+        slot.fault = Fault::ShortData;
     } else {
         slot.state = kPresent;
         slot.flags = kResolved;  // its size is read when it is asked for
@@ -118,17 +142,17 @@ GumpInfo GumpIndex::Info(uint32_t id) {
     Slot& slot = m_slots[id];
     if (m_uop && slot.state == kPresent && !(slot.flags & kSizeKnown)) {
         slot.flags |= kSizeKnown;
-        const UopEntry& e = m_uopEntries[slot.entry - 1];
+        const UopEntry& e = m_entries[slot.entry - 1];
         unsigned char header[8];
         if (!m_data->ReadAt(static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength),
                             header, sizeof header)) {
             slot.state = kUnreadable;
-            slot.problem = Problem::ReadFailed;
+            slot.fault = Fault::ReadFailed;
         } else {
             const int32_t width = LoadI32(header), height = LoadI32(header + 4);
             if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
                 slot.state = kUnreadable;
-                slot.problem = Problem::BadSize;
+                slot.fault = Fault::BadSize;
             } else {
                 slot.width = static_cast<uint16_t>(width);
                 slot.height = static_cast<uint16_t>(height);
@@ -139,37 +163,37 @@ GumpInfo GumpIndex::Info(uint32_t id) {
         case kPresent:
             return {GumpState::Present, slot.width, slot.height, {}};
         case kUnreadable:
-            return {GumpState::Unreadable, 0, 0, ProblemText(slot)};
+            return {GumpState::Unreadable, 0, 0, {m_fileName, "gump " + Hex(id) + ": " + FaultText(slot)}};
         default:
             return {};
     }
 }
 
-std::string GumpIndex::ProblemText(const Slot& slot) const {
-    switch (slot.problem) {
-        case Problem::None:
+std::string GumpIndex::FaultText(const Slot& slot) const {
+    switch (slot.fault) {
+        case Fault::None:
             break;
-        case Problem::PastEnd:
+        case Fault::PastEnd:
             return "its data lies past the end of the file";
-        case Problem::BadLengths:
+        case Fault::BadLengths:
             return "its entry has a negative offset or length";
-        case Problem::Compressed:
+        case Fault::Compressed:
             return "its data is zlib-compressed, which this reader does not unpack";
-        case Problem::UnknownCompression:
+        case Fault::UnknownCompression:
             return "its data uses the unknown compression " +
-                   std::to_string(m_uopEntries[slot.entry - 1].compression);
-        case Problem::ShortData:
+                   std::to_string(m_entries[slot.entry - 1].compression);
+        case Fault::ShortData:
             return "its data is shorter than the 8-byte size header";
-        case Problem::BadSize:
+        case Fault::BadSize:
             return "its size header gives no width and height from 1 to 65535";
-        case Problem::ReadFailed:
+        case Fault::ReadFailed:
             return "its data could not be read";
     }
     return "";
 }
 
-void GumpIndex::AddProblem(std::string text) {
-    m_problems.push_back(m_fileName + ": " + std::move(text));
+void GumpIndex::AddProblem(std::string what, Level level) {
+    m_problems.push_back({m_fileName, std::move(what), level});
 }
 
 GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
@@ -200,7 +224,7 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
             if (offset < 0 || length <= 0 || extra == -1 || width == 0 || height == 0) continue;
             if (artSize && static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) > *artSize) {
                 slot.state = GumpIndex::kUnreadable;
-                slot.problem = GumpIndex::Problem::PastEnd;
+                slot.fault = GumpIndex::Fault::PastEnd;
                 continue;
             }
             slot.state = GumpIndex::kPresent;
@@ -208,112 +232,49 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
             slot.height = height;
         }
     }
-    if (!artSize) result.AddProblem(artName + " not found: the images' data is not checked");
+    // Every answer stands without it; only the check against its end is lost.
+    if (!artSize) result.AddProblem(artName + " not found: the images' data is not checked", Level::Note);
     result.m_usable = true;
     return result;
 }
 
 GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
     GumpIndex result;
-    result.m_fileName = std::move(fileName);
+    result.m_fileName = fileName;
     result.m_data = &uop;
-    const uint64_t size = uop.Size();
-    unsigned char header[kUopHeader];
-    if (size < kUopHeader || !uop.ReadAt(0, header, kUopHeader)) {
-        result.AddProblem(Grouped(size) + " bytes is too short for the 28-byte UOP header");
-        return result;
-    }
-    if (LoadU32(header) != kUopMagic) {
-        result.AddProblem("not a UOP file (it starts with " + Hex(LoadU32(header)) + ", not 0x50594D)");
+    UopTable table(uop, std::move(fileName));
+    if (!table.Open(result.m_problems)) return result;
+    result.m_uop = true;
+    // The header's file count is only a hint, and bounded: the table grows
+    // with the entries that are really there.
+    const size_t expected = std::min<size_t>(table.Header().fileCount, kMaxUopEntries);
+    if (!result.AllocateSlots(kGumpSlotCount)) return result;
+    if (!result.AllocateEntries(std::bit_ceil(std::max<size_t>(expected * 2, 4096)))) {
+        result.AddProblem("not enough memory for the index");
         return result;
     }
     result.m_usable = true;
-    result.m_uop = true;
-    if (!result.AllocateSlots(kGumpSlotCount)) {
-        result.m_usable = false;
-        return result;
-    }
-    // The header's file count is only a hint, and bounded: room reserved is
-    // not memory used until an entry fills it.
-    const size_t expected = std::min<size_t>(LoadU32(header + 24), kMaxUopEntries);
-    result.m_uopEntries.reserve(expected);
-    result.m_uopTable.assign(std::bit_ceil(std::max<size_t>(expected * 2, 4096)), 0);
 
-    std::map<uint64_t, uint64_t> blocks;  // start -> end of each block read
     uint64_t duplicates = 0;
     bool full = false;
-    int64_t next = LoadI64(header + 12);
-    while (next != 0) {
-        const uint64_t at = static_cast<uint64_t>(next);
-        const std::string where = "the table block at offset " + Grouped(at);
-        if (next < 0 || at > size || size - at < kUopBlockHeader) {
-            result.AddProblem(where + " lies outside the file of " + Grouped(size) + " bytes");
+    for (UopRecord r; table.Next(r, result.m_problems);) {
+        if (r.dataOffset == 0 || r.nameHash == 0) continue;
+        if (result.FindUopEntry(r.nameHash) != nullptr) {
+            ++duplicates;
+            continue;
+        }
+        if (result.m_used == kMaxUopEntries) {
+            full = true;
+            continue;
+        }
+        if (!result.AddUopEntry({r.nameHash, r.dataOffset, r.headerLength, r.compressedLength, r.compression})) {
+            result.AddProblem("not enough memory for the index: the entries from here on are not read");
             break;
         }
-        if (blocks.size() == kMaxUopBlocks) {
-            result.AddProblem("more than " + Grouped(kMaxUopBlocks) +
-                              " table blocks: the chain does not end");
-            break;
-        }
-        // A block that starts inside one already read: the chain has come round.
-        auto after = blocks.upper_bound(at);
-        if (after != blocks.begin() && std::prev(after)->second > at) {
-            result.AddProblem(std::prev(after)->first == at
-                                  ? "the table block chain loops back to offset " + Grouped(at)
-                                  : where + " overlaps another table block");
-            break;
-        }
-        unsigned char blockHeader[kUopBlockHeader];
-        if (!uop.ReadAt(at, blockHeader, kUopBlockHeader)) {
-            result.AddProblem("cannot read " + where);
-            break;
-        }
-        const int32_t count = LoadI32(blockHeader);
-        if (count < 0 || static_cast<uint64_t>(count) > (size - at - kUopBlockHeader) / kUopEntry) {
-            result.AddProblem(where + " claims " + std::to_string(count) +
-                              " entries, which the file does not hold");
-            break;
-        }
-        const uint64_t end = at + kUopBlockHeader + static_cast<uint64_t>(count) * kUopEntry;
-        if (after != blocks.end() && after->first < end) {
-            result.AddProblem(where + " overlaps another table block");
-            break;
-        }
-        blocks.emplace(at, end);
-
-        unsigned char entries[256 * kUopEntry];
-        bool readFailed = false;
-        for (int32_t first = 0; first < count && !readFailed; first += 256) {
-            const size_t n = static_cast<size_t>(std::min(256, count - first));
-            if (!uop.ReadAt(at + kUopBlockHeader + static_cast<uint64_t>(first) * kUopEntry, entries,
-                            n * kUopEntry)) {
-                result.AddProblem("cannot read the entries of " + where);
-                readFailed = true;
-                break;
-            }
-            for (size_t i = 0; i < n; ++i) {
-                const unsigned char* e = entries + i * kUopEntry;
-                const GumpIndex::UopEntry entry{LoadU64(e + 20), LoadI64(e), LoadI32(e + 8), LoadI32(e + 12),
-                                                LoadU16(e + 32)};
-                if (entry.dataOffset == 0 || entry.hash == 0) continue;
-                if (result.FindUopEntry(entry.hash) != 0) {
-                    ++duplicates;
-                    continue;
-                }
-                if (result.m_uopEntries.size() == kMaxUopEntries) {
-                    full = true;
-                    continue;
-                }
-                result.AddUopEntry(entry);
-            }
-        }
-        if (readFailed) break;
-        next = LoadI64(blockHeader + 4);
     }
     if (full) result.AddProblem("more than " + Grouped(kMaxUopEntries) + " entries: the rest are not read");
     if (duplicates > 0) {
-        result.AddProblem(Grouped(duplicates) +
-                          " entries repeat the name of an earlier entry; the first counts");
+        result.AddProblem(Grouped(duplicates) + " entries repeat the name of an earlier entry; the first counts");
     }
     return result;
 }

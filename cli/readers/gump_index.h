@@ -2,8 +2,8 @@
 // from gumpartLegacyMUL.uop: which gump slots hold an image, and its size.
 //
 //   GumpIndex index = ReadUopGumpIndex(source, "gumpartLegacyMUL.uop");
-//   for (const std::string& p : index.Problems()) ...   // file-level problems
-//   GumpInfo info = index.Info(50618);                   // may read 8 bytes
+//   for (const Problem& p : index.Problems()) ...   // file-level problems
+//   GumpInfo info = index.Info(50618);              // may read 8 bytes
 #pragma once
 
 #include <cstdint>
@@ -11,15 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "byte_source.h"
+#include "core/gump_anim.h"
+#include "problem.h"
 
 namespace wendrak::cli {
-
-// Gump indices 0 to 0xFFFE: the 65,535 slots that editors keep.
-inline constexpr uint32_t kGumpSlotCount = 0xFFFF;
-inline constexpr uint32_t kLastGumpSlot = kGumpSlotCount - 1;
 
 enum class GumpState : uint8_t {
     NoSlot,      // beyond the last slot
@@ -32,7 +29,7 @@ struct GumpInfo {
     GumpState state = GumpState::Missing;
     uint16_t width = 0;
     uint16_t height = 0;
-    std::string problem;  // for Unreadable: what is wrong, without the file name
+    Problem problem;  // for Unreadable: "file: gump 0xC5BA: what is wrong"
 };
 
 class GumpIndex {
@@ -40,8 +37,8 @@ public:
     GumpIndex() = default;
 
     const std::string& FileName() const { return m_fileName; }
-    // Problems of the file as a whole, each "file: what is wrong".
-    const std::vector<std::string>& Problems() const { return m_problems; }
+    // Problems of the file as a whole.
+    const ProblemList& Problems() const { return m_problems; }
     // False when the file could not be read as an index at all.
     bool Usable() const { return m_usable; }
 
@@ -54,7 +51,7 @@ private:
     friend GumpIndex ReadMulGumpIndex(ByteSource&, std::string, std::optional<uint64_t>, std::string);
     friend GumpIndex ReadUopGumpIndex(ByteSource&, std::string);
 
-    enum class Problem : uint8_t {
+    enum class Fault : uint8_t {
         None,
         PastEnd,
         BadLengths,
@@ -68,45 +65,48 @@ private:
     // slots come from zeroed memory that only the slots used ever touch.
     struct Slot {
         uint16_t width, height;
-        uint32_t entry;  // UOP: index + 1 into m_uopEntries, 0 for none
+        uint32_t entry;  // UOP: index + 1 into m_entries, 0 for none
         uint8_t state;   // kEmpty, kPresent or kUnreadable
-        Problem problem;
+        Fault fault;
         uint8_t flags;  // kResolved, kSizeKnown (UOP only)
     };
     static constexpr uint8_t kEmpty = 0, kPresent = 1, kUnreadable = 2;
     static constexpr uint8_t kResolved = 1, kSizeKnown = 2;
-    struct FreeSlots {
-        void operator()(Slot* slots) const { std::free(slots); }
+    struct Free {
+        void operator()(void* memory) const { std::free(memory); }
     };
-    struct UopEntry {
-        uint64_t hash;
+    // A UOP entry where its name's hash leads: a lookup reads one cache line.
+    struct alignas(32) UopEntry {
+        uint64_t hash;  // 0: an empty place
         int64_t dataOffset;
         int32_t headerLength, storedLength;
         uint16_t compression;
     };
 
-    size_t FindUopEntry(uint64_t hash) const;  // index + 1 into m_uopEntries, or 0
-    void AddUopEntry(const UopEntry& entry);
-    void Place(size_t entry);  // into m_uopTable
-    void Resolve(uint32_t id);
-
-    std::string ProblemText(const Slot& slot) const;
     bool AllocateSlots(size_t count);
-    void AddProblem(std::string text);
+    // The table of UOP entries, open-addressed by name hash.
+    bool AllocateEntries(size_t places);
+    const UopEntry* FindUopEntry(uint64_t hash) const;
+    bool AddUopEntry(const UopEntry& entry);  // false when there is no memory for more
+    void Resolve(uint32_t id);
+    std::string FaultText(const Slot& slot) const;
+    void AddProblem(std::string what, Level level = Level::Error);
 
     std::string m_fileName;
-    std::vector<std::string> m_problems;
+    ProblemList m_problems;
     bool m_usable = false;
-    std::unique_ptr<Slot[], FreeSlots> m_slots;
+    std::unique_ptr<Slot[], Free> m_slots;
     size_t m_slotCount = 0;
     bool m_uop = false;
     ByteSource* m_data = nullptr;  // the UOP file, for the sizes
-    std::vector<UopEntry> m_uopEntries;
-    std::vector<uint32_t> m_uopTable;  // open-addressed by name hash
+    std::unique_ptr<void, Free> m_entryMemory;
+    UopEntry* m_entries = nullptr;
+    size_t m_places = 0, m_used = 0;
 };
 
 // gumpidx.mul: 12-byte records (offset, length, width << 16 | height). With
-// artSize, entries that reach past the end of gumpart.mul are unreadable.
+// artSize, entries that reach past the end of gumpart.mul are unreadable;
+// without it, a note says that this is not checked.
 GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
                            std::string artName);
 
@@ -114,7 +114,8 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
 // later; the source must outlive the index.
 GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName);
 
-// The name whose hash stands for gump id in the UOP file.
+// The name whose hash stands for gump id in the UOP file, and that hash.
 std::string UopGumpName(uint32_t id);
+uint64_t UopGumpNameHash(uint32_t id);
 
 }  // namespace wendrak::cli

@@ -1,15 +1,28 @@
-// Numbers in the readers' messages.
+// Numbers as the companion writes them, in its output and in its messages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace wendrak::cli {
 
+enum class HexStyle { Prefixed, Plain, Sphere };  // 0xC5BA, C5BA, 0C5BA
+
+// Room that WriteHex and WriteDec need at most.
+inline constexpr size_t kMaxNumberText = 20;
+
+// Writes value to out in hexadecimal in the style, or in decimal; returns
+// the length.
+size_t WriteHex(char* out, uint64_t value, HexStyle style);
+size_t WriteDec(char* out, uint64_t value);
+void AppendHex(std::string& out, uint64_t value, HexStyle style);
+void AppendDec(std::string& out, uint64_t value);
+
+// 50618 -> "0xC5BA", as messages write IDs.
+std::string Hex(uint64_t value);
+
 // 786420 -> "786,420".
 std::string Grouped(uint64_t value);
-
-// 50618 -> "0xC5BA".
-std::string Hex(uint64_t value);
 
 }  // namespace wendrak::cli

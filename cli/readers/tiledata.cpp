@@ -46,8 +46,8 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName) {
     const uint64_t size = source.Size();
     data.layout = TileDataLayoutOf(size);
     if (data.layout == TileDataLayout::Unknown) {
-        data.problem = fileName + ": " + Grouped(size) + " bytes fits no tiledata layout (land block, then " +
-                       "groups of 32 statics of 37 or 41 bytes)";
+        data.problems.push_back({fileName, Grouped(size) + " bytes fits no tiledata layout (land block, then " +
+                                               "groups of 32 statics of 37 or 41 bytes)"});
         return data;
     }
     const Layout& layout = LayoutFor(data.layout);
@@ -59,7 +59,7 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName) {
         const uint64_t count = std::min(kGroupsPerRead, groups - first);
         if (!source.ReadAt(layout.LandBlock() + first * layout.StaticGroup(), chunk.data(),
                            static_cast<size_t>(count * layout.StaticGroup()))) {
-            data.problem = fileName + ": cannot read the static group " + Grouped(first);
+            data.problems.push_back({fileName, "cannot read the static group " + Grouped(first)});
             data.wornAnims.reset();
             data.items = 0;
             return data;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "byte_source.h"
+#include "problem.h"
 
 namespace wendrak::cli {
 
@@ -22,7 +23,7 @@ struct TileData {
     TileDataLayout layout = TileDataLayout::Unknown;
     uint64_t items = 0;            // static entries read
     std::bitset<65536> wornAnims;  // animations named by a wearable item
-    std::string problem;           // "file: what is wrong"; nothing is read then
+    ProblemList problems;          // when there are any, nothing is read
 };
 
 // The layout a file of this size has; Unknown when neither fits or both fit

@@ -5,6 +5,7 @@
 
 #include "cli/readers/gump_index.h"
 #include "cli/readers/lookup3.h"
+#include "cli/readers/uop.h"
 
 namespace wendrak::cli::testing {
 
@@ -95,18 +96,17 @@ std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock
     return out;
 }
 
+// The reader's own walk of the chain, so a test damages the blocks that the
+// reader will meet.
 std::vector<uint64_t> UopBlockOffsets(std::string_view uop) {
-    auto u64 = [&](size_t at) {
-        uint64_t v = 0;
-        for (int i = 7; i >= 0; --i)
-            v = v << 8 | static_cast<unsigned char>(uop[at + static_cast<size_t>(i)]);
-        return v;
-    };
-    std::vector<uint64_t> offsets;
-    for (uint64_t at = u64(12); at != 0 && offsets.size() < 1000; at = u64(static_cast<size_t>(at) + 4)) {
-        offsets.push_back(at);
+    MemorySource source(uop);
+    UopTable table(source, "uop");
+    ProblemList problems;
+    if (!table.Open(problems)) throw std::invalid_argument("not a UOP file");
+    for (UopRecord r; table.Next(r, problems);) {
     }
-    return offsets;
+    if (!problems.empty()) throw std::invalid_argument(problems.front().Text());
+    return table.Blocks();
 }
 
 std::string WriteTileData(bool wide, uint32_t groups, std::span<const TestItem> items) {

@@ -3,6 +3,7 @@
 #include "cli/readers/gump_def.h"
 #include "cli/readers/gump_index.h"
 #include "cli/readers/lookup3.h"
+#include "cli/readers/text.h"
 #include "cli/readers/tiledata.h"
 #include "client_writer.h"
 
@@ -36,8 +37,29 @@ TEST(Lookup3, PublishedTestVectors) {
     EXPECT_EQ(UopGumpName(50618), "build/gumpartlegacymul/00050618.tga");
 }
 
+// The gump names' hasher skips the blocks that all names share; it must give
+// the full hash of every name, on both sides of where the shared start ends.
+TEST(Lookup3, NamesThatShareAStartHashAsWhole) {
+    for (uint32_t id : {0u, 1u, 9u, 50618u, 65534u, 65535u, 69985u, 9'999'999u, 10'000'000u, 99'999'999u})
+        EXPECT_EQ(UopGumpNameHash(id), UopNameHash(UopGumpName(id))) << id;
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string name = std::string("build/animationlegacyframe/000400/00.bin").substr(0, length);
+        for (size_t start : {size_t{0}, size_t{11}, size_t{12}, size_t{13}, size_t{24}, length}) {
+            const UopNameHasher hasher(std::string_view(name).substr(0, std::min(start, length)), length);
+            EXPECT_EQ(hasher.Hash(name), UopNameHash(name)) << length << " " << start;
+        }
+    }
+}
+
 MemorySource Source(const std::string& bytes) {
     return MemorySource(bytes);
+}
+
+// Problems as messages show them.
+std::vector<std::string> Texts(const ProblemList& problems) {
+    std::vector<std::string> texts;
+    for (const Problem& p : problems) texts.push_back(p.Text());
+    return texts;
 }
 
 TEST(MulGumpIndex, ReadsEachRecordsStateAndSize) {
@@ -70,7 +92,7 @@ TEST(MulGumpIndex, ReadsEachRecordsStateAndSize) {
     }
     EXPECT_EQ(gumps.Info(0).width, 44);
     EXPECT_EQ(gumps.Info(0).height, 71);
-    EXPECT_EQ(gumps.Info(6).problem, "its data lies past the end of the file");
+    EXPECT_EQ(gumps.Info(6).problem.Text(), "gumpidx.mul: gump 0x6: its data lies past the end of the file");
     // Past the file's records the slots are empty; past 0xFFFE there are none.
     EXPECT_EQ(gumps.Info(8).state, GumpState::Missing);
     EXPECT_EQ(gumps.Info(0xFFFF).state, GumpState::NoSlot);
@@ -83,9 +105,12 @@ TEST(MulGumpIndex, ReportsAPartRecordAndAMissingArtFile) {
     MemorySource source = Source(mul.index);
     GumpIndex index = ReadMulGumpIndex(source, "GUMPIDX.MUL", std::nullopt, "gumpart.mul");
     ASSERT_TRUE(index.Usable());
-    EXPECT_EQ(index.Problems(), (std::vector<std::string>{
-                                    "GUMPIDX.MUL: 30 bytes is not a whole number of 12-byte records",
-                                    "GUMPIDX.MUL: gumpart.mul not found: the images' data is not checked"}));
+    EXPECT_EQ(Texts(index.Problems()),
+              (std::vector<std::string>{"GUMPIDX.MUL: 30 bytes is not a whole number of 12-byte records",
+                                        "GUMPIDX.MUL: gumpart.mul not found: the images' data is not checked"}));
+    // A record cut short is damage; an absent art file changes no answer.
+    EXPECT_EQ(index.Problems()[0].level, Level::Error);
+    EXPECT_EQ(index.Problems()[1].level, Level::Note);
     EXPECT_EQ(index.Info(1).state, GumpState::Present);
     EXPECT_EQ(index.Info(2).state, GumpState::Missing);
 }
@@ -116,7 +141,7 @@ TEST(UopGumpIndex, FollowsTheBlockChainAndReadsSizesFromTheData) {
     MemorySource source = Source(uop);
     GumpIndex index = ReadUopGumpIndex(source, "gumpartLegacyMUL.uop");
     ASSERT_TRUE(index.Usable());
-    EXPECT_TRUE(index.Problems().empty()) << index.Problems().front();
+    EXPECT_TRUE(index.Problems().empty()) << index.Problems().front().Text();
     for (size_t i = 0; i < 7; ++i) {
         const GumpInfo info = index.Info(entries[i].gump.id);
         EXPECT_EQ(info.state, GumpState::Present) << entries[i].gump.id;
@@ -155,12 +180,12 @@ TEST(UopGumpIndex, ABadEntrySpoilsOnlyItsOwnAnswer) {
         EXPECT_TRUE(index.Occupied(id)) << id;
         const GumpInfo info = index.Info(id);
         EXPECT_EQ(info.state, GumpState::Unreadable) << id;
-        EXPECT_EQ(info.problem, problems[id - 1]) << id;
+        EXPECT_EQ(info.problem, (Problem{"g.uop", "gump " + Hex(id) + ": " + problems[id - 1], Level::Error})) << id;
     }
     EXPECT_EQ(index.Info(7).state, GumpState::Present);
     EXPECT_EQ(index.Info(7).width, 4);
     EXPECT_EQ(
-        index.Problems(),
+        Texts(index.Problems()),
         std::vector<std::string>{"g.uop: 1 entries repeat the name of an earlier entry; the first counts"});
 }
 
@@ -173,7 +198,7 @@ TEST(UopGumpIndex, ReadsNoMoreEntriesThanAGumpFileCanUse) {
     const std::string uop = testing::WriteUop(entries, 1000);
     MemorySource source = Source(uop);
     GumpIndex index = ReadUopGumpIndex(source, "u");
-    EXPECT_EQ(index.Problems(),
+    EXPECT_EQ(Texts(index.Problems()),
               std::vector<std::string>{"u: more than 131,072 entries: the rest are not read"});
     EXPECT_TRUE(index.Occupied(50617));
     EXPECT_FALSE(index.Occupied(50618));
@@ -189,7 +214,7 @@ TEST(UopGumpIndex, RefusesWhatIsNoUopFile) {
         MemorySource source = Source(bytes);
         GumpIndex index = ReadUopGumpIndex(source, "u");
         EXPECT_FALSE(index.Usable());
-        EXPECT_EQ(index.Problems(), std::vector<std::string>{problem});
+        EXPECT_EQ(Texts(index.Problems()), std::vector<std::string>{problem});
         EXPECT_FALSE(index.Occupied(0));
     }
 }
@@ -231,7 +256,7 @@ TEST(UopGumpIndex, StopsAtADamagedBlockAndKeepsWhatCameBefore) {
         EXPECT_TRUE(index.Usable()) << d.what;
         ASSERT_EQ(index.Problems().size(), 1u) << d.what;
         if (!d.problem.empty()) {
-            EXPECT_EQ(index.Problems()[0], d.problem) << d.what;
+            EXPECT_EQ(index.Problems()[0].Text(), d.problem) << d.what;
         }
         EXPECT_EQ(index.Info(1).state, GumpState::Present) << d.what;
         EXPECT_EQ(index.Info(2).state, GumpState::Present) << d.what;
@@ -251,7 +276,7 @@ TEST(GumpDef, ReadsReplacementsAndReportsBadLines) {
     EXPECT_EQ(def.Replacement(60624), 2u);
     EXPECT_FALSE(def.Replacement(60621));
     EXPECT_EQ(def.Size(), 4u);
-    EXPECT_EQ(def.Problems(), (std::vector<std::string>{
+    EXPECT_EQ(Texts(def.Problems()), (std::vector<std::string>{
                                   "gump.def: line 7: no gump ID from 0 to 65534 at the start",
                                   "gump.def: line 8: no replacement gump ID from 0 to 65534",
                                   "gump.def: line 9: the replacement list has no closing \"}\"",
@@ -263,7 +288,7 @@ TEST(GumpDef, ALongLineIsOneBadLine) {
     const std::string text = std::string(10000, '1') + "\n60618 {50618} 0";
     MemorySource source = Source(text);
     const GumpDef def = ReadGumpDef(source, "gump.def");
-    EXPECT_EQ(def.Problems(), std::vector<std::string>{"gump.def: line 1: longer than 4096 characters"});
+    EXPECT_EQ(Texts(def.Problems()), std::vector<std::string>{"gump.def: line 1: longer than 4096 characters"});
     EXPECT_EQ(def.Replacement(60618), 50618u);
 }
 
@@ -276,7 +301,7 @@ TEST(TileData, FindsTheAnimationsOfWearableItemsInBothLayouts) {
         const std::string bytes = testing::WriteTileData(wide, 64, items);
         MemorySource source = Source(bytes);
         const TileData data = ReadTileData(source, "tiledata.mul");
-        EXPECT_EQ(data.problem, "");
+        EXPECT_TRUE(data.problems.empty());
         EXPECT_EQ(data.layout, wide ? TileDataLayout::Wide : TileDataLayout::Classic);
         EXPECT_EQ(data.items, 64u * 32);
         EXPECT_EQ(data.wornAnims.count(), 3u);
@@ -305,9 +330,9 @@ TEST(TileData, TellsTheLayoutsApartByTheFileSize) {
     MemorySource source = Source(truncated);
     const TileData data = ReadTileData(source, "tiledata.mul");
     EXPECT_EQ(
-        data.problem,
-        "tiledata.mul: 429,000 bytes fits no tiledata layout (land block, then groups of 32 statics of 37 or "
-        "41 bytes)");
+        Texts(data.problems),
+        std::vector<std::string>{"tiledata.mul: 429,000 bytes fits no tiledata layout (land block, then groups of 32 statics of 37 or "
+        "41 bytes)"});
     EXPECT_EQ(data.wornAnims.count(), 0u);
 }
 

@@ -1,0 +1,56 @@
+// anim: the animation ID and gender of gump IDs, one row for each reading of
+// a gump ID (from 60000 on, female and male), and with a client what the
+// gump is and what the paperdoll of that reading shows.
+#include "commands.h"
+
+namespace wendrak::cli {
+namespace {
+
+constexpr Column kColumns[] = {{"gump", "GUMP", Cell::Id},
+                               {"gender", "GENDER", Cell::Text},
+                               {"anim", "ANIM", Cell::Id},
+                               {"notes", "NOTES", Cell::Notes}};
+constexpr Column kClientColumns[] = {{"gump", "GUMP", Cell::Id},   {"gender", "GENDER", Cell::Text},
+                                     {"anim", "ANIM", Cell::Id},   {"image", "IMAGE", Cell::Text},
+                                     {"shown", "SHOWN", Cell::Id}, {"notes", "NOTES", Cell::Notes}};
+
+const char* GenderName(Gender g) {
+    return g == Gender::Male ? "male" : "female";
+}
+
+}  // namespace
+
+void RunAnim(Context& c) {
+    const Options& o = c.options;
+    RecordWriter w(c.out, o.format, o.style,
+                   c.client ? std::span<const Column>(kClientColumns) : std::span<const Column>(kColumns));
+    char sizeText[2 * kMaxNumberText + 1];
+    NoteList notes;
+    ForEachId(c, o.operands, [&](uint32_t gump) {
+        const std::optional<GumpInfo> info = c.client ? std::optional<GumpInfo>(Inspect(c, gump)) : std::nullopt;
+        auto row = [&](const GumpReading* r) {
+            notes.Clear();
+            AddGumpNotes(gump, r ? std::optional<uint32_t>(r->anim) : std::nullopt, notes);
+            w.Id(gump);
+            w.Text(r ? GenderName(r->gender) : "");
+            w.Id(r ? std::optional<uint64_t>(r->anim) : std::nullopt);
+            if (info) {
+                w.Text(ImageText(*info, sizeText));
+                std::optional<uint64_t> shownId;
+                if (r) {
+                    const Shown shown = c.client->ShownOnPaperdoll(r->anim, r->gender);
+                    AddShownNote(notes, shown, r->gender);
+                    shownId = IdOf(shown);
+                }
+                w.Id(shownId);
+            }
+            w.Notes(notes);
+            w.EndRow();
+        };
+        const std::vector<GumpReading> readings = ReadingsOf(gump);
+        if (readings.empty()) row(nullptr);
+        for (const GumpReading& r : readings) row(&r);
+    });
+}
+
+}  // namespace wendrak::cli

@@ -1,0 +1,102 @@
+// The commands of wendrak-cli, one file each, and what they share: the run's
+// context and the walk over its inputs (the operands, or the tokens of
+// standard input where there are none or an operand is "-").
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/client.h"
+#include "cli/diagnostics.h"
+#include "cli/input.h"
+#include "cli/options.h"
+#include "cli/output.h"
+
+namespace wendrak::cli {
+
+struct Context {
+    const Options& options;
+    std::FILE* in;
+    Client* client;  // null without a client
+    Output& out;
+    Diagnostics& diag;
+};
+
+// The animation IDs that free and gumpdef look at by default: from the first
+// of the people and their equipment to the last whose female gump has a slot.
+inline constexpr uint32_t kDefaultFrom = 0x190;
+inline constexpr uint32_t kDefaultTo = kLastGumpSlot - kFemaleOffset;
+
+void RunGump(Context& c);
+void RunAnim(Context& c);
+void RunBase(Context& c);  // hex and dec
+void RunFree(Context& c);
+void RunGumpDef(Context& c);
+
+// Where an input came from, for messages: an argument or a line of
+// standard input.
+struct Where {
+    const char* kind;
+    uint64_t number;
+    std::string Text() const { return kind + std::string(" ") + std::to_string(number); }
+};
+
+inline Where Place(const Operand& o) {
+    return {"argument", o.argument};
+}
+
+// Calls each(token, where) for every operand, and for every token of
+// standard input where there are none or an operand is "-".
+template <typename Each>
+void ForEachInput(Context& c, std::span<const Operand> operands, Each each) {
+    auto fromStdin = [&] {
+        TokenReader reader(c.in);
+        std::string_view token;
+        uint64_t line = 0;
+        bool tooLong = false;
+        while (reader.Next(token, line, tooLong)) {
+            const Where where{"line", line};
+            if (tooLong) {
+                c.diag.Error(where.Text() + ": " + Quoted(token) + " is longer than " +
+                             std::to_string(TokenReader::kMaxToken) + " characters");
+                continue;
+            }
+            each(token, where);
+        }
+        if (reader.Failed()) c.diag.Error("standard input: read error");
+    };
+    if (operands.empty()) fromStdin();
+    for (const Operand& op : operands) {
+        if (op.text == "-") {
+            fromStdin();
+        } else {
+            each(op.text, Place(op));
+        }
+    }
+}
+
+// The same for IDs and ranges of IDs: each(id) for every ID.
+template <typename Each>
+void ForEachId(Context& c, std::span<const Operand> operands, Each each) {
+    ForEachInput(c, operands, [&](std::string_view token, const Where& where) {
+        const IdToken t = ReadIdToken(token, c.options.notation);
+        if (!t.ok) {
+            c.diag.Error(where.Text() + ": " + t.error);
+            return;
+        }
+        for (uint64_t id = t.range.first; id <= t.range.last; ++id) each(static_cast<uint32_t>(id));
+    });
+}
+
+// What the client columns share: an image as "44x71", "missing", "no slot"
+// or "unreadable" (the buffer holds the size); the note on what a
+// paperdoll shows when it is not the gump itself; a gump looked up, with an
+// unreadable one reported; and the ID a paperdoll shows, if any.
+std::string_view ImageText(const GumpInfo& info, char (&buffer)[2 * kMaxNumberText + 1]);
+void AddShownNote(NoteList& notes, const Shown& shown, Gender g);
+GumpInfo Inspect(Context& c, uint64_t gump);
+std::optional<uint64_t> IdOf(const Shown& s);
+
+}  // namespace wendrak::cli

@@ -1,0 +1,95 @@
+// free: animation IDs whose male and female gump slots are both empty and
+// that no wearable item of tiledata.mul names; the table shows them as runs.
+#include "commands.h"
+
+namespace wendrak::cli {
+namespace {
+
+constexpr Column kColumns[] = {{"anim", "ANIM", Cell::Id}, {"male", "MALE", Cell::Id}, {"female", "FEMALE", Cell::Id}};
+
+// The range free looks in; false, with the error reported, when --from or
+// --to is no single ID or the range is empty.
+bool FreeRange(Context& c, IdRange& range) {
+    const Options& o = c.options;
+    range = {kDefaultFrom, kDefaultTo};
+    for (const auto& [given, end] : {std::pair{&o.from, &range.first}, std::pair{&o.to, &range.last}}) {
+        if (!*given) continue;
+        const IdToken t = ReadIdToken((*given)->text, o.notation);
+        if (!t.ok || t.range.first != t.range.last) {
+            c.diag.Error(Place(**given).Text() + ": " +
+                         (t.ok ? Quoted((*given)->text) + " is a range, not one ID" : t.error));
+            return false;
+        }
+        *end = t.range.first;
+    }
+    if (range.first > range.last) {
+        c.diag.Error("the range of free ends before it starts");
+        return false;
+    }
+    return true;
+}
+
+// One run of free IDs as the table shows it: "0x26F-0x271  3 free".
+void WriteRun(Output& out, HexStyle style, uint64_t first, uint64_t last) {
+    const size_t start = out.Position();
+    out.Hex(first, style);
+    if (last != first) {
+        out.Put('-');
+        out.Hex(last, style);
+    }
+    out.PadFrom(start, 11);
+    out.Put("  ");
+    out.Dec(last - first + 1);
+    out.Put(" free");
+    out.EndLine();
+}
+
+}  // namespace
+
+void RunFree(Context& c) {
+    const Options& o = c.options;
+    IdRange range;
+    if (!FreeRange(c, range)) return;
+    const TileData* tiles = c.client->Tiles();
+    GumpIndex& index = c.client->Index();
+    auto isFree = [&](uint64_t anim) {
+        const uint64_t male = anim + kMaleOffset, female = anim + kFemaleOffset;
+        if (female > kLastGumpSlot) return false;
+        if (tiles && tiles->wornAnims.test(static_cast<size_t>(anim))) return false;
+        return !index.Occupied(static_cast<uint32_t>(male)) && !index.Occupied(static_cast<uint32_t>(female));
+    };
+    RecordWriter w(c.out, o.format, o.style, kColumns);
+    const bool table = o.format == Format::Table;
+    const uint64_t limit = o.count.value_or(UINT64_MAX);
+    uint64_t found = 0, runStart = 0;
+    bool inRun = false;
+    uint64_t anim = range.first;
+    for (; anim <= range.last && found < limit; ++anim) {
+        if (!isFree(anim)) {
+            if (inRun) WriteRun(c.out, o.style, runStart, anim - 1);
+            inRun = false;
+            continue;
+        }
+        ++found;
+        if (table) {
+            if (!inRun) runStart = anim;
+            inRun = true;
+            continue;
+        }
+        w.Id(anim);
+        w.Id(anim + kMaleOffset);
+        w.Id(anim + kFemaleOffset);
+        w.EndRow();
+    }
+    if (inRun) WriteRun(c.out, o.style, runStart, anim - 1);
+    if (table) {
+        c.out.Put(Grouped(found) + " free from ");
+        c.out.Hex(range.first, o.style);
+        c.out.Put(" to ");
+        c.out.Hex(range.last, o.style);
+        c.out.Put(tiles ? "" : " (no tiledata.mul: the items' animations are not checked)");
+        c.out.EndLine();
+    }
+}
+
+}  // namespace wendrak::cli

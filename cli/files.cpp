@@ -1,0 +1,220 @@
+#include "files.h"
+
+#include <algorithm>
+
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace wendrak::cli {
+namespace {
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(std::string_view name, std::string_view lowerName) {
+    if (name.size() != lowerName.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (Lower(name[i]) != lowerName[i]) return false;
+    }
+    return true;
+}
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+
+std::wstring Wide(const std::string& text) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string Utf8(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
+std::string Why(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return "no such file or folder";
+        case ERROR_ACCESS_DENIED:
+            return "access denied";
+        case ERROR_DIRECTORY:
+            return "not a folder";
+        default:
+            return "Windows error " + std::to_string(error);
+    }
+}
+#else
+constexpr char kSeparator = '/';
+#endif
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/' || dir.back() == kSeparator) return dir + name;
+    return dir + kSeparator + name;
+}
+
+}  // namespace
+
+std::string_view FileNameOf(std::string_view path) {
+    const size_t slash = path.find_last_of(kSeparator == '/' ? "/" : "/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<std::string> Folder::Find(std::string_view lowerName) const {
+    for (const std::string& name : m_names) {
+        if (SameIgnoringCase(name, lowerName)) return Join(m_dir, name);
+    }
+    return std::nullopt;
+}
+
+#ifdef _WIN32
+
+bool Folder::List(const std::string& dir, std::string& error) {
+    m_dir = dir;
+    m_names.clear();
+    WIN32_FIND_DATAW found;
+    const HANDLE h = FindFirstFileExW(Wide(Join(dir, "*")).c_str(), FindExInfoBasic, &found,
+                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = Why(GetLastError());
+        return false;
+    }
+    do {
+        std::string name = Utf8(found.cFileName);
+        if (name != "." && name != "..") m_names.push_back(std::move(name));
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    std::sort(m_names.begin(), m_names.end());
+    return true;
+}
+
+std::optional<uint64_t> RegularFileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return std::nullopt;
+    return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+}
+
+std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
+    if (!RegularFileSize(path)) {
+        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+        error = attributes == INVALID_FILE_ATTRIBUTES ? "cannot open: " + Why(GetLastError())
+                                                      : "is not a regular file";
+        return nullptr;
+    }
+    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = "cannot open: " + Why(GetLastError());
+        return nullptr;
+    }
+    LARGE_INTEGER size;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+        error = "is not a regular file";
+        CloseHandle(h);
+        return nullptr;
+    }
+    std::unique_ptr<File> file(new File);
+    file->m_handle = h;
+    file->m_size = static_cast<uint64_t>(size.QuadPart);
+    return file;
+}
+
+File::~File() {
+    CloseHandle(m_handle);
+}
+
+// A seek and a plain read: a read with an OVERLAPPED offset costs Wine a
+// round trip to its server, fifty times the time of the two calls.
+bool File::ReadAt(uint64_t offset, void* out, size_t n) {
+    if (offset > m_size || n > m_size - offset) return false;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(m_handle, at, nullptr, FILE_BEGIN)) return false;
+    auto* to = static_cast<char*>(out);
+    while (n > 0) {
+        const DWORD want = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+        DWORD got = 0;
+        if (!ReadFile(m_handle, to, want, &got, nullptr) || got == 0) return false;
+        to += got, n -= got;
+    }
+    return true;
+}
+
+#else
+
+bool Folder::List(const std::string& dir, std::string& error) {
+    m_dir = dir;
+    m_names.clear();
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") m_names.emplace_back(name);
+    }
+    ::closedir(d);
+    std::sort(m_names.begin(), m_names.end());
+    return true;
+}
+
+std::optional<uint64_t> RegularFileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
+    // Without waiting: a FIFO put where a file should be would block an
+    // open for reading until someone writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = fd < 0 ? std::string("cannot open: ") + std::strerror(errno) : "is not a regular file";
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<File> file(new File);
+    file->m_fd = fd;
+    file->m_size = static_cast<uint64_t>(st.st_size);
+    return file;
+}
+
+File::~File() {
+    ::close(m_fd);
+}
+
+bool File::ReadAt(uint64_t offset, void* out, size_t n) {
+    if (offset > m_size || n > m_size - offset) return false;
+    auto* to = static_cast<char*>(out);
+    while (n > 0) {
+        const ssize_t got = ::pread(m_fd, to, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got, offset += static_cast<uint64_t>(got), n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+#endif
+
+}  // namespace wendrak::cli

@@ -1,0 +1,63 @@
+// The client's folder and its files, through the system's own calls. Paths
+// are UTF-8 text on every system (Windows gets them as UTF-16 at each call),
+// and a file is read only at the offsets asked for.
+//
+//   Folder folder;
+//   if (!folder.List(dir, error)) ...
+//   if (auto path = folder.Find("gumpidx.mul")) file = File::Open(*path, error);
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "readers/byte_source.h"
+
+namespace wendrak::cli {
+
+class Folder {
+public:
+    // False, with error set to why, when the folder cannot be listed.
+    bool List(const std::string& dir, std::string& error);
+    // The path of the entry named lowerName in any case of its letters; of
+    // two names that differ in case only, the one that sorts first.
+    std::optional<std::string> Find(std::string_view lowerName) const;
+
+private:
+    std::string m_dir;
+    std::vector<std::string> m_names;  // sorted
+};
+
+// The last part of a path, as messages name a file.
+std::string_view FileNameOf(std::string_view path);
+
+// The size of a regular file, told without opening it; nothing for a folder,
+// a device, a FIFO or a path that names nothing.
+std::optional<uint64_t> RegularFileSize(const std::string& path);
+
+class File : public ByteSource {
+public:
+    // Null, with error set to why, when the path names no regular file that
+    // can be read. Never waits for a FIFO or a device.
+    static std::unique_ptr<File> Open(const std::string& path, std::string& error);
+    ~File() override;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    uint64_t Size() const override { return m_size; }
+    bool ReadAt(uint64_t offset, void* out, size_t n) override;
+
+private:
+    File() = default;
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    uint64_t m_size = 0;
+};
+
+}  // namespace wendrak::cli

@@ -1,0 +1,83 @@
+// The command line: the commands and the options, one table row each, which
+// the parser, the checks of what each command takes and --help all read. A
+// new option is one row of kOptions (options.cpp); a new command is one row
+// of kCommands and one file in commands/.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ids.h"
+#include "output.h"
+
+namespace wendrak::cli {
+
+enum class Command { Gump, Anim, Hex, Dec, Free, GumpDef };
+
+// An argument that is no option, and its place on the command line.
+struct Operand {
+    std::string text;
+    size_t argument = 0;
+};
+
+// What the command line says.
+struct Options {
+    Command command = Command::Gump;
+    std::vector<Operand> operands;
+    Notation notation = Notation::Hex;
+    Format format = Format::Table;
+    HexStyle style = HexStyle::Prefixed;
+    std::optional<std::string> client;
+    std::optional<Operand> from, to;
+    std::optional<uint64_t> count;
+    bool help = false, version = false;
+};
+
+// A set of commands, one bit each.
+using CommandSet = unsigned;
+constexpr CommandSet Only(Command c) {
+    return 1u << static_cast<unsigned>(c);
+}
+
+struct Context;
+
+struct CommandDefinition {
+    std::string_view name;
+    Command command;
+    std::string_view operands;  // as --help shows them
+    std::string_view help;      // "\n" goes on in the next line
+    bool takesOperands;
+    bool readsClient;  // with --client or WENDRAK_CLIENT
+    bool needsClient;
+    void (*run)(Context&);
+};
+
+struct OptionDefinition {
+    std::string_view name;      // --name
+    char letter;                // -l, or 0 for none
+    std::string_view argument;  // the value's name in --help; empty for a flag
+    std::string_view help;      // "\n" goes on in the next line
+    CommandSet commands;        // the commands that take it
+    std::string_view refusal;   // the usage error of the others
+    // Takes the option's value (empty for a flag); the usage error when the
+    // value is not one the option takes, else empty.
+    std::string (*apply)(Options& options, const Operand& value);
+};
+
+extern const std::span<const CommandDefinition> kCommands;
+extern const std::span<const OptionDefinition> kOptions;
+
+const CommandDefinition& DefinitionOf(Command command);
+
+// Reads args (args[0] is the program) into options; the usage error, or
+// empty when the line is sound.
+std::string ParseCommandLine(const std::vector<std::string>& args, Options& options);
+
+// The text of --help.
+std::string HelpText();
+
+}  // namespace wendrak::cli
