@@ -8,9 +8,9 @@ namespace wendrak::fuzz {
 
 // Every file-level problem names the file and says something.
 inline void CheckProblems(const cli::GumpIndex& index) {
-    for (const std::string& p : index.Problems()) {
-        Require(StartsWith(p, index.FileName() + ": "), "a problem starts with the file name");
-        Require(p.size() > index.FileName().size() + 2, "a problem says what is wrong");
+    for (const cli::Problem& p : index.Problems()) {
+        Require(p.file == index.FileName(), "a problem names the file");
+        Require(!p.what.empty(), "a problem says what is wrong");
     }
 }
 
@@ -28,18 +28,20 @@ inline cli::GumpInfo CheckSlot(cli::GumpIndex& index, uint32_t id) {
     Require(occupied == occupiedBefore, "reading a slot's size does not change whether it is taken");
     Require(occupied == (info.state == GumpState::Present || info.state == GumpState::Unreadable),
             "Occupied agrees with the slot's state");
-    Require((id > cli::kLastGumpSlot) == (info.state == GumpState::NoSlot), "NoSlot exactly past 0xFFFE");
+    Require((id > kLastGumpSlot) == (info.state == GumpState::NoSlot), "NoSlot exactly past 0xFFFE");
     switch (info.state) {
         case GumpState::Present:
             Require(info.width > 0 && info.height > 0, "a present gump has a width and a height");
-            Require(info.problem.empty(), "a present gump has no problem");
+            Require(info.problem.what.empty(), "a present gump has no problem");
             break;
         case GumpState::Unreadable:
-            Require(!info.problem.empty(), "an unreadable gump says why");
+            Require(info.problem.file == index.FileName() && !info.problem.what.empty() &&
+                        info.problem.level == cli::Level::Error,
+                    "an unreadable gump is an error that names the file and says why");
             break;
         case GumpState::Missing:
         case GumpState::NoSlot:
-            Require(info.width == 0 && info.height == 0 && info.problem.empty(), "an empty slot has no size");
+            Require(info.width == 0 && info.height == 0 && info.problem.what.empty(), "an empty slot has no size");
             break;
     }
     return info;

@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace wendrak;
 using namespace wendrak::cli;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
@@ -45,9 +46,10 @@ std::set<uint32_t> IdsIn(std::string_view text) {
     return ids;
 }
 
-// "gump.def: line N: what" -> N and what; 0 for the other problems.
-uint64_t LineOf(const std::string& problem, std::string& what) {
-    const std::string prefix = std::string(kName) + ": line ";
+// "line N: what" -> N and what; 0 for the other problems.
+uint64_t LineOf(const Problem& p, std::string& what) {
+    const std::string& problem = p.what;
+    const std::string prefix = "line ";
     what = problem;
     if (!StartsWith(problem, prefix)) return 0;
     size_t i = prefix.size();
@@ -60,9 +62,9 @@ uint64_t LineOf(const std::string& problem, std::string& what) {
 
 void CheckProblems(const GumpDef& def, uint64_t lines) {
     Require(def.Problems().size() <= kMaxProblems + 1, "at most 20 problems and a count of the rest");
-    for (const std::string& p : def.Problems()) {
-        Require(StartsWith(p, std::string(kName) + ": ") && p.size() > sizeof kName + 1,
-                "a problem names the file and says what is wrong");
+    for (const Problem& p : def.Problems()) {
+        Require(p.file == kName && !p.what.empty() && p.level == Level::Error,
+                "a problem is an error that names the file and says what is wrong");
         std::string what;
         const uint64_t line = LineOf(p, what);
         Require(line <= lines, "a problem names a line of the file");

@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace wendrak;
 using namespace wendrak::cli;
 using wendrak::fuzz::CheckProblems;
 using wendrak::fuzz::CheckSlot;
@@ -88,8 +89,9 @@ void Written(Input& in) {
     CheckProblems(index);
     if (art == Art::Missing) {
         Require(index.Problems().size() == 1 &&
-                    StartsWith(index.Problems()[0], std::string(kIndexName) + ": " + kArtName),
-                "a missing art file is the one problem");
+                    StartsWith(index.Problems()[0].Text(), std::string(kIndexName) + ": " + kArtName) &&
+                    index.Problems()[0].level == Level::Note,
+                "a missing art file is the one problem, and a note");
     } else {
         Require(index.Problems().empty(), "a written index has no problems");
     }

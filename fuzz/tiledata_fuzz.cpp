@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace wendrak;
 using namespace wendrak::cli;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
@@ -63,12 +64,12 @@ void Raw(Input& in) {
     CheckLayoutOf(bytes.size());
     Require(data.layout == TileDataLayoutOf(bytes.size()), "the layout is the one of the file's size");
     if (data.layout == TileDataLayout::Unknown || source.Failed()) {
-        Require(StartsWith(data.problem, std::string(kName) + ": ") && data.problem.size() > sizeof kName + 1,
+        Require(data.problems.size() == 1 && data.problems[0].file == kName && !data.problems[0].what.empty(),
                 "a file that is not read says why, naming the file");
         Require(data.items == 0 && data.wornAnims.none(), "nothing is read from a file with a problem");
         return;
     }
-    Require(data.problem.empty(), "a file of a known layout has no problem");
+    Require(data.problems.empty(), "a file of a known layout has no problem");
     const Sizes& s = data.layout == TileDataLayout::Wide ? kWide : kClassic;
     Require(data.items == (bytes.size() - s.land) / s.group * 32, "every static entry is read");
     Require(data.wornAnims.count() <= data.items, "no more animations than items");
@@ -104,7 +105,7 @@ void Written(Input& in) {
     if (Fits(kClassic, bytes.size()) && Fits(kWide, bytes.size())) return;
     Require(data.layout == (wide ? TileDataLayout::Wide : TileDataLayout::Classic),
             "a written file has the layout it was written in");
-    Require(data.problem.empty(), "a written file has no problem");
+    Require(data.problems.empty(), "a written file has no problem");
     Require(data.items == uint64_t{groups} * 32, "every written entry is read");
     Require(data.wornAnims == worn, "exactly the wearable items' animations are found");
 }

@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace wendrak;
 using namespace wendrak::cli;
 using wendrak::fuzz::CheckProblems;
 using wendrak::fuzz::CheckSlot;
@@ -135,8 +136,8 @@ void Written(Input& in) {
     Require(index.Usable(), "a written file is usable");
     CheckProblems(index);
     if (duplicates > 0) {
-        Require(index.Problems().size() == 1 && index.Problems()[0].find(" " + std::to_string(duplicates) +
-                                                                         " entries") != std::string::npos,
+        Require(index.Problems().size() == 1 &&
+                    wendrak::fuzz::StartsWith(index.Problems()[0].what, std::to_string(duplicates) + " entries"),
                 "entries for a name given before are counted in one problem");
     } else {
         Require(index.Problems().empty(), "a written file has no problems");
@@ -165,7 +166,7 @@ void Written(Input& in) {
         }
         if (x.first == Expect::UnknownCompression) {
             Require(
-                info.problem.find(std::to_string(static_cast<uint16_t>(e.compression))) != std::string::npos,
+                info.problem.what.find(std::to_string(static_cast<uint16_t>(e.compression))) != std::string::npos,
                 "an unknown compression is named");
         }
     }

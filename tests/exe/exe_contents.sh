@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# What Wendrak.exe is made of, read from the exe and from its link map:
+# What a Windows program of ours is made of, read from the exe and from its
+# link map:
 # - at most 128 KiB;
 # - it names no DLL but Windows' own, so it needs nothing beside itself;
 # - no C++ exception can be raised or caught in it: none of the C++ runtime's
@@ -7,9 +8,13 @@
 #   handler) is linked, nor the thread emulation. The program's sources are
 #   compiled without exceptions, so a throw in them does not compile; this
 #   proves that no library code that throws came in with them either.
-#   exe_contents.sh EXE MAP OBJDUMP
+#   Members of the C++ runtime that hold none of that machinery can be
+#   allowed by name (wendrak-cli's hash tables and trees).
+#   exe_contents.sh EXE MAP OBJDUMP [ALLOWED_MEMBER...]
 set -euo pipefail
 exe=$1 map=$2 objdump=$3
+shift 3
+allowed=" $* "
 limit=131072
 windows_dlls=" advapi32 comctl32 comdlg32 gdi32 kernel32 msvcrt ole32 oleaut32 shell32 shlwapi user32 uxtheme version "
 failed=0
@@ -30,7 +35,11 @@ members=$(awk '/^Archive member included/ { on = 1; next }
     on && /^[^ ]/ { print $1 }' "$map")
 [ -n "$members" ] || fail "no archive members in $map: not a link map of GNU ld?"
 runtime=$(grep -E '/lib(stdc\+\+|supc\+\+|gcc_eh|pthread|winpthread)\.a\(' <<<"$members" | sed 's|.*/||' || true)
-[ -z "$runtime" ] || fail "links parts of the C++ runtime or the thread emulation:" $runtime
+unexpected=
+for member in $runtime; do
+    case "$allowed" in *" $member "*) ;; *) unexpected="$unexpected $member" ;; esac
+done
+[ -z "$unexpected" ] || fail "links parts of the C++ runtime or the thread emulation:" $unexpected
 
 symbols=$(awk '/^Linker script and memory map/ { on = 1; next }
     on && /^ +0x[0-9a-f]+ +[^ ]+$/ { print $2 }' "$map" |
