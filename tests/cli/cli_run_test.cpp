@@ -2,6 +2,10 @@
 // output, messages and exit status, with client folders written here.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "client_writer.h"
 #include "run_program.h"
 #include "version.h"
@@ -40,13 +44,15 @@ protected:
         s_uop = s_root / std::filesystem::path(u8"Client \u00C4 \u65E5\u672C");
         s_empty = s_root / "empty";
         s_broken = s_root / "broken";
-        for (const auto& d : {s_mul, s_uop, s_empty, s_broken}) std::filesystem::create_directories(d);
+        s_noArt = s_root / "no art";
+        for (const auto& d : {s_mul, s_uop, s_empty, s_broken, s_noArt}) std::filesystem::create_directories(d);
 
         const testing::TestGump gumps[] = {{50000, 10, 10}, {50616, 20, 30}, {50618, 44, 71},
                                            {50619, 44, 72}, {60620, 40, 70}, {60630, 5, 5}};
         const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
         testing::WriteFile(s_mul / "GUMPIDX.MUL", mul.index);
         testing::WriteFile(s_mul / "GumpArt.mul", mul.art);
+        testing::WriteFile(s_noArt / "gumpidx.mul", mul.index);
 
         std::vector<testing::UopEntry> entries;
         for (const auto& g : gumps) entries.push_back({g});
@@ -71,7 +77,7 @@ protected:
         return RunProgram(Program(), args, input, client);
     }
 
-    static inline std::filesystem::path s_root, s_mul, s_uop, s_empty, s_broken;
+    static inline std::filesystem::path s_root, s_mul, s_uop, s_empty, s_broken, s_noArt;
 };
 
 struct Case {
@@ -80,13 +86,15 @@ struct Case {
     std::string out;
     std::string err;
     int status;
+    std::optional<std::string> client = std::nullopt;  // WENDRAK_CLIENT
 };
 
-void Check(const std::vector<Case>& cases, const std::function<RunResult(const Case&)>& run) {
+// Runs each case and compares its output, its messages and its exit status.
+void Check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         std::string line;
         for (const auto& a : c.args) line += " " + a;
-        const RunResult r = run(c);
+        const RunResult r = RunProgram(Program(), c.args, c.input, c.client);
         EXPECT_EQ(r.out, c.out) << line;
         EXPECT_EQ(r.err, c.err) << line;
         EXPECT_EQ(r.status, c.status) << line;
@@ -94,8 +102,7 @@ void Check(const std::vector<Case>& cases, const std::function<RunResult(const C
 }
 
 TEST_F(Clients, IdsNotesAndFormats) {
-    Check(
-        {
+    Check({
             {{"gump", "26A"},
              "",
              "ANIM           MALE           FEMALE         NOTES\n"
@@ -180,13 +187,11 @@ TEST_F(Clients, IdsNotesAndFormats) {
              "hex,dec,notes\n0xFFFFFFFF,-1,\n0x1A,26,\n0xFFFFFF85,-123,\n",
              "",
              0},
-        },
-        [](const Case& c) { return Run(c.args, c.input); });
+        });
 }
 
 TEST_F(Clients, RefusedInputsAreReportedAndTheOthersAnswered) {
-    Check(
-        {
+    Check({
             {{"gump", "-f", "csv", "xyz", "20-10", "100000000", "26A", "0x"},
              "",
              "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n0x26A,618,0xC5BA,50618,0xECCA,"
@@ -229,14 +234,12 @@ TEST_F(Clients, RefusedInputsAreReportedAndTheOthersAnswered) {
              "dec\thex\tnotes\n1\t0x1\t\n2\t0x2\t\n3\t0x3\t\n",
              "",
              0},
-        },
-        [](const Case& c) { return Run(c.args, c.input); });
+        });
 }
 
 TEST_F(Clients, UsageErrorsExitWithTwo) {
     const std::string see = " (see wendrak-cli --help)\n";
-    Check(
-        {
+    Check({
             {{}, "", "", "wendrak-cli: no command given" + see, 2},
             {{"gumps", "26A"}, "", "", "wendrak-cli: unknown command \"gumps\"" + see, 2},
             {{"gump", "--colour"}, "", "", "wendrak-cli: unknown option \"--colour\"" + see, 2},
@@ -281,8 +284,7 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
              "wendrak-cli: gumpdef writes gump.def lines; --format and --hex-style do not apply" + see,
              2},
             {{"--version"}, "", "wendrak-cli " WENDRAK_VERSION "\n", "", 0},
-        },
-        [](const Case& c) { return Run(c.args, c.input); });
+        });
     const RunResult help = Run({"gump", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.substr(0, 46), "Usage: wendrak-cli COMMAND [OPTION...] [ID...]");
@@ -308,8 +310,7 @@ TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
         "the "
         "male paperdoll shows nothing; the female paperdoll shows nothing\n";
     const std::string defProblem = "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n";
-    Check(
-        {
+    Check({
             {{"gump", "--client", mul, "26A-26D"}, "", mulTable, defProblem, 1},
             {{"gump", "-c", uop, "-f", "csv", "26D"},
              "",
@@ -341,8 +342,7 @@ TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
              "0x3CAF; no slot in the gump index (0 to 0xFFFE); the male paperdoll shows nothing\n",
              "",
              0},
-        },
-        [](const Case& c) { return Run(c.args, c.input); });
+        });
 
     // WENDRAK_CLIENT stands in for --client.
     const RunResult fromEnv = Run({"gump", "-f", "tsv", "26C"}, "", uop);
@@ -358,8 +358,7 @@ TEST_F(Clients, FreeAndGumpDef) {
         "not "
         "unpack\n";
     const std::string defProblem = "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n";
-    Check(
-        {
+    Check({
             {{"free", "-c", mul, "--from", "268", "--to=271"},
              "",
              "0x269        1 free\n0x26D        1 free\n0x26F-0x271  3 free\n5 free from 0x268 to 0x271\n",
@@ -381,8 +380,7 @@ TEST_F(Clients, FreeAndGumpDef) {
             {{"gumpdef", "-c", uop, "268-26D"}, "", "60616 {50616} 0\n60618 {50618} 0\n", zlib, 1},
             {{"gumpdef", "-c", uop, "0"}, "", "60000 {50000} 0\n", "", 0},
             {{"gumpdef", "-c", uop}, "", "60616 {50616} 0\n60618 {50618} 0\n", zlib, 1},
-        },
-        [](const Case& c) { return Run(c.args, c.input); });
+        });
 }
 
 TEST_F(Clients, FolderProblems) {
@@ -392,8 +390,7 @@ TEST_F(Clients, FolderProblems) {
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err.rfind("wendrak-cli: " + missing + ": ", 0), 0u) << none.err;
 
-    Check(
-        {
+    Check({
             {{"free", "-c", Utf8(s_empty)},
              "",
              "",
@@ -404,9 +401,27 @@ TEST_F(Clients, FolderProblems) {
              "",
              "wendrak-cli: gumpartlegacymul.uop: 3 bytes is too short for the 28-byte UOP header\n",
              1},
-        },
-        [](const Case& c) { return Run(c.args, c.input); });
+                    // An absent optional file changes no answer: a note, and 0.
+            {{"gump", "-c", Utf8(s_noArt), "-f", "csv", "26A"},
+             "",
+             "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_"
+             "hex,male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
+             "0x26A,618,0xC5BA,50618,0xECCA,60618,44x71,missing,0xC5BA,50618,0xC5BA,50618,the female "
+             "paperdoll shows the male gump\n",
+             "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n",
+             0},
+        });
 }
+
+#ifndef _WIN32
+// A FIFO where the index should be is refused at once, not waited on.
+TEST_F(Clients, AFifoIsNoIndex) {
+    const std::filesystem::path dir = s_root / "fifo";
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir / "gumpidx.mul").c_str(), 0600), 0);
+    Check({{{"gump", "-c", Utf8(dir), "26A"}, "", "", "wendrak-cli: gumpidx.mul: is not a regular file\n", 1}});
+}
+#endif
 
 TEST_F(Clients, AStreamOfIdsIsAnsweredInOrder) {
     std::string input;
