@@ -17,6 +17,8 @@
 #include "cli/readers/uop.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -34,7 +36,8 @@ class RawFile : public ByteSource {
 public:
     explicit RawFile(const char* path) {
 #ifdef _WIN32
-        m_handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        m_handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
         LARGE_INTEGER size{};
         GetFileSizeEx(m_handle, &size);
         m_size = static_cast<uint64_t>(size.QuadPart);
@@ -81,6 +84,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: wendrak_gump_floor UOP FIRST LAST\n");
         return 2;
     }
+#ifdef _WIN32
+    // The same bytes on every system, written in large blocks, as
+    // wendrak-cli writes them.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     RawFile file(argv[1]);
     UopTable table(file, argv[1]);
     ProblemList problems;

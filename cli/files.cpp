@@ -39,15 +39,6 @@ std::wstring Wide(const std::string& text) {
     return out;
 }
 
-std::string Utf8(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.pop_back();
-    return out;
-}
-
 std::string Why(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
@@ -71,6 +62,17 @@ std::string Join(const std::string& dir, const std::string& name) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+std::string Utf8(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+#endif
 
 std::string_view FileNameOf(std::string_view path) {
     const size_t slash = path.find_last_of(kSeparator == '/' ? "/" : "/\\");

@@ -31,6 +31,11 @@ private:
     std::vector<std::string> m_names;  // sorted
 };
 
+#ifdef _WIN32
+// The system's UTF-16 text as UTF-8, for arguments and names.
+std::string Utf8(const wchar_t* text);
+#endif
+
 // The last part of a path, as messages name a file.
 std::string_view FileNameOf(std::string_view path);
 

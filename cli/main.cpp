@@ -8,20 +8,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
-namespace {
-
-std::string Utf8(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.pop_back();
-    return out;
-}
-
-}  // namespace
+#include "files.h"
 
 int wmain(int argc, wchar_t** argv) {
     // Our own line ends, on both sides: input CRLF is read like LF, and
@@ -30,8 +18,8 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     wendrak::cli::Environment env;
-    for (int i = 0; i < argc; ++i) env.args.push_back(Utf8(argv[i]));
-    if (const wchar_t* client = _wgetenv(L"WENDRAK_CLIENT")) env.client = Utf8(client);
+    for (int i = 0; i < argc; ++i) env.args.push_back(wendrak::cli::Utf8(argv[i]));
+    if (const wchar_t* client = _wgetenv(L"WENDRAK_CLIENT")) env.client = wendrak::cli::Utf8(client);
     return wendrak::cli::Run(env);
 }
 

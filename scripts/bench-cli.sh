@@ -3,7 +3,10 @@
 # figure beside a reference measured in the same run. Figures only: nothing
 # here fails a build.
 #
-#   scripts/bench-cli.sh [--temp] [--runs N]
+#   scripts/bench-cli.sh [--temp] [--runs N] [--no-wine]
+#
+# With Wine (unless --no-wine), wendrak-cli.exe is run too, beside the same
+# floor program built for Windows, in a private prefix in build/mingw.
 #
 # The client is made once in build/native/bench-client and reused; --temp
 # makes it in a temporary folder that is removed at the end.
@@ -13,11 +16,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/native
 runs=11
 temp_client=0
+with_wine=1
 while [ $# -gt 0 ]; do
     case $1 in
         --temp) temp_client=1 ;;
         --runs) runs=$2; shift ;;
-        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N]" >&2; exit 2 ;;
+        --no-wine) with_wine=0 ;;
+        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N] [--no-wine]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -31,10 +36,17 @@ fi
 
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
-cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_read_headers >/dev/null
+cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
-headers=$build/bench/wendrak_read_headers
+floor=$build/bench/wendrak_gump_floor
+if [ "$with_wine" -eq 1 ] && command -v wine >/dev/null; then
+    mingw=$root/build/mingw
+    [ -f "$mingw/CMakeCache.txt" ] || cmake --preset mingw >/dev/null
+    cmake --build --preset mingw --target wendrak-cli wendrak_gump_floor >/dev/null
+else
+    with_wine=0
+fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -129,20 +141,40 @@ for kind in mul uop; do
         exit 1
     }
     ref_free=$(median_us cat_files "${index_files[$kind]}" "$dir/tiledata.mul")
-    ref_gump=$(median_us cat_files "${index_files[$kind]}")
     time_row "free 0-0xFFFF, ${kind^^}" "$(median_us "${free_cmd[@]}")" "$ref_free" 3 "within 3 x cat"
-    time_row "gump of 10,000 IDs, ${kind^^}" "$(median_us "${gump_cmd[@]}")" "$ref_gump" 3 "within 3 x cat"
-    if [ "$kind" = uop ]; then
-        # The size headers are data the command must read too, one read each;
-        # a second reference adds the floor of those reads to the cat.
-        "$headers" "$dir/gumpartLegacyMUL.uop" 0 0x270F >/dev/null
-        read -r header_count header_us _ < <("$headers" "$dir/gumpartLegacyMUL.uop" 0 0x270F)
-        time_row "gump of 10,000 IDs, UOP, with $header_count reads" "$(median_us "${gump_cmd[@]}")" \
-            "$((ref_gump + header_us))" 3 "within 3 x cat+reads"
+    if [ "$kind" = mul ]; then
+        ref_gump=$(median_us cat_files "${index_files[$kind]}")
+        time_row "gump of 10,000 IDs, MUL" "$(median_us "${gump_cmd[@]}")" "$ref_gump" 3 "within 3 x cat"
+    else
+        # The size headers are data the command must read too, one read each:
+        # the floor program reads the same table and the same headers, as
+        # plainly as it can, and writes a row for each ID.
+        floor_cmd=("$floor" "$dir/gumpartLegacyMUL.uop" 0 270F)
+        [ "$("${floor_cmd[@]}" | wc -l)" -eq "$(("$("${gump_cmd[@]}" | wc -l)" - 1))" ] || {
+            echo "bench: the floor program wrote another number of rows" >&2
+            exit 1
+        }
+        time_row "gump of 10,000 IDs, UOP, beside the floor" "$(median_us "${gump_cmd[@]}")" \
+            "$(median_us "${floor_cmd[@]}")" 1.5 "within 1.5 x floor"
     fi
     memory+=("free, ${kind^^}:$(max_rss_kib "${free_cmd[@]}")")
     memory+=("gump of 10,000 IDs, ${kind^^}:$(max_rss_kib "${gump_cmd[@]}")")
 done
+
+# Under Wine: the same command and the same floor, both Windows programs,
+# with one Wine server kept up for all the runs.
+if [ "$with_wine" -eq 1 ]; then
+    export WINEPREFIX=$mingw/bench-prefix WINEDEBUG=-all
+    "$root/scripts/wine-prefix.sh" "$WINEPREFIX" run
+    wineserver -p
+    winpath() { echo "Z:${1//\//\\}"; }
+    wine_gump=(wine "$mingw/cli/wendrak-cli.exe" gump --client "$(winpath "$uop")" 0-270F)
+    wine_floor=(wine "$mingw/bench/wendrak_gump_floor.exe" "$(winpath "$uop/gumpartLegacyMUL.uop")" 0 270F)
+    "${wine_gump[@]}" >/dev/null
+    time_row "under Wine: gump of 10,000 IDs, UOP" "$(median_us "${wine_gump[@]}")" \
+        "$(median_us "${wine_floor[@]}")" 1.5 "within 1.5 x floor"
+    wineserver -k || true
+fi
 
 ref_awk=$(median_us awk_ref)
 time_row "gump -d, 1,000,000 IDs on stdin" "$(median_us gump_d)" "$ref_awk" 1 "no slower than awk"

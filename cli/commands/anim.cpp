@@ -22,8 +22,7 @@ const char* GenderName(Gender g) {
 
 void RunAnim(Context& c) {
     const Options& o = c.options;
-    RecordWriter w(c.out, o.format, o.style,
-                   c.client ? std::span<const Column>(kClientColumns) : std::span<const Column>(kColumns));
+    RecordWriter w(c.out, o.format, o.style, ColumnsFor(c, kColumns, kClientColumns));
     char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
     ForEachId(c, o.operands, [&](uint32_t gump) {

@@ -90,6 +90,12 @@ void ForEachId(Context& c, std::span<const Operand> operands, Each each) {
     });
 }
 
+// The columns of a command without a client, or with one.
+template <size_t A, size_t B>
+std::span<const Column> ColumnsFor(const Context& c, const Column (&plain)[A], const Column (&withClient)[B]) {
+    return c.client ? std::span<const Column>(withClient) : std::span<const Column>(plain);
+}
+
 // What the client columns share: an image as "44x71", "missing", "no slot"
 // or "unreadable" (the buffer holds the size); the note on what a
 // paperdoll shows when it is not the gump itself; a gump looked up, with an
