@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -121,8 +120,8 @@ std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
                                                       : "is not a regular file";
         return nullptr;
     }
-    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error = "cannot open: " + Why(GetLastError());
         return nullptr;

@@ -69,7 +69,8 @@ std::string ApplyCount(Options& o, const Operand& value) {
     return {};
 }
 
-constexpr std::string_view kNotForGumpDef = "gumpdef writes gump.def lines; --format and --hex-style do not apply";
+constexpr std::string_view kNotForGumpDef =
+    "gumpdef writes gump.def lines; --format and --hex-style do not apply";
 
 const OptionDefinition kOptionRows[] = {
     {"decimal", 'd', "", "read IDs as decimal", kIdCommands,
@@ -91,7 +92,8 @@ const OptionDefinition kOptionRows[] = {
          o.client = value.text;
          return std::string();
      }},
-    {"from", 0, "ID", "where free starts looking (default 0x190)", Only(Command::Free), "--from is for free only",
+    {"from", 0, "ID", "where free starts looking (default 0x190)", Only(Command::Free),
+     "--from is for free only",
      [](Options& o, const Operand& value) {
          o.from = value;
          return std::string();
@@ -101,8 +103,7 @@ const OptionDefinition kOptionRows[] = {
          o.to = value;
          return std::string();
      }},
-    {"count", 0, "N", "free stops after N IDs", Only(Command::Free), "--count is for free only",
-     ApplyCount},
+    {"count", 0, "N", "free stops after N IDs", Only(Command::Free), "--count is for free only", ApplyCount},
     {"help", 'h', "", "show this help", kAll, "",
      [](Options& o, const Operand&) {
          o.help = true;
@@ -135,7 +136,8 @@ std::string CheckCommand(const Options& o, const std::vector<const OptionDefinit
         if (!(d->commands & Only(o.command))) return std::string(d->refusal);
     }
     if (!DefinitionOf(o.command).takesOperands && !o.operands.empty()) {
-        return std::string(DefinitionOf(o.command).name) + " takes no IDs; give its range with --from and --to";
+        return std::string(DefinitionOf(o.command).name) +
+               " takes no IDs; give its range with --from and --to";
     }
     return {};
 }
@@ -213,7 +215,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, Options& o) {
             const OptionDefinition* d = Named(name);
             if (d == nullptr) return "unknown option " + Quoted("--" + name);
             if (d->argument.empty() && eq != std::string::npos) return "--" + name + " takes no value";
-            std::string e = take(*d, eq == std::string::npos ? std::nullopt : std::optional(a.substr(eq + 1)));
+            std::string e =
+                take(*d, eq == std::string::npos ? std::nullopt : std::optional(a.substr(eq + 1)));
             if (!e.empty()) return e;
             continue;
         }

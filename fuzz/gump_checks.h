@@ -41,7 +41,8 @@ inline cli::GumpInfo CheckSlot(cli::GumpIndex& index, uint32_t id) {
             break;
         case GumpState::Missing:
         case GumpState::NoSlot:
-            Require(info.width == 0 && info.height == 0 && info.problem.what.empty(), "an empty slot has no size");
+            Require(info.width == 0 && info.height == 0 && info.problem.what.empty(),
+                    "an empty slot has no size");
             break;
     }
     return info;

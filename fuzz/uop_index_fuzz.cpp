@@ -136,9 +136,10 @@ void Written(Input& in) {
     Require(index.Usable(), "a written file is usable");
     CheckProblems(index);
     if (duplicates > 0) {
-        Require(index.Problems().size() == 1 &&
-                    wendrak::fuzz::StartsWith(index.Problems()[0].what, std::to_string(duplicates) + " entries"),
-                "entries for a name given before are counted in one problem");
+        Require(
+            index.Problems().size() == 1 &&
+                wendrak::fuzz::StartsWith(index.Problems()[0].what, std::to_string(duplicates) + " entries"),
+            "entries for a name given before are counted in one problem");
     } else {
         Require(index.Problems().empty(), "a written file has no problems");
     }
@@ -165,9 +166,9 @@ void Written(Input& in) {
             Require(info.state == GumpState::Unreadable, "a gump whose entry is set wrong is unreadable");
         }
         if (x.first == Expect::UnknownCompression) {
-            Require(
-                info.problem.what.find(std::to_string(static_cast<uint16_t>(e.compression))) != std::string::npos,
-                "an unknown compression is named");
+            Require(info.problem.what.find(std::to_string(static_cast<uint16_t>(e.compression))) !=
+                        std::string::npos,
+                    "an unknown compression is named");
         }
     }
 }

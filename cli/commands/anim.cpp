@@ -26,7 +26,8 @@ void RunAnim(Context& c) {
     char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
     ForEachId(c, o.operands, [&](uint32_t gump) {
-        const std::optional<GumpInfo> info = c.client ? std::optional<GumpInfo>(Inspect(c, gump)) : std::nullopt;
+        const std::optional<GumpInfo> info =
+            c.client ? std::optional<GumpInfo>(Inspect(c, gump)) : std::nullopt;
         auto row = [&](const GumpReading* r) {
             notes.Clear();
             AddGumpNotes(gump, r ? std::optional<uint32_t>(r->anim) : std::nullopt, notes);

@@ -49,7 +49,8 @@ void RunBase(Context& c) {
         hex.clear();
         AppendHex(hex, static_cast<uint32_t>(conversion.value), o.style);
         notes.Clear();
-        if (conversion.end < token.size()) notes.Add(Quoted(token.substr(conversion.end)) + " after the number is ignored");
+        if (conversion.end < token.size())
+            notes.Add(Quoted(token.substr(conversion.end)) + " after the number is ignored");
         if (toHex) {
             w.Number(conversion.value);
             w.Text(hex);

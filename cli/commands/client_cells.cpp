@@ -31,7 +31,8 @@ void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
                            : "the female paperdoll shows gump.def's replacement");
             break;
         case Shown::OtherGender:
-            notes.Add(male ? "the male paperdoll shows the female gump" : "the female paperdoll shows the male gump");
+            notes.Add(male ? "the male paperdoll shows the female gump"
+                           : "the female paperdoll shows the male gump");
             break;
         case Shown::Nothing:
             notes.Add(male ? "the male paperdoll shows nothing" : "the female paperdoll shows nothing");

@@ -92,7 +92,8 @@ void ForEachId(Context& c, std::span<const Operand> operands, Each each) {
 
 // The columns of a command without a client, or with one.
 template <size_t A, size_t B>
-std::span<const Column> ColumnsFor(const Context& c, const Column (&plain)[A], const Column (&withClient)[B]) {
+std::span<const Column> ColumnsFor(const Context& c, const Column (&plain)[A],
+                                   const Column (&withClient)[B]) {
     return c.client ? std::span<const Column>(withClient) : std::span<const Column>(plain);
 }
 

@@ -5,7 +5,8 @@
 namespace wendrak::cli {
 namespace {
 
-constexpr Column kColumns[] = {{"anim", "ANIM", Cell::Id}, {"male", "MALE", Cell::Id}, {"female", "FEMALE", Cell::Id}};
+constexpr Column kColumns[] = {
+    {"anim", "ANIM", Cell::Id}, {"male", "MALE", Cell::Id}, {"female", "FEMALE", Cell::Id}};
 
 // The range free looks in; false, with the error reported, when --from or
 // --to is no single ID or the range is empty.

@@ -32,7 +32,8 @@ void RunGump(Context& c) {
         w.Id(GumpOf(anim, Gender::Male));
         w.Id(GumpOf(anim, Gender::Female));
         if (c.client) {
-            for (Gender g : {Gender::Male, Gender::Female}) w.Text(ImageText(Inspect(c, GumpOf(anim, g)), sizeText));
+            for (Gender g : {Gender::Male, Gender::Female})
+                w.Text(ImageText(Inspect(c, GumpOf(anim, g)), sizeText));
             for (Gender g : {Gender::Male, Gender::Female}) {
                 const Shown shown = c.client->ShownOnPaperdoll(anim, g);
                 AddShownNote(notes, shown, g);

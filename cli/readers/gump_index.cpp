@@ -59,7 +59,8 @@ bool GumpIndex::AllocateEntries(size_t places) {
     // 32-byte boundary, so none straddles two cache lines.
     void* memory = std::calloc(places + 1, sizeof(UopEntry));
     if (!memory) return false;
-    const uintptr_t at = (reinterpret_cast<uintptr_t>(memory) + alignof(UopEntry) - 1) & ~(alignof(UopEntry) - 1);
+    const uintptr_t at =
+        (reinterpret_cast<uintptr_t>(memory) + alignof(UopEntry) - 1) & ~(alignof(UopEntry) - 1);
     m_entryMemory.reset(memory);
     m_entries = reinterpret_cast<UopEntry*>(at);
     m_places = places;
@@ -267,14 +268,16 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
             full = true;
             continue;
         }
-        if (!result.AddUopEntry({r.nameHash, r.dataOffset, r.headerLength, r.compressedLength, r.compression})) {
+        if (!result.AddUopEntry(
+                {r.nameHash, r.dataOffset, r.headerLength, r.compressedLength, r.compression})) {
             result.AddProblem("not enough memory for the index: the entries from here on are not read");
             break;
         }
     }
     if (full) result.AddProblem("more than " + Grouped(kMaxUopEntries) + " entries: the rest are not read");
     if (duplicates > 0) {
-        result.AddProblem(Grouped(duplicates) + " entries repeat the name of an earlier entry; the first counts");
+        result.AddProblem(Grouped(duplicates) +
+                          " entries repeat the name of an earlier entry; the first counts");
     }
     return result;
 }

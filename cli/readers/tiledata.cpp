@@ -46,7 +46,8 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName) {
     const uint64_t size = source.Size();
     data.layout = TileDataLayoutOf(size);
     if (data.layout == TileDataLayout::Unknown) {
-        data.problems.push_back({fileName, Grouped(size) + " bytes fits no tiledata layout (land block, then " +
+        data.problems.push_back({fileName, Grouped(size) +
+                                               " bytes fits no tiledata layout (land block, then " +
                                                "groups of 32 statics of 37 or 41 bytes)"});
         return data;
     }

@@ -45,8 +45,9 @@ bool UopTable::EnterBlock(uint64_t at, ProblemList& problems) {
     // A block that starts inside one already read: the chain has come round.
     const auto after = m_blocks.upper_bound(at);
     if (after != m_blocks.begin() && std::prev(after)->second > at) {
-        Fail(problems, std::prev(after)->first == at ? "the table block chain loops back to offset " + Grouped(at)
-                                                     : where + " overlaps another table block");
+        Fail(problems, std::prev(after)->first == at
+                           ? "the table block chain loops back to offset " + Grouped(at)
+                           : where + " overlaps another table block");
         return false;
     }
     unsigned char header[kUopBlockHeaderSize];

@@ -74,9 +74,9 @@ private:
     UopHeader m_header;
     std::map<uint64_t, uint64_t> m_blocks;  // start -> end of each block read
     std::vector<uint64_t> m_order;
-    int64_t m_next = 0;         // the next block's offset; 0 ends the chain
-    uint64_t m_entriesAt = 0;   // where the block's entries not yet read start
-    uint32_t m_left = 0;        // entries of the block not yet read
+    int64_t m_next = 0;        // the next block's offset; 0 ends the chain
+    uint64_t m_entriesAt = 0;  // where the block's entries not yet read start
+    uint32_t m_left = 0;       // entries of the block not yet read
     uint64_t m_blockAt = 0;
     unsigned char m_batch[kBatch * kUopEntrySize];
     size_t m_batchCount = 0, m_batchPos = 0;

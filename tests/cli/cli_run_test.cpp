@@ -45,7 +45,8 @@ protected:
         s_empty = s_root / "empty";
         s_broken = s_root / "broken";
         s_noArt = s_root / "no art";
-        for (const auto& d : {s_mul, s_uop, s_empty, s_broken, s_noArt}) std::filesystem::create_directories(d);
+        for (const auto& d : {s_mul, s_uop, s_empty, s_broken, s_noArt})
+            std::filesystem::create_directories(d);
 
         const testing::TestGump gumps[] = {{50000, 10, 10}, {50616, 20, 30}, {50618, 44, 71},
                                            {50619, 44, 72}, {60620, 40, 70}, {60630, 5, 5}};
@@ -103,188 +104,188 @@ void Check(const std::vector<Case>& cases) {
 
 TEST_F(Clients, IdsNotesAndFormats) {
     Check({
-            {{"gump", "26A"},
-             "",
-             "ANIM           MALE           FEMALE         NOTES\n"
-             "0x26A   618    0xC5BA  50618  0xECCA  60618\n",
-             "",
-             0},
-            {{"gump", "-f", "csv", "159E-159F", "3CAE", "3CAF", "10000"},
-             "",
-             "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n"
-             "0x159E,5534,0xD8EE,55534,0xFFFE,65534,\n"
-             "0x159F,5535,0xD8EF,55535,0xFFFF,65535,no slot for the female gump in the gump index (0 to "
-             "0xFFFE)\n"
-             "0x3CAE,15534,0xFFFE,65534,0x1270E,75534,no slot for the female gump in the gump index (0 to "
-             "0xFFFE)\n"
-             "0x3CAF,15535,0xFFFF,65535,0x1270F,75535,no slot for the male or the female gump in the gump "
-             "index (0 "
-             "to 0xFFFE)\n"
-             "0x10000,65536,0x1C350,115536,0x1EA60,125536,no slot for the male or the female gump in the "
-             "gump index "
-             "(0 to 0xFFFE); the animation ID does not fit the item data's 16-bit animation field (above "
-             "0xFFFF)\n",
-             "",
-             0},
-            {{"gump", "-d", "--format=tsv", "--hex-style", "plain", "618", "0x26B"},
-             "",
-             "anim_hex\tanim_dec\tmale_hex\tmale_dec\tfemale_hex\tfemale_dec\tnotes\n"
-             "26A\t618\tC5BA\t50618\tECCA\t60618\t\n"
-             "26B\t619\tC5BB\t50619\tECCB\t60619\t\n",
-             "",
-             0},
-            {{"gump", "-fjson", "--hex-style=sphere", "26A"},
-             "",
-             "{\"anim_hex\":\"026A\",\"anim_dec\":618,\"male_hex\":\"0C5BA\",\"male_dec\":50618,\"female_"
-             "hex\":"
-             "\"0ECCA\",\"female_dec\":60618,\"notes\":[]}\n",
-             "",
-             0},
-            {{"anim", "C5BA", "EA60", "FFFF", "C34F"},
-             "",
-             "GUMP           GENDER      ANIM           NOTES\n"
-             "0xC5BA  50618  male        0x26A   618\n"
-             "0xEA60  60000  female      0x0     0      ambiguous: the female gump of 0x0 or the male gump "
-             "of 0x2710\n"
-             "0xEA60  60000  male        0x2710  10000  ambiguous: the female gump of 0x0 or the male gump "
-             "of 0x2710\n"
-             "0xFFFF  65535  female      0x159F  5535   ambiguous: the female gump of 0x159F or the male "
-             "gump of "
-             "0x3CAF; no slot in the gump index (0 to 0xFFFE)\n"
-             "0xFFFF  65535  male        0x3CAF  15535  ambiguous: the female gump of 0x159F or the male "
-             "gump of "
-             "0x3CAF; no slot in the gump index (0 to 0xFFFE)\n"
-             "0xC34F  49999  -           -              no paperdoll gump: they start at 50000 (0xC350)\n",
-             "",
-             0},
-            {{"anim", "-d", "-f", "json", "1000000"},
-             "",
-             "{\"gump_hex\":\"0xF4240\",\"gump_dec\":1000000,\"gender\":\"female\",\"anim_hex\":\"0xE57E0\","
-             "\"anim_"
-             "dec\":940000,\"notes\":[\"ambiguous: the female gump of 0xE57E0 or the male gump of "
-             "0xE7EF0\",\"no "
-             "slot in the gump index (0 to 0xFFFE)\",\"the animation ID does not fit the item data's 16-bit "
-             "animation field (above 0xFFFF)\"]}\n"
-             "{\"gump_hex\":\"0xF4240\",\"gump_dec\":1000000,\"gender\":\"male\",\"anim_hex\":\"0xE7EF0\","
-             "\"anim_"
-             "dec\":950000,\"notes\":[\"ambiguous: the female gump of 0xE57E0 or the male gump of "
-             "0xE7EF0\",\"no "
-             "slot in the gump index (0 to 0xFFFE)\",\"the animation ID does not fit the item data's 16-bit "
-             "animation field (above 0xFFFF)\"]}\n",
-             "",
-             0},
-            {{"hex", "255", "-1", "2147483647", "12abc"},
-             "",
-             "DEC          HEX         NOTES\n"
-             "255          0xFF\n"
-             "-1           0xFFFFFFFF\n"
-             "2147483647   0x7FFFFFFF\n"
-             "12           0xC         \"abc\" after the number is ignored\n",
-             "",
-             0},
-            {{"dec", "-f", "csv", "FFFFFFFF", "0x1A", "-7b"},
-             "",
-             "hex,dec,notes\n0xFFFFFFFF,-1,\n0x1A,26,\n0xFFFFFF85,-123,\n",
-             "",
-             0},
-        });
+        {{"gump", "26A"},
+         "",
+         "ANIM           MALE           FEMALE         NOTES\n"
+         "0x26A   618    0xC5BA  50618  0xECCA  60618\n",
+         "",
+         0},
+        {{"gump", "-f", "csv", "159E-159F", "3CAE", "3CAF", "10000"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n"
+         "0x159E,5534,0xD8EE,55534,0xFFFE,65534,\n"
+         "0x159F,5535,0xD8EF,55535,0xFFFF,65535,no slot for the female gump in the gump index (0 to "
+         "0xFFFE)\n"
+         "0x3CAE,15534,0xFFFE,65534,0x1270E,75534,no slot for the female gump in the gump index (0 to "
+         "0xFFFE)\n"
+         "0x3CAF,15535,0xFFFF,65535,0x1270F,75535,no slot for the male or the female gump in the gump "
+         "index (0 "
+         "to 0xFFFE)\n"
+         "0x10000,65536,0x1C350,115536,0x1EA60,125536,no slot for the male or the female gump in the "
+         "gump index "
+         "(0 to 0xFFFE); the animation ID does not fit the item data's 16-bit animation field (above "
+         "0xFFFF)\n",
+         "",
+         0},
+        {{"gump", "-d", "--format=tsv", "--hex-style", "plain", "618", "0x26B"},
+         "",
+         "anim_hex\tanim_dec\tmale_hex\tmale_dec\tfemale_hex\tfemale_dec\tnotes\n"
+         "26A\t618\tC5BA\t50618\tECCA\t60618\t\n"
+         "26B\t619\tC5BB\t50619\tECCB\t60619\t\n",
+         "",
+         0},
+        {{"gump", "-fjson", "--hex-style=sphere", "26A"},
+         "",
+         "{\"anim_hex\":\"026A\",\"anim_dec\":618,\"male_hex\":\"0C5BA\",\"male_dec\":50618,\"female_"
+         "hex\":"
+         "\"0ECCA\",\"female_dec\":60618,\"notes\":[]}\n",
+         "",
+         0},
+        {{"anim", "C5BA", "EA60", "FFFF", "C34F"},
+         "",
+         "GUMP           GENDER      ANIM           NOTES\n"
+         "0xC5BA  50618  male        0x26A   618\n"
+         "0xEA60  60000  female      0x0     0      ambiguous: the female gump of 0x0 or the male gump "
+         "of 0x2710\n"
+         "0xEA60  60000  male        0x2710  10000  ambiguous: the female gump of 0x0 or the male gump "
+         "of 0x2710\n"
+         "0xFFFF  65535  female      0x159F  5535   ambiguous: the female gump of 0x159F or the male "
+         "gump of "
+         "0x3CAF; no slot in the gump index (0 to 0xFFFE)\n"
+         "0xFFFF  65535  male        0x3CAF  15535  ambiguous: the female gump of 0x159F or the male "
+         "gump of "
+         "0x3CAF; no slot in the gump index (0 to 0xFFFE)\n"
+         "0xC34F  49999  -           -              no paperdoll gump: they start at 50000 (0xC350)\n",
+         "",
+         0},
+        {{"anim", "-d", "-f", "json", "1000000"},
+         "",
+         "{\"gump_hex\":\"0xF4240\",\"gump_dec\":1000000,\"gender\":\"female\",\"anim_hex\":\"0xE57E0\","
+         "\"anim_"
+         "dec\":940000,\"notes\":[\"ambiguous: the female gump of 0xE57E0 or the male gump of "
+         "0xE7EF0\",\"no "
+         "slot in the gump index (0 to 0xFFFE)\",\"the animation ID does not fit the item data's 16-bit "
+         "animation field (above 0xFFFF)\"]}\n"
+         "{\"gump_hex\":\"0xF4240\",\"gump_dec\":1000000,\"gender\":\"male\",\"anim_hex\":\"0xE7EF0\","
+         "\"anim_"
+         "dec\":950000,\"notes\":[\"ambiguous: the female gump of 0xE57E0 or the male gump of "
+         "0xE7EF0\",\"no "
+         "slot in the gump index (0 to 0xFFFE)\",\"the animation ID does not fit the item data's 16-bit "
+         "animation field (above 0xFFFF)\"]}\n",
+         "",
+         0},
+        {{"hex", "255", "-1", "2147483647", "12abc"},
+         "",
+         "DEC          HEX         NOTES\n"
+         "255          0xFF\n"
+         "-1           0xFFFFFFFF\n"
+         "2147483647   0x7FFFFFFF\n"
+         "12           0xC         \"abc\" after the number is ignored\n",
+         "",
+         0},
+        {{"dec", "-f", "csv", "FFFFFFFF", "0x1A", "-7b"},
+         "",
+         "hex,dec,notes\n0xFFFFFFFF,-1,\n0x1A,26,\n0xFFFFFF85,-123,\n",
+         "",
+         0},
+    });
 }
 
 TEST_F(Clients, RefusedInputsAreReportedAndTheOthersAnswered) {
     Check({
-            {{"gump", "-f", "csv", "xyz", "20-10", "100000000", "26A", "0x"},
-             "",
-             "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n0x26A,618,0xC5BA,50618,0xECCA,"
-             "60618,\n",
-             "wendrak-cli: argument 4: \"xyz\" is not a hexadecimal ID\n"
-             "wendrak-cli: argument 5: \"20-10\": the range ends before it starts\n"
-             "wendrak-cli: argument 6: \"100000000\" is too large: IDs go up to 0xFFFFFFFF (4294967295)\n"
-             "wendrak-cli: argument 8: \"0x\" is not a hexadecimal ID\n",
-             1},
-            {{"gump", "-d", "0x64-200", "12abc"},
-             "",
-             "",
-             "wendrak-cli: argument 3: \"0x64-200\": both ends of a range must be in the same notation\n"
-             "wendrak-cli: argument 4: \"12abc\" is not a decimal ID\n",
-             1},
-            {{"hex", "-f", "csv", "xyz", "", "2147483648", "7"},
-             "",
-             "dec,hex,notes\n7,0x7,\n",
-             "wendrak-cli: argument 4: \"xyz\" is not a decimal number\n"
-             "wendrak-cli: argument 5: the input is empty\n"
-             "wendrak-cli: argument 6: \"2147483648\" is outside -2147483648 to 2147483647\n",
-             1},
-            {{"dec", "xyz", "123456789"},
-             "",
-             "",
-             "wendrak-cli: argument 2: \"xyz\" is not a hexadecimal number\n"
-             "wendrak-cli: argument 3: \"123456789\" has more than eight significant hexadecimal digits\n",
-             1},
-            {{"gump", "-f", "csv"},
-             "26A\r\n# a comment 27A\n\n190-191 zz # robes\n\x1b[2J\n",
-             "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n"
-             "0x26A,618,0xC5BA,50618,0xECCA,60618,\n"
-             "0x190,400,0xC4E0,50400,0xEBF0,60400,\n"
-             "0x191,401,0xC4E1,50401,0xEBF1,60401,\n",
-             "wendrak-cli: line 4: \"zz\" is not a hexadecimal ID\n"
-             "wendrak-cli: line 5: \"\\x1B[2J\" is not a hexadecimal ID\n",
-             1},
-            {{"hex", "-f", "tsv", "1", "-", "3"},
-             "2\n",
-             "dec\thex\tnotes\n1\t0x1\t\n2\t0x2\t\n3\t0x3\t\n",
-             "",
-             0},
-        });
+        {{"gump", "-f", "csv", "xyz", "20-10", "100000000", "26A", "0x"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n0x26A,618,0xC5BA,50618,0xECCA,"
+         "60618,\n",
+         "wendrak-cli: argument 4: \"xyz\" is not a hexadecimal ID\n"
+         "wendrak-cli: argument 5: \"20-10\": the range ends before it starts\n"
+         "wendrak-cli: argument 6: \"100000000\" is too large: IDs go up to 0xFFFFFFFF (4294967295)\n"
+         "wendrak-cli: argument 8: \"0x\" is not a hexadecimal ID\n",
+         1},
+        {{"gump", "-d", "0x64-200", "12abc"},
+         "",
+         "",
+         "wendrak-cli: argument 3: \"0x64-200\": both ends of a range must be in the same notation\n"
+         "wendrak-cli: argument 4: \"12abc\" is not a decimal ID\n",
+         1},
+        {{"hex", "-f", "csv", "xyz", "", "2147483648", "7"},
+         "",
+         "dec,hex,notes\n7,0x7,\n",
+         "wendrak-cli: argument 4: \"xyz\" is not a decimal number\n"
+         "wendrak-cli: argument 5: the input is empty\n"
+         "wendrak-cli: argument 6: \"2147483648\" is outside -2147483648 to 2147483647\n",
+         1},
+        {{"dec", "xyz", "123456789"},
+         "",
+         "",
+         "wendrak-cli: argument 2: \"xyz\" is not a hexadecimal number\n"
+         "wendrak-cli: argument 3: \"123456789\" has more than eight significant hexadecimal digits\n",
+         1},
+        {{"gump", "-f", "csv"},
+         "26A\r\n# a comment 27A\n\n190-191 zz # robes\n\x1b[2J\n",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n"
+         "0x26A,618,0xC5BA,50618,0xECCA,60618,\n"
+         "0x190,400,0xC4E0,50400,0xEBF0,60400,\n"
+         "0x191,401,0xC4E1,50401,0xEBF1,60401,\n",
+         "wendrak-cli: line 4: \"zz\" is not a hexadecimal ID\n"
+         "wendrak-cli: line 5: \"\\x1B[2J\" is not a hexadecimal ID\n",
+         1},
+        {{"hex", "-f", "tsv", "1", "-", "3"},
+         "2\n",
+         "dec\thex\tnotes\n1\t0x1\t\n2\t0x2\t\n3\t0x3\t\n",
+         "",
+         0},
+    });
 }
 
 TEST_F(Clients, UsageErrorsExitWithTwo) {
     const std::string see = " (see wendrak-cli --help)\n";
     Check({
-            {{}, "", "", "wendrak-cli: no command given" + see, 2},
-            {{"gumps", "26A"}, "", "", "wendrak-cli: unknown command \"gumps\"" + see, 2},
-            {{"gump", "--colour"}, "", "", "wendrak-cli: unknown option \"--colour\"" + see, 2},
-            {{"gump", "-x"}, "", "", "wendrak-cli: unknown option \"-x\"" + see, 2},
-            {{"gump", "-f", "xml"},
-             "",
-             "",
-             "wendrak-cli: --format is table, csv, tsv or json, not \"xml\"" + see,
-             2},
-            {{"gump", "-f"}, "", "", "wendrak-cli: --format needs a value" + see, 2},
-            {{"gump", "--hex-style=C"},
-             "",
-             "",
-             "wendrak-cli: --hex-style is 0x, plain or sphere, not \"C\"" + see,
-             2},
-            {{"gump", "--decimal=yes"}, "", "", "wendrak-cli: --decimal takes no value" + see, 2},
-            {{"gump", "--from", "3"}, "", "", "wendrak-cli: --from is for free only" + see, 2},
-            {{"hex", "-d", "3"},
-             "",
-             "",
-             "wendrak-cli: --decimal is for the ID commands: hex reads decimal, dec hexadecimal" + see,
-             2},
-            {{"free", "--count", "0", "-c", "x"},
-             "",
-             "",
-             "wendrak-cli: --count is a whole number from 1, not \"0\"" + see,
-             2},
-            {{"free", "-c", "x", "26A"},
-             "",
-             "",
-             "wendrak-cli: free takes no IDs; give its range with --from and --to" + see,
-             2},
-            {{"free"},
-             "",
-             "",
-             "wendrak-cli: free needs a client: give --client DIR or set WENDRAK_CLIENT (see wendrak-cli "
-             "--help)\n",
-             2},
-            {{"gumpdef", "-c", "x", "-f", "csv"},
-             "",
-             "",
-             "wendrak-cli: gumpdef writes gump.def lines; --format and --hex-style do not apply" + see,
-             2},
-            {{"--version"}, "", "wendrak-cli " WENDRAK_VERSION "\n", "", 0},
-        });
+        {{}, "", "", "wendrak-cli: no command given" + see, 2},
+        {{"gumps", "26A"}, "", "", "wendrak-cli: unknown command \"gumps\"" + see, 2},
+        {{"gump", "--colour"}, "", "", "wendrak-cli: unknown option \"--colour\"" + see, 2},
+        {{"gump", "-x"}, "", "", "wendrak-cli: unknown option \"-x\"" + see, 2},
+        {{"gump", "-f", "xml"},
+         "",
+         "",
+         "wendrak-cli: --format is table, csv, tsv or json, not \"xml\"" + see,
+         2},
+        {{"gump", "-f"}, "", "", "wendrak-cli: --format needs a value" + see, 2},
+        {{"gump", "--hex-style=C"},
+         "",
+         "",
+         "wendrak-cli: --hex-style is 0x, plain or sphere, not \"C\"" + see,
+         2},
+        {{"gump", "--decimal=yes"}, "", "", "wendrak-cli: --decimal takes no value" + see, 2},
+        {{"gump", "--from", "3"}, "", "", "wendrak-cli: --from is for free only" + see, 2},
+        {{"hex", "-d", "3"},
+         "",
+         "",
+         "wendrak-cli: --decimal is for the ID commands: hex reads decimal, dec hexadecimal" + see,
+         2},
+        {{"free", "--count", "0", "-c", "x"},
+         "",
+         "",
+         "wendrak-cli: --count is a whole number from 1, not \"0\"" + see,
+         2},
+        {{"free", "-c", "x", "26A"},
+         "",
+         "",
+         "wendrak-cli: free takes no IDs; give its range with --from and --to" + see,
+         2},
+        {{"free"},
+         "",
+         "",
+         "wendrak-cli: free needs a client: give --client DIR or set WENDRAK_CLIENT (see wendrak-cli "
+         "--help)\n",
+         2},
+        {{"gumpdef", "-c", "x", "-f", "csv"},
+         "",
+         "",
+         "wendrak-cli: gumpdef writes gump.def lines; --format and --hex-style do not apply" + see,
+         2},
+        {{"--version"}, "", "wendrak-cli " WENDRAK_VERSION "\n", "", 0},
+    });
     const RunResult help = Run({"gump", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.substr(0, 46), "Usage: wendrak-cli COMMAND [OPTION...] [ID...]");
@@ -311,38 +312,38 @@ TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
         "male paperdoll shows nothing; the female paperdoll shows nothing\n";
     const std::string defProblem = "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n";
     Check({
-            {{"gump", "--client", mul, "26A-26D"}, "", mulTable, defProblem, 1},
-            {{"gump", "-c", uop, "-f", "csv", "26D"},
-             "",
-             "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_"
-             "hex,"
-             "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
-             "0x26D,621,0xC5BD,50621,0xECCD,60621,unreadable,missing,,,,,the male paperdoll shows nothing; "
-             "the "
-             "female paperdoll shows nothing\n",
-             "wendrak-cli: gumpartLegacyMUL.uop: gump 0xC5BD: its data is zlib-compressed, which this reader "
-             "does not "
-             "unpack\n",
-             1},
-            {{"anim", "-c", uop, "-f", "csv", "ECCA", "C34F", "FFFF"},
-             "",
-             "gump_hex,gump_dec,gender,anim_hex,anim_dec,image,shown_hex,shown_dec,notes\n"
-             "0xECCA,60618,female,0x26A,618,missing,0xC5BA,50618,ambiguous: the female gump of 0x26A or the "
-             "male "
-             "gump of 0x297A; the female paperdoll shows the male gump\n"
-             "0xECCA,60618,male,0x297A,10618,missing,,,ambiguous: the female gump of 0x26A or the male gump "
-             "of "
-             "0x297A; the male paperdoll shows nothing\n"
-             "0xC34F,49999,,,,missing,,,no paperdoll gump: they start at 50000 (0xC350)\n"
-             "0xFFFF,65535,female,0x159F,5535,no slot,,,ambiguous: the female gump of 0x159F or the male "
-             "gump of "
-             "0x3CAF; no slot in the gump index (0 to 0xFFFE); the female paperdoll shows nothing\n"
-             "0xFFFF,65535,male,0x3CAF,15535,no slot,,,ambiguous: the female gump of 0x159F or the male gump "
-             "of "
-             "0x3CAF; no slot in the gump index (0 to 0xFFFE); the male paperdoll shows nothing\n",
-             "",
-             0},
-        });
+        {{"gump", "--client", mul, "26A-26D"}, "", mulTable, defProblem, 1},
+        {{"gump", "-c", uop, "-f", "csv", "26D"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_"
+         "hex,"
+         "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
+         "0x26D,621,0xC5BD,50621,0xECCD,60621,unreadable,missing,,,,,the male paperdoll shows nothing; "
+         "the "
+         "female paperdoll shows nothing\n",
+         "wendrak-cli: gumpartLegacyMUL.uop: gump 0xC5BD: its data is zlib-compressed, which this reader "
+         "does not "
+         "unpack\n",
+         1},
+        {{"anim", "-c", uop, "-f", "csv", "ECCA", "C34F", "FFFF"},
+         "",
+         "gump_hex,gump_dec,gender,anim_hex,anim_dec,image,shown_hex,shown_dec,notes\n"
+         "0xECCA,60618,female,0x26A,618,missing,0xC5BA,50618,ambiguous: the female gump of 0x26A or the "
+         "male "
+         "gump of 0x297A; the female paperdoll shows the male gump\n"
+         "0xECCA,60618,male,0x297A,10618,missing,,,ambiguous: the female gump of 0x26A or the male gump "
+         "of "
+         "0x297A; the male paperdoll shows nothing\n"
+         "0xC34F,49999,,,,missing,,,no paperdoll gump: they start at 50000 (0xC350)\n"
+         "0xFFFF,65535,female,0x159F,5535,no slot,,,ambiguous: the female gump of 0x159F or the male "
+         "gump of "
+         "0x3CAF; no slot in the gump index (0 to 0xFFFE); the female paperdoll shows nothing\n"
+         "0xFFFF,65535,male,0x3CAF,15535,no slot,,,ambiguous: the female gump of 0x159F or the male gump "
+         "of "
+         "0x3CAF; no slot in the gump index (0 to 0xFFFE); the male paperdoll shows nothing\n",
+         "",
+         0},
+    });
 
     // WENDRAK_CLIENT stands in for --client.
     const RunResult fromEnv = Run({"gump", "-f", "tsv", "26C"}, "", uop);
@@ -359,28 +360,28 @@ TEST_F(Clients, FreeAndGumpDef) {
         "unpack\n";
     const std::string defProblem = "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n";
     Check({
-            {{"free", "-c", mul, "--from", "268", "--to=271"},
-             "",
-             "0x269        1 free\n0x26D        1 free\n0x26F-0x271  3 free\n5 free from 0x268 to 0x271\n",
-             defProblem,
-             1},
-            {{"free", "-c", uop, "--from", "268", "--to", "271"},
-             "",
-             "0x269        1 free\n0x26F-0x271  3 free\n4 free from 0x268 to 0x271\n",
-             "",
-             0},
-            {{"free", "-c", uop, "-d", "--from", "616", "--to", "700", "--count", "2", "-f", "csv"},
-             "",
-             "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n"
-             "0x269,617,0xC5B9,50617,0xECC9,60617\n"
-             "0x26F,623,0xC5BF,50623,0xECCF,60623\n",
-             "",
-             0},
-            // 0x26B needs no line: gump.def replaces its female gump already.
-            {{"gumpdef", "-c", uop, "268-26D"}, "", "60616 {50616} 0\n60618 {50618} 0\n", zlib, 1},
-            {{"gumpdef", "-c", uop, "0"}, "", "60000 {50000} 0\n", "", 0},
-            {{"gumpdef", "-c", uop}, "", "60616 {50616} 0\n60618 {50618} 0\n", zlib, 1},
-        });
+        {{"free", "-c", mul, "--from", "268", "--to=271"},
+         "",
+         "0x269        1 free\n0x26D        1 free\n0x26F-0x271  3 free\n5 free from 0x268 to 0x271\n",
+         defProblem,
+         1},
+        {{"free", "-c", uop, "--from", "268", "--to", "271"},
+         "",
+         "0x269        1 free\n0x26F-0x271  3 free\n4 free from 0x268 to 0x271\n",
+         "",
+         0},
+        {{"free", "-c", uop, "-d", "--from", "616", "--to", "700", "--count", "2", "-f", "csv"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n"
+         "0x269,617,0xC5B9,50617,0xECC9,60617\n"
+         "0x26F,623,0xC5BF,50623,0xECCF,60623\n",
+         "",
+         0},
+        // 0x26B needs no line: gump.def replaces its female gump already.
+        {{"gumpdef", "-c", uop, "268-26D"}, "", "60616 {50616} 0\n60618 {50618} 0\n", zlib, 1},
+        {{"gumpdef", "-c", uop, "0"}, "", "60000 {50000} 0\n", "", 0},
+        {{"gumpdef", "-c", uop}, "", "60616 {50616} 0\n60618 {50618} 0\n", zlib, 1},
+    });
 }
 
 TEST_F(Clients, FolderProblems) {
@@ -391,26 +392,26 @@ TEST_F(Clients, FolderProblems) {
     EXPECT_EQ(none.err.rfind("wendrak-cli: " + missing + ": ", 0), 0u) << none.err;
 
     Check({
-            {{"free", "-c", Utf8(s_empty)},
-             "",
-             "",
-             "wendrak-cli: " + Utf8(s_empty) + ": holds neither gumpartLegacyMUL.uop nor gumpidx.mul\n",
-             1},
-            {{"gump", "-c", Utf8(s_broken), "26A"},
-             "",
-             "",
-             "wendrak-cli: gumpartlegacymul.uop: 3 bytes is too short for the 28-byte UOP header\n",
-             1},
-                    // An absent optional file changes no answer: a note, and 0.
-            {{"gump", "-c", Utf8(s_noArt), "-f", "csv", "26A"},
-             "",
-             "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_"
-             "hex,male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
-             "0x26A,618,0xC5BA,50618,0xECCA,60618,44x71,missing,0xC5BA,50618,0xC5BA,50618,the female "
-             "paperdoll shows the male gump\n",
-             "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n",
-             0},
-        });
+        {{"free", "-c", Utf8(s_empty)},
+         "",
+         "",
+         "wendrak-cli: " + Utf8(s_empty) + ": holds neither gumpartLegacyMUL.uop nor gumpidx.mul\n",
+         1},
+        {{"gump", "-c", Utf8(s_broken), "26A"},
+         "",
+         "",
+         "wendrak-cli: gumpartlegacymul.uop: 3 bytes is too short for the 28-byte UOP header\n",
+         1},
+        // An absent optional file changes no answer: a note, and 0.
+        {{"gump", "-c", Utf8(s_noArt), "-f", "csv", "26A"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_"
+         "hex,male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
+         "0x26A,618,0xC5BA,50618,0xECCA,60618,44x71,missing,0xC5BA,50618,0xC5BA,50618,the female "
+         "paperdoll shows the male gump\n",
+         "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n",
+         0},
+    });
 }
 
 #ifndef _WIN32
@@ -419,7 +420,8 @@ TEST_F(Clients, AFifoIsNoIndex) {
     const std::filesystem::path dir = s_root / "fifo";
     std::filesystem::create_directories(dir);
     ASSERT_EQ(mkfifo((dir / "gumpidx.mul").c_str(), 0600), 0);
-    Check({{{"gump", "-c", Utf8(dir), "26A"}, "", "", "wendrak-cli: gumpidx.mul: is not a regular file\n", 1}});
+    Check(
+        {{{"gump", "-c", Utf8(dir), "26A"}, "", "", "wendrak-cli: gumpidx.mul: is not a regular file\n", 1}});
 }
 #endif
 

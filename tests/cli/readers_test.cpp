@@ -105,9 +105,10 @@ TEST(MulGumpIndex, ReportsAPartRecordAndAMissingArtFile) {
     MemorySource source = Source(mul.index);
     GumpIndex index = ReadMulGumpIndex(source, "GUMPIDX.MUL", std::nullopt, "gumpart.mul");
     ASSERT_TRUE(index.Usable());
-    EXPECT_EQ(Texts(index.Problems()),
-              (std::vector<std::string>{"GUMPIDX.MUL: 30 bytes is not a whole number of 12-byte records",
-                                        "GUMPIDX.MUL: gumpart.mul not found: the images' data is not checked"}));
+    EXPECT_EQ(
+        Texts(index.Problems()),
+        (std::vector<std::string>{"GUMPIDX.MUL: 30 bytes is not a whole number of 12-byte records",
+                                  "GUMPIDX.MUL: gumpart.mul not found: the images' data is not checked"}));
     // A record cut short is damage; an absent art file changes no answer.
     EXPECT_EQ(index.Problems()[0].level, Level::Error);
     EXPECT_EQ(index.Problems()[1].level, Level::Note);
@@ -180,7 +181,8 @@ TEST(UopGumpIndex, ABadEntrySpoilsOnlyItsOwnAnswer) {
         EXPECT_TRUE(index.Occupied(id)) << id;
         const GumpInfo info = index.Info(id);
         EXPECT_EQ(info.state, GumpState::Unreadable) << id;
-        EXPECT_EQ(info.problem, (Problem{"g.uop", "gump " + Hex(id) + ": " + problems[id - 1], Level::Error})) << id;
+        EXPECT_EQ(info.problem, (Problem{"g.uop", "gump " + Hex(id) + ": " + problems[id - 1], Level::Error}))
+            << id;
     }
     EXPECT_EQ(index.Info(7).state, GumpState::Present);
     EXPECT_EQ(index.Info(7).width, 4);
@@ -276,19 +278,21 @@ TEST(GumpDef, ReadsReplacementsAndReportsBadLines) {
     EXPECT_EQ(def.Replacement(60624), 2u);
     EXPECT_FALSE(def.Replacement(60621));
     EXPECT_EQ(def.Size(), 4u);
-    EXPECT_EQ(Texts(def.Problems()), (std::vector<std::string>{
-                                  "gump.def: line 7: no gump ID from 0 to 65534 at the start",
-                                  "gump.def: line 8: no replacement gump ID from 0 to 65534",
-                                  "gump.def: line 9: the replacement list has no closing \"}\"",
-                                  "gump.def: line 10: something other than a hue after the replacement",
-                              }));
+    EXPECT_EQ(Texts(def.Problems()),
+              (std::vector<std::string>{
+                  "gump.def: line 7: no gump ID from 0 to 65534 at the start",
+                  "gump.def: line 8: no replacement gump ID from 0 to 65534",
+                  "gump.def: line 9: the replacement list has no closing \"}\"",
+                  "gump.def: line 10: something other than a hue after the replacement",
+              }));
 }
 
 TEST(GumpDef, ALongLineIsOneBadLine) {
     const std::string text = std::string(10000, '1') + "\n60618 {50618} 0";
     MemorySource source = Source(text);
     const GumpDef def = ReadGumpDef(source, "gump.def");
-    EXPECT_EQ(Texts(def.Problems()), std::vector<std::string>{"gump.def: line 1: longer than 4096 characters"});
+    EXPECT_EQ(Texts(def.Problems()),
+              std::vector<std::string>{"gump.def: line 1: longer than 4096 characters"});
     EXPECT_EQ(def.Replacement(60618), 50618u);
 }
 
@@ -329,10 +333,10 @@ TEST(TileData, TellsTheLayoutsApartByTheFileSize) {
     const std::string truncated = testing::WriteTileData(false, 2, {}).substr(0, 429000);
     MemorySource source = Source(truncated);
     const TileData data = ReadTileData(source, "tiledata.mul");
-    EXPECT_EQ(
-        Texts(data.problems),
-        std::vector<std::string>{"tiledata.mul: 429,000 bytes fits no tiledata layout (land block, then groups of 32 statics of 37 or "
-        "41 bytes)"});
+    EXPECT_EQ(Texts(data.problems),
+              std::vector<std::string>{"tiledata.mul: 429,000 bytes fits no tiledata layout (land block, "
+                                       "then groups of 32 statics of 37 or "
+                                       "41 bytes)"});
     EXPECT_EQ(data.wornAnims.count(), 0u);
 }
 
