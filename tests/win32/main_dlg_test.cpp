@@ -8,6 +8,10 @@
 #include "app/calc_app.h"
 #include "app/main_dlg.h"
 #include "core/page_layout.h"
+#include "pages/about_page.h"
+#include "pages/base_conv_page.h"
+#include "pages/gump_anim_page.h"
+#include "pages/help_page.h"
 #include "res/resource.h"
 #include "support.h"
 
@@ -86,6 +90,42 @@ TEST_F(MainWindow, FourTabLabelsWithTheirSpaces) {
         EXPECT_STREQ(text, labels[i]);
     }
     EXPECT_EQ(SendMessageW(Tabs(), TCM_GETCURSEL, 0, 0), 0);
+}
+
+template <class Page>
+bool IsA(CDialog* page) {
+    return dynamic_cast<Page*>(page) != nullptr;
+}
+
+// Tab by tab, the page of its class, made with the main window's object, and
+// its window from the page's template once the main window is created.
+TEST(MainWindowPages, EachTabHasItsPageMadeFromItsTemplate) {
+    struct Case {
+        const char* page;
+        UINT dialogId;
+        bool (*isOfItsClass)(CDialog*);
+    };
+    const Case cases[] = {
+        {"gump and animation IDs", IDD_PAGE_GUMPANIM, &IsA<CGumpAnimPage>},
+        {"number bases", IDD_PAGE_BASECONV, &IsA<CBaseConvPage>},
+        {"help", IDD_PAGE_HELP, &IsA<CHelpPage>},
+        {"about", IDD_PAGE_ABOUT, &IsA<CAboutPage>},
+    };
+    CMainDlg dlg;
+    ASSERT_EQ(dlg.m_tabs.m_nPageCount, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].page);
+        ASSERT_TRUE(dlg.m_tabs.m_pages[i]);
+        EXPECT_TRUE(cases[i].isOfItsClass(dlg.m_tabs.m_pages[i].get()));
+        EXPECT_EQ(dlg.m_tabs.m_pages[i]->m_hWnd, nullptr) << "no window before the main window's";
+    }
+    ASSERT_TRUE(dlg.Create(IDD_MAIN));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].page);
+        EXPECT_EQ(ControlIds(dlg.m_tabs.m_pages[i]->m_hWnd),
+                  ControlIds(ReadDialogTemplate(GetModuleHandleW(nullptr), cases[i].dialogId)));
+    }
+    dlg.DestroyWindow();
 }
 
 TEST_F(MainWindow, PagesAreChildrenOfTheTabsBelowTheFirstTab) {
