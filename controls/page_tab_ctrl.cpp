@@ -39,7 +39,7 @@ void CPageTabCtrl::LayoutPages() {
 
     for (int i = 0; i < m_nPageCount; ++i) {
         m_pages[i]->SetWindowPos(&wndTop, page.x, page.y, page.width, page.height,
-                                 i == 0 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+                                 i == m_nCurrentPage ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
     }
 }
 

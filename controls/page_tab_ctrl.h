@@ -27,6 +27,7 @@ public:
     // Creates the page windows as children of the tab control, after its
     // tab items exist, and places them below the row of tabs.
     void CreatePages();
+    // Places every page below the row of tabs; only the current one shows.
     void LayoutPages();
 
     std::unique_ptr<std::unique_ptr<CDialog>[]> m_pages;

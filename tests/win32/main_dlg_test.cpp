@@ -42,6 +42,23 @@ protected:
         return r;
     }
     void PressTab(int i) { ::PressTab(Tabs(), i); }
+    // Where the pages belong: below the first tab, from the strip's size now.
+    wendrak::PagePlacement PageRect() const {
+        RECT client;
+        GetClientRect(Tabs(), &client);
+        const RECT item = ItemRect(0);
+        return wendrak::ComputePageRect({client.left, client.top, client.right, client.bottom},
+                                        {item.left, item.top, item.right, item.bottom});
+    }
+    void ExpectPagesAt(const wendrak::PagePlacement& expected) const {
+        for (int i = 0; i < 4; ++i) {
+            RECT r;
+            GetWindowRect(Page(i), &r);
+            MapWindowPoints(nullptr, Tabs(), reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_EQ((wendrak::PagePlacement{r.left, r.top, r.right - r.left, r.bottom - r.top}), expected)
+                << "page " << i;
+        }
+    }
     int VisiblePage() const { return ::VisiblePage(m_dlg); }
     bool FocusInPage(int i) const {
         HWND focus = GetFocus();
@@ -129,25 +146,37 @@ TEST(MainWindowPages, EachTabHasItsPageMadeFromItsTemplate) {
 }
 
 TEST_F(MainWindow, PagesAreChildrenOfTheTabsBelowTheFirstTab) {
-    RECT client;
-    GetClientRect(Tabs(), &client);
-    const RECT item = ItemRect(0);
-    const wendrak::PagePlacement expected =
-        wendrak::ComputePageRect({client.left, client.top, client.right, client.bottom},
-                                 {item.left, item.top, item.right, item.bottom});
-    EXPECT_EQ(expected.y, item.bottom + 1);
-
+    const wendrak::PagePlacement expected = PageRect();
+    EXPECT_EQ(expected.y, ItemRect(0).bottom + 1);
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(Page(i)) << i;
         EXPECT_EQ(GetParent(Page(i)), Tabs());
-        RECT r;
-        GetWindowRect(Page(i), &r);
-        MapWindowPoints(nullptr, Tabs(), reinterpret_cast<POINT*>(&r), 2);
-        EXPECT_EQ((wendrak::PagePlacement{r.left, r.top, r.right - r.left, r.bottom - r.top}), expected)
-            << "page " << i;
     }
+    ExpectPagesAt(expected);
     EXPECT_EQ(VisiblePage(), 0);
     EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, 0);
+}
+
+// Laid out again, after the pages were moved and all shown and the strip
+// resized, the pages go below its first tab as it is now, and the current
+// page is the one that shows, whichever it is.
+TEST_F(MainWindow, LayoutPlacesThePagesAndShowsTheCurrentOne) {
+    RECT strip;
+    GetWindowRect(Tabs(), &strip);
+    MapWindowPoints(nullptr, m_dlg.m_hWnd, reinterpret_cast<POINT*>(&strip), 2);
+    for (int tab : {2, 0, 3, 1}) {
+        SCOPED_TRACE(tab);
+        PressTab(tab);
+        for (int i = 0; i < 4; ++i)
+            SetWindowPos(Page(i), nullptr, 3, 3, 40, 30, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowPos(Tabs(), nullptr, strip.left, strip.top, strip.right - strip.left - 10 * tab,
+                     strip.bottom - strip.top - 5 * tab, SWP_NOZORDER | SWP_NOACTIVATE);
+
+        m_dlg.m_tabs.LayoutPages();
+        EXPECT_EQ(VisiblePage(), tab);
+        EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, tab);
+        ExpectPagesAt(PageRect());
+    }
 }
 
 TEST_F(MainWindow, PressOnATabShowsAndFocusesItsPage) {
