@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/core/cases.h"
+
 namespace wendrak {
 namespace {
 
@@ -140,11 +142,9 @@ TEST(NumberFormat, SignedDecimalAndTwosComplementHex) {
 }
 
 TEST(InputErrorText, GermanTextsInWindows1252) {
-    EXPECT_STREQ(InputErrorText(InputError::NoChoice), "Keine Auswahl getroffen!");
-    EXPECT_STREQ(InputErrorText(InputError::Empty), "Das Eingabefeld ist leer!");
-    EXPECT_STREQ(InputErrorText(InputError::NotHex), "Die Eingabe ist keine Hexadezimalzahl!");
-    EXPECT_STREQ(InputErrorText(InputError::NotDec), "Die Eingabe ist keine Dezimalzahl!");
-    EXPECT_STREQ(InputErrorText(InputError::TooLarge), "Die Zahl ist zu gro\xDF!");
+    for (const cases::ErrorBox& box : cases::kErrorBoxes) {
+        EXPECT_STREQ(InputErrorText(box.error), box.text) << static_cast<int>(box.error);
+    }
 }
 
 }  // namespace
