@@ -1,11 +1,12 @@
 #include "main_dlg.h"
 
+#include "app/page_table.h"
 #include "layer/app.h"
 #include "res/resource.h"
 
 using namespace wendrak;
 
-CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
+CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_tabs(g_pageTable) {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_APP) : nullptr;
 }
 
@@ -29,10 +30,8 @@ BOOL CMainDlg::OnInitDialog() {
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-    m_tabs.InsertItem(0, " 2Gump  2Anim ");
-    m_tabs.InsertItem(1, " Hex Dezimal Rechner ");
-    m_tabs.InsertItem(2, " Hilfe ");
-    m_tabs.InsertItem(3, " About ");
+    for (size_t i = 0; i < g_pageTable.size(); ++i)
+        m_tabs.InsertItem(static_cast<int>(i), g_pageTable[i].label);
 
     m_tabs.CreatePages();
 

@@ -1,5 +1,5 @@
-// The main window: the tab strip with its four pages, the Close button and
-// the two links.
+// The main window: the tab strip with the pages of the page table, the Close
+// button and the two links.
 #pragma once
 
 #include "controls/link_label.h"

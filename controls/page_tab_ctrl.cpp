@@ -1,23 +1,15 @@
 #include "page_tab_ctrl.h"
 
 #include "core/page_layout.h"
-#include "pages/about_page.h"
-#include "pages/base_conv_page.h"
-#include "pages/gump_anim_page.h"
-#include "pages/help_page.h"
-#include "res/resource.h"
 
-CPageTabCtrl::CPageTabCtrl() {
-    m_pages[0] = new CGumpAnimPage(nullptr);
-    m_pages[1] = new CBaseConvPage(nullptr);
-    m_pages[2] = new CHelpPage(nullptr);
-    m_pages[3] = new CAboutPage(nullptr);
-    m_nPageCount = 4;
+CPageTabCtrl::CPageTabCtrl(std::span<const PageEntry> pages)
+    : m_pages(std::make_unique<std::unique_ptr<CDialog>[]>(pages.size())),
+      m_nPageCount(static_cast<int>(pages.size())),
+      m_table(pages) {
+    for (int i = 0; i < m_nPageCount; ++i) m_pages[i] = m_table[i].create();
 }
 
-CPageTabCtrl::~CPageTabCtrl() {
-    for (int i = 0; i < m_nPageCount; ++i) delete m_pages[i];
-}
+CPageTabCtrl::~CPageTabCtrl() = default;
 
 const MessageMap* CPageTabCtrl::GetMessageMap() const {
     static const MessageEntry entries[] = {
@@ -30,19 +22,13 @@ const MessageMap* CPageTabCtrl::GetMessageMap() const {
 
 void CPageTabCtrl::CreatePages() {
     m_nCurrentPage = 0;
-    m_pages[0]->Create(IDD_PAGE_GUMPANIM, this);
-    m_pages[1]->Create(IDD_PAGE_BASECONV, this);
-    m_pages[2]->Create(IDD_PAGE_HELP, this);
-    m_pages[3]->Create(IDD_PAGE_ABOUT, this);
-
-    m_pages[0]->ShowWindow(SW_SHOW);
-    m_pages[1]->ShowWindow(SW_HIDE);
-    m_pages[2]->ShowWindow(SW_HIDE);
-    m_pages[3]->ShowWindow(SW_HIDE);
+    for (int i = 0; i < m_nPageCount; ++i) m_pages[i]->Create(m_table[i].dialogId, this);
+    for (int i = 0; i < m_nPageCount; ++i) m_pages[i]->ShowWindow(i == m_nCurrentPage ? SW_SHOW : SW_HIDE);
 
     LayoutPages();
 }
 
+// Each page goes to the top in table order, which leaves the last on top.
 void CPageTabCtrl::LayoutPages() {
     RECT client, item{};
     GetClientRect(&client);
@@ -51,9 +37,9 @@ void CPageTabCtrl::LayoutPages() {
         wendrak::ComputePageRect({client.left, client.top, client.right, client.bottom},
                                  {item.left, item.top, item.right, item.bottom});
 
-    m_pages[0]->SetWindowPos(&wndTop, page.x, page.y, page.width, page.height, SWP_SHOWWINDOW);
-    for (int i = 1; i < m_nPageCount; ++i) {
-        m_pages[i]->SetWindowPos(&wndTop, page.x, page.y, page.width, page.height, SWP_HIDEWINDOW);
+    for (int i = 0; i < m_nPageCount; ++i) {
+        m_pages[i]->SetWindowPos(&wndTop, page.x, page.y, page.width, page.height,
+                                 i == m_nCurrentPage ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
     }
 }
 

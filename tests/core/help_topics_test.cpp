@@ -4,30 +4,26 @@
 
 #include <string>
 
+#include "tests/core/cases.h"
+
 namespace wendrak {
 namespace {
 
-const std::string kRule22(22, '_');
+using namespace cases;
+
+const std::string kRule(kHelpRuleLength, '_');
 const std::string kSeparator44 = std::string(1, '\n').append(44, '_').append(1, '\n');
 
-bool EndsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 TEST(HelpTopics, SevenEntriesInListOrderWithTheFifthBlank) {
-    const char* const lists[] = {"Anim ID", "Gump ID",          "Gump m\xE4nnlich", "Gump weiblich",
-                                 "",        "Animation Linken", "Gumpbild Patchen"};
-    const char* const headings[] = {
-        "Animations ID Hilfe", "Gumpbild ID Hilfe", "Gumpbild m\xE4nnlich", "Gumpbild weiblich", "",
-        "Animation Linken",    "Gumpbild Patchen"};
-    ASSERT_EQ(g_helpTopics.size(), 7u);
+    ASSERT_EQ(g_helpTopics.size(), std::size(kHelpEntries));
     for (size_t i = 0; i < g_helpTopics.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_STREQ(g_helpTopics[i].listText, lists[i]);
-        EXPECT_STREQ(g_helpTopics[i].heading, headings[i]);
-        EXPECT_EQ(g_helpTopics[i].rule, i == 4 ? std::string() : kRule22);
+        EXPECT_STREQ(g_helpTopics[i].listText, kHelpEntries[i].listText);
+        EXPECT_STREQ(g_helpTopics[i].heading, kHelpEntries[i].heading);
+        EXPECT_EQ(g_helpTopics[i].rule, i == kBlankHelpEntry ? std::string() : kRule);
     }
-    EXPECT_STREQ(g_helpTopics[4].body, "");
+    EXPECT_STREQ(g_helpTopics[kBlankHelpEntry].listText, "");
+    EXPECT_STREQ(g_helpTopics[kBlankHelpEntry].body, "");
 }
 
 TEST(HelpTopics, BodiesKeepEveryByte) {
@@ -39,31 +35,17 @@ TEST(HelpTopics, BodiesKeepEveryByte) {
         EXPECT_EQ(body.size(), sizes[i]);
         EXPECT_EQ(body.find_first_of("\r%"), std::string::npos);
     }
-    const std::string anim = g_helpTopics[0].body;
-    EXPECT_EQ(anim.rfind("Die Animation hat als eindeutige Zuordnung einen \n\nhexadezimalen", 0), 0u);
-    EXPECT_NE(anim.find("f\xFCr das m\xE4nnliche und\n\nweibliche"), std::string::npos);
-    EXPECT_NE(std::string(g_helpTopics[1].body).find("die ID.\n\n\nAls Beispiel"), std::string::npos);
-
-    for (int row : {2, 3}) {
-        const std::string body = g_helpTopics[row].body;
-        EXPECT_TRUE(EndsWith(body, "\n\nGumpbild.\n\n"));
-        EXPECT_NE(body.find("ben\xF6tigt man ein "), std::string::npos);
+    for (const HelpBodyPiece& piece : kHelpBodyPieces) {
+        EXPECT_TRUE(Holds(std::string(g_helpTopics[piece.entry].body), std::string(piece.text), piece.where))
+            << piece.entry << ": " << testing::PrintToString(std::string(piece.text));
     }
-
-    const std::string link = g_helpTopics[5].body;
-    const std::string patch = g_helpTopics[6].body;
-    EXPECT_NE(link.find(kSeparator44), std::string::npos);
-    EXPECT_NE(patch.find(kSeparator44), std::string::npos);
-    EXPECT_NE(link.find("Gegenst\xE4nde in\n\"Ultima Online\" einzuf\xFCgen."), std::string::npos);
-    EXPECT_TRUE(EndsWith(link, "\n\n\t\"Drevik\""));
-    EXPECT_NE(
-        patch.find(":\n   \"Pellarin\"\n   \"Ostrove\"\n   \"Grimbal\"\n   \"Sallo\"\t alle Tool\xB4s sind"),
-        std::string::npos);
+    EXPECT_NE(std::string(g_helpTopics[5].body).find(kSeparator44), std::string::npos);
+    EXPECT_NE(std::string(g_helpTopics[6].body).find(kSeparator44), std::string::npos);
 }
 
 TEST(FindHelpTopic, MatchesListTextsExactly) {
     for (const HelpTopic& topic : g_helpTopics) EXPECT_EQ(FindHelpTopic(topic.listText), &topic);
-    EXPECT_EQ(FindHelpTopic(""), &g_helpTopics[4]);
+    EXPECT_EQ(FindHelpTopic(""), &g_helpTopics[kBlankHelpEntry]);
     EXPECT_EQ(FindHelpTopic("gump id"), nullptr);
     EXPECT_EQ(FindHelpTopic("Gump ID "), nullptr);
     EXPECT_EQ(FindHelpTopic("Gump mannlich"), nullptr);
@@ -72,7 +54,7 @@ TEST(FindHelpTopic, MatchesListTextsExactly) {
 
 TEST(HelpTopics, InitialTexts) {
     EXPECT_STREQ(kHelpInitialHeading, "Hilfe");
-    EXPECT_EQ(kHelpInitialRule, kRule22);
+    EXPECT_EQ(kHelpInitialRule, kRule);
     EXPECT_STREQ(kHelpInitialBody, "");
 }
 

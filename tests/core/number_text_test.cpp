@@ -2,81 +2,110 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/core/cases.h"
+
 namespace wendrak {
 namespace {
 
+// Hexadecimal is read as sscanf "%x" reads it, decimal as atoi does, each
+// within 32 bits.
+enum class Reader { Hex, Dec };
+constexpr Reader kHex = Reader::Hex;
+constexpr Reader kDec = Reader::Dec;
+
+ParsedNumber Read(Reader reader, std::string_view text) {
+    return reader == kHex ? ParseHex(text) : ParseDec(text);
+}
+
 struct ParseCase {
+    Reader reader;
     const char* text;
     ParseStatus status;
     int32_t value;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
+    *os << (c.reader == kHex ? "hex" : "dec") << " \"" << c.text << '"';
 }
 
-class HexReading : public testing::TestWithParam<ParseCase> {};
+class NumberReadingCases : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(HexReading, ReadsAsScanfHexWithLimits) {
-    const ParsedNumber n = ParseHex(GetParam().text);
+TEST_P(NumberReadingCases, ReadsAsTheCRuntimeWithLimits) {
+    const ParsedNumber n = Read(GetParam().reader, GetParam().text);
     EXPECT_EQ(n.status, GetParam().status);
     EXPECT_EQ(n.value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HexReading,
-    testing::Values(ParseCase{"26A", ParseStatus::Ok, 0x26A}, ParseCase{"c5ba", ParseStatus::Ok, 0xC5BA},
-                    ParseCase{"  26a", ParseStatus::Ok, 0x26A}, ParseCase{"\t\n26a", ParseStatus::Ok, 0x26A},
-                    ParseCase{"26A xyz", ParseStatus::Ok, 0x26A}, ParseCase{"26G", ParseStatus::Ok, 0x26},
-                    // From C-runtime test suites.
-                    ParseCase{"0x519", ParseStatus::Ok, 0x519}, ParseCase{"0x51g", ParseStatus::Ok, 0x51},
-                    ParseCase{"+2a", ParseStatus::Ok, 42}, ParseCase{"0x2A", ParseStatus::Ok, 42},
-                    ParseCase{" 0x2A", ParseStatus::Ok, 42}, ParseCase{"-7b", ParseStatus::Ok, -123},
-                    ParseCase{"ffffffff", ParseStatus::Ok, -1}, ParseCase{"-0", ParseStatus::Ok, 0},
-                    // Limits of 32 bits.
-                    ParseCase{"7FFFFFFF", ParseStatus::Ok, INT32_MAX},
-                    ParseCase{"80000000", ParseStatus::Ok, INT32_MIN}, ParseCase{"-1", ParseStatus::Ok, -1},
-                    ParseCase{"-FFFFFFFF", ParseStatus::Ok, 1},
-                    ParseCase{"00000000FFFFFFFF", ParseStatus::Ok, -1},
-                    ParseCase{"100000000", ParseStatus::TooLarge, 0},
-                    ParseCase{"0x123456789", ParseStatus::TooLarge, 0},
-                    // "0x" without a digit reads the 0 and stops at the x.
-                    ParseCase{"0x", ParseStatus::Ok, 0}, ParseCase{"0xg", ParseStatus::Ok, 0},
-                    ParseCase{"-0X", ParseStatus::Ok, 0},
-                    // No number at all.
-                    ParseCase{"", ParseStatus::NoNumber, 0}, ParseCase{" ", ParseStatus::NoNumber, 0},
-                    ParseCase{"xyz", ParseStatus::NoNumber, 0}, ParseCase{"x1", ParseStatus::NoNumber, 0},
-                    ParseCase{"-", ParseStatus::NoNumber, 0}, ParseCase{"+ 1", ParseStatus::NoNumber, 0},
-                    ParseCase{"--1", ParseStatus::NoNumber, 0}));
+using enum ParseStatus;
 
-class DecReading : public testing::TestWithParam<ParseCase> {};
+const ParseCase kParseCases[] = {
+    {kHex, "26A", Ok, 0x26A},
+    {kHex, "c5ba", Ok, 0xC5BA},
+    {kHex, "  26a", Ok, 0x26A},
+    {kHex, "\t\n26a", Ok, 0x26A},
+    {kHex, "26A xyz", Ok, 0x26A},
+    {kHex, "26G", Ok, 0x26},
+    // From C-runtime test suites.
+    {kHex, "0x519", Ok, 0x519},
+    {kHex, "0x51g", Ok, 0x51},
+    {kHex, "+2a", Ok, 42},
+    {kHex, "0x2A", Ok, 42},
+    {kHex, " 0x2A", Ok, 42},
+    {kHex, "-7b", Ok, -123},
+    {kHex, "ffffffff", Ok, -1},
+    {kHex, "-0", Ok, 0},
+    // Limits of 32 bits.
+    {kHex, "7FFFFFFF", Ok, INT32_MAX},
+    {kHex, "80000000", Ok, INT32_MIN},
+    {kHex, "-1", Ok, -1},
+    {kHex, "-FFFFFFFF", Ok, 1},
+    {kHex, "00000000FFFFFFFF", Ok, -1},
+    {kHex, "100000000", TooLarge, 0},
+    {kHex, "0x123456789", TooLarge, 0},
+    // "0x" without a digit reads the 0 and stops at the x.
+    {kHex, "0x", Ok, 0},
+    {kHex, "0xg", Ok, 0},
+    {kHex, "-0X", Ok, 0},
+    // No number at all.
+    {kHex, "", NoNumber, 0},
+    {kHex, " ", NoNumber, 0},
+    {kHex, "xyz", NoNumber, 0},
+    {kHex, "x1", NoNumber, 0},
+    {kHex, "-", NoNumber, 0},
+    {kHex, "+ 1", NoNumber, 0},
+    {kHex, "--1", NoNumber, 0},
 
-TEST_P(DecReading, ReadsAsAtoiWithLimits) {
-    const ParsedNumber n = ParseDec(GetParam().text);
-    EXPECT_EQ(n.status, GetParam().status);
-    EXPECT_EQ(n.value, GetParam().value);
-}
+    {kDec, "255", Ok, 255},
+    {kDec, "  42", Ok, 42},
+    {kDec, "+42", Ok, 42},
+    {kDec, "-42", Ok, -42},
+    {kDec, "12abc", Ok, 12},
+    {kDec, "0x1A", Ok, 0},
+    // Limits of 32 bits.
+    {kDec, "2147483647", Ok, INT32_MAX},
+    {kDec, "-2147483648", Ok, INT32_MIN},
+    {kDec, "0000000000002147483647", Ok, INT32_MAX},
+    {kDec, "2147483648", TooLarge, 0},
+    {kDec, "-2147483649", TooLarge, 0},
+    {kDec, "99999999999999999999", TooLarge, 0},
+    // No number at all.
+    {kDec, "", NoNumber, 0},
+    {kDec, "abc", NoNumber, 0},
+    {kDec, "-", NoNumber, 0},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DecReading,
-    testing::Values(ParseCase{"255", ParseStatus::Ok, 255}, ParseCase{"  42", ParseStatus::Ok, 42},
-                    ParseCase{"+42", ParseStatus::Ok, 42}, ParseCase{"-42", ParseStatus::Ok, -42},
-                    ParseCase{"12abc", ParseStatus::Ok, 12}, ParseCase{"0x1A", ParseStatus::Ok, 0},
-                    ParseCase{"2147483647", ParseStatus::Ok, INT32_MAX},
-                    ParseCase{"-2147483648", ParseStatus::Ok, INT32_MIN},
-                    ParseCase{"0000000000002147483647", ParseStatus::Ok, INT32_MAX},
-                    ParseCase{"2147483648", ParseStatus::TooLarge, 0},
-                    ParseCase{"-2147483649", ParseStatus::TooLarge, 0},
-                    ParseCase{"99999999999999999999", ParseStatus::TooLarge, 0},
-                    ParseCase{"", ParseStatus::NoNumber, 0}, ParseCase{"abc", ParseStatus::NoNumber, 0},
-                    ParseCase{"-", ParseStatus::NoNumber, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, NumberReadingCases, testing::ValuesIn(kParseCases));
 
 TEST(NumberReading, EndsAtTheFirstCharacterThatIsNotPartOfTheNumber) {
-    EXPECT_EQ(ParseHex("26A xyz").end, 3u);
-    EXPECT_EQ(ParseHex("  -0x51g").end, 7u);
-    EXPECT_EQ(ParseHex("0x").end, 1u);
-    EXPECT_EQ(ParseDec(" +12abc").end, 4u);
-    EXPECT_EQ(ParseDec("0x1A").end, 1u);
+    struct Case {
+        Reader reader;
+        const char* text;
+        size_t end;
+    };
+    const Case cases[] = {
+        {kHex, "26A xyz", 3}, {kHex, "  -0x51g", 7}, {kHex, "0x", 1}, {kDec, " +12abc", 4}, {kDec, "0x1A", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Read(c.reader, c.text).end, c.end) << c.text;
 }
 
 TEST(NumberFormat, DigitsOfSixtyFourBits) {
@@ -113,11 +142,9 @@ TEST(NumberFormat, SignedDecimalAndTwosComplementHex) {
 }
 
 TEST(InputErrorText, GermanTextsInWindows1252) {
-    EXPECT_STREQ(InputErrorText(InputError::NoChoice), "Keine Auswahl getroffen!");
-    EXPECT_STREQ(InputErrorText(InputError::Empty), "Das Eingabefeld ist leer!");
-    EXPECT_STREQ(InputErrorText(InputError::NotHex), "Die Eingabe ist keine Hexadezimalzahl!");
-    EXPECT_STREQ(InputErrorText(InputError::NotDec), "Die Eingabe ist keine Dezimalzahl!");
-    EXPECT_STREQ(InputErrorText(InputError::TooLarge), "Die Zahl ist zu gro\xDF!");
+    for (const cases::ErrorBox& box : cases::kErrorBoxes) {
+        EXPECT_STREQ(InputErrorText(box.error), box.text) << static_cast<int>(box.error);
+    }
 }
 
 }  // namespace

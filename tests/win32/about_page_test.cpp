@@ -10,6 +10,7 @@
 #include "page_fixture.h"
 #include "pages/about_page.h"
 #include "support.h"
+#include "version.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
 TEST_F(AboutPage, ShowsItsLinesInsideTheFrame) {
     const std::vector<HWND> controls = Children(Page());
     ASSERT_EQ(controls.size(), 7u);
-    const char* const texts[] = {"Wendrak Version 2.0",
+    const char* const texts[] = {"Wendrak Version " WENDRAK_VERSION,
                                  "Copyright (C) 2026 Selvane",
                                  "Powered by",
                                  "Die Tolvik Online-Gemeinschaft",

@@ -7,10 +7,17 @@
 #include "res/resource.h"
 #include "page_fixture.h"
 #include "support.h"
+#include "tests/core/cases.h"
 
 using namespace wendrak;
+using namespace wendrak::cases;
 
 namespace {
+
+// The radio button that chooses each direction.
+int RadioOf(ConvMode mode) {
+    return mode == ConvModeToHex ? IDC_MODE_HEX : IDC_MODE_DEC;
+}
 
 class BaseConvPage : public PageFixture<CBaseConvPage, 1> {
 protected:
@@ -52,40 +59,21 @@ TEST_F(BaseConvPage, RadioButtonsOnlyChooseTheDirection) {
 }
 
 TEST_F(BaseConvPage, ConvertsInTheChosenDirection) {
-    struct Case {
-        int radio;
-        const char* input;
-        const char* output;
-    };
-    const Case cases[] = {
-        {IDC_MODE_HEX, "255", "FF"},
-        {IDC_MODE_HEX, "50618", "C5BA"},
-        {IDC_MODE_HEX, "-1", "FFFFFFFF"},
-        {IDC_MODE_HEX, "-2147483648", "80000000"},
-        {IDC_MODE_HEX, "2147483647", "7FFFFFFF"},
-        {IDC_MODE_HEX, "12abc", "C"},
-        {IDC_MODE_HEX, "  42", "2A"},
-        {IDC_MODE_HEX, "+42", "2A"},
-        {IDC_MODE_DEC, "FF", "255"},
-        {IDC_MODE_DEC, "ff", "255"},
-        {IDC_MODE_DEC, "0x1A", "26"},
-        {IDC_MODE_DEC, "12", "18"},
-        {IDC_MODE_DEC, "C5BA", "50618"},
-        {IDC_MODE_DEC, "FFFFFFFF", "-1"},
-        {IDC_MODE_DEC, "80000000", "-2147483648"},
-        {IDC_MODE_DEC, "7FFFFFFF", "2147483647"},
-    };
     MessageBoxCatcher boxes;
-    for (const Case& c : cases) {
-        Choose(c.radio);
-        EXPECT_EQ(Convert(c.input), W(c.output)) << c.input;
+    for (const BaseCase& c : kBaseCases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        const bool toHex = c.mode == ConvModeToHex;
+        // The number last read in the other base stays.
+        const int32_t other = toHex ? m_page->m_nHexValue : m_page->m_nDecValue;
+        Choose(RadioOf(c.mode));
+        EXPECT_EQ(Convert(c.input), W(c.output));
         EXPECT_EQ(ItemText(m_page->m_hWnd, IDC_INPUT), W(c.input)) << "kept as typed";
         EXPECT_EQ(m_page->m_strInput, c.input);
         EXPECT_EQ(m_page->m_strOutput, c.output);
+        EXPECT_EQ(toHex ? m_page->m_nDecValue : m_page->m_nHexValue, c.value) << "read in its base";
+        EXPECT_EQ(toHex ? m_page->m_nHexValue : m_page->m_nDecValue, other);
     }
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(m_page->m_nDecValue, 42) << "last read as decimal";
-    EXPECT_EQ(m_page->m_nHexValue, 0x7FFFFFFF) << "last read as hexadecimal";
 }
 
 TEST_F(BaseConvPage, DirectionHoldsAcrossPageSwitches) {
@@ -98,34 +86,18 @@ TEST_F(BaseConvPage, DirectionHoldsAcrossPageSwitches) {
 }
 
 // Each refused conversion shows the page's error box and changes nothing:
-// neither a text nor a member.
+// neither a text nor a member. The cases with no direction come first, as
+// none is chosen yet; a direction no button chooses is not the page's.
 TEST_F(BaseConvPage, RefusedConversionShowsTheErrorBoxAndChangesNothing) {
-    struct Case {
-        int radio;  // 0: none chosen yet
-        const char* input;
-        const char* message;
-    };
-    const Case cases[] = {
-        {0, "", "Keine Auswahl getroffen!"},
-        {0, "FF", "Keine Auswahl getroffen!"},
-        {IDC_MODE_HEX, "", "Das Eingabefeld ist leer!"},
-        {IDC_MODE_DEC, "", "Das Eingabefeld ist leer!"},
-        {IDC_MODE_HEX, "abc", "Die Eingabe ist keine Dezimalzahl!"},
-        {IDC_MODE_HEX, "xyz", "Die Eingabe ist keine Dezimalzahl!"},
-        {IDC_MODE_DEC, "xyz", "Die Eingabe ist keine Hexadezimalzahl!"},
-        {IDC_MODE_HEX, "2147483648", "Die Zahl ist zu gro\337!"},
-        {IDC_MODE_HEX, "-2147483649", "Die Zahl ist zu gro\337!"},
-        {IDC_MODE_DEC, "100000000", "Die Zahl ist zu gro\337!"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        if (c.radio) {
+    auto refuses = [&](const RefusedBase& c) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        if (c.mode != ConvModeNone) {
             // An earlier conversion in each direction leaves something to keep.
             Choose(IDC_MODE_HEX);
             Convert("42");
             Choose(IDC_MODE_DEC);
             Convert("FF");
-            Choose(c.radio);
+            Choose(RadioOf(c.mode));
         }
         const CString input = m_page->m_strInput, outputMember = m_page->m_strOutput;
         const std::wstring output = ItemText(m_page->m_hWnd, IDC_OUTPUT);
@@ -135,7 +107,7 @@ TEST_F(BaseConvPage, RefusedConversionShowsTheErrorBoxAndChangesNothing) {
         EXPECT_EQ(Convert(c.input), output);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         const MessageBoxCatcher::Box& box = boxes.boxes[0];
-        EXPECT_EQ(box.text, W(c.message));
+        EXPECT_EQ(box.text, W(ErrorBoxText(c.error)));
         EXPECT_EQ(box.caption, L"Fehler");
         EXPECT_TRUE(box.handIcon);
         EXPECT_TRUE(box.okOnly);
@@ -144,6 +116,12 @@ TEST_F(BaseConvPage, RefusedConversionShowsTheErrorBoxAndChangesNothing) {
         EXPECT_EQ(m_page->m_strOutput, outputMember);
         EXPECT_EQ(m_page->m_nDecValue, dec);
         EXPECT_EQ(m_page->m_nHexValue, hex);
+    };
+    for (const RefusedBase& c : kRefusedBases) {
+        if (c.mode == ConvModeNone) refuses(c);
+    }
+    for (const RefusedBase& c : kRefusedBases) {
+        if (c.mode == ConvModeToHex || c.mode == ConvModeToDec) refuses(c);
     }
 }
 

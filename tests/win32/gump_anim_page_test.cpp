@@ -7,8 +7,25 @@
 #include "res/resource.h"
 #include "page_fixture.h"
 #include "support.h"
+#include "tests/core/cases.h"
+
+using namespace wendrak;
+using namespace wendrak::cases;
 
 namespace {
+
+// The button that adds each offset.
+int ButtonOf(int32_t offset) {
+    const std::pair<int32_t, int> buttons[] = {{kGumpMale, IDC_GUMP_MALE},
+                                               {kGumpFemale, IDC_GUMP_FEMALE},
+                                               {kAnimMale, IDC_ANIM_MALE},
+                                               {kAnimFemale, IDC_ANIM_FEMALE}};
+    for (const auto& [added, button] : buttons) {
+        if (added == offset) return button;
+    }
+    ADD_FAILURE() << "no button adds " << offset;
+    return 0;
+}
 
 class GumpAnimPage : public PageFixture<CGumpAnimPage, 0> {
 protected:
@@ -30,18 +47,19 @@ TEST_F(GumpAnimPage, StartsEmpty) {
 
 TEST_F(GumpAnimPage, EachButtonAddsItsOffset) {
     MessageBoxCatcher boxes;
-    EXPECT_EQ(Convert("26A", IDC_GUMP_MALE), (Shown{L"50618", L"C5BA"}));
-    EXPECT_EQ(Convert("26A", IDC_GUMP_FEMALE), (Shown{L"60618", L"ECCA"}));
-    EXPECT_EQ(Convert("c5ba", IDC_ANIM_MALE), (Shown{L"618", L"26A"}));
-    EXPECT_EQ(Convert("ECCA", IDC_ANIM_FEMALE), (Shown{L"618", L"26A"}));
-    EXPECT_EQ(Convert("10", IDC_ANIM_MALE), (Shown{L"-49984", L"FFFF3CC0"}));
-    EXPECT_EQ(Convert("7FFFFFFF", IDC_GUMP_MALE), (Shown{L"-2147433649", L"8000C34F"}));
+    for (const IdCase& c : kIdCases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        EXPECT_EQ(Convert(c.input, ButtonOf(c.offset)), (Shown{W(c.dec), W(c.hex)}));
+        EXPECT_EQ(m_page->m_strResultDec, c.dec);
+        EXPECT_EQ(m_page->m_strResultHex, c.hex);
+        // The page's record of the conversion, step by step.
+        EXPECT_EQ(static_cast<uint32_t>(m_page->m_nResult) - static_cast<uint32_t>(m_page->m_nParsed),
+                  static_cast<uint32_t>(c.offset));
+        EXPECT_EQ(FormatDec(m_page->m_nResult), c.dec);
+        EXPECT_EQ(m_page->m_strDecimal, FormatDec(m_page->m_nParsed).c_str());
+        EXPECT_EQ(m_page->m_nValue, m_page->m_nParsed);
+    }
     EXPECT_TRUE(boxes.boxes.empty());
-
-    EXPECT_EQ(m_page->m_nParsed, 0x7FFFFFFF);
-    EXPECT_EQ(m_page->m_nValue, 0x7FFFFFFF);
-    EXPECT_EQ(m_page->m_nResult, -2147433649);
-    EXPECT_EQ(m_page->m_strDecimal, "2147483647");
 }
 
 TEST_F(GumpAnimPage, InputStaysAsTyped) {
@@ -51,26 +69,18 @@ TEST_F(GumpAnimPage, InputStaysAsTyped) {
     EXPECT_EQ(ItemText(m_page->m_hWnd, IDC_OUTPUT), L"50618");
 }
 
-// Each refused input shows the page's error box and changes nothing.
+// Each refused input shows the page's error box and changes nothing, on
+// every button.
 TEST_F(GumpAnimPage, RefusedInputShowsTheErrorBoxAndChangesNothing) {
-    struct Case {
-        const char* input;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"", "Das Eingabefeld ist leer!"},
-        {" ", "Die Eingabe ist keine Hexadezimalzahl!"},
-        {"xyz", "Die Eingabe ist keine Hexadezimalzahl!"},
-        {"123456789", "Die Zahl ist zu gro\337!"},
-    };
     Convert("26A", IDC_GUMP_MALE);
-    for (const Case& c : cases) {
-        for (int button : {IDC_GUMP_MALE, IDC_GUMP_FEMALE, IDC_ANIM_MALE, IDC_ANIM_FEMALE}) {
+    for (const RefusedId& c : kRefusedIds) {
+        for (int32_t offset : kIdOffsets) {
+            SCOPED_TRACE(testing::Message() << '"' << c.input << "\" " << offset);
             MessageBoxCatcher boxes;
-            EXPECT_EQ(Convert(c.input, button), (Shown{L"50618", L"C5BA"})) << c.input;
-            ASSERT_EQ(boxes.boxes.size(), 1u) << c.input;
+            EXPECT_EQ(Convert(c.input, ButtonOf(offset)), (Shown{L"50618", L"C5BA"}));
+            ASSERT_EQ(boxes.boxes.size(), 1u);
             const MessageBoxCatcher::Box& box = boxes.boxes[0];
-            EXPECT_EQ(box.text, W(c.message));
+            EXPECT_EQ(box.text, W(ErrorBoxText(c.error)));
             EXPECT_EQ(box.caption, L"Fehler");
             EXPECT_TRUE(box.handIcon);
             EXPECT_TRUE(box.okOnly);

@@ -10,8 +10,10 @@
 #include "res/resource.h"
 #include "page_fixture.h"
 #include "support.h"
+#include "tests/core/cases.h"
 
 using namespace wendrak;
+using namespace wendrak::cases;
 
 namespace {
 
@@ -24,6 +26,12 @@ protected:
         ASSERT_NE(SendMessageW(List(), LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r)), LB_ERR);
         PressAt(List(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
+    std::wstring ListText(int i) const {
+        wchar_t text[64] = {};
+        if (SendMessageW(List(), LB_GETTEXTLEN, i, 0) >= 64) return L"(too long)";
+        SendMessageW(List(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
     int Selected() const { return static_cast<int>(SendMessageW(List(), LB_GETCURSEL, 0, 0)); }
     struct Shown {
         std::wstring heading, rule, body;
@@ -35,7 +43,7 @@ protected:
     }
 };
 
-const std::wstring kRule(22, L'_');
+const std::wstring kRule(kHelpRuleLength, L'_');
 
 TEST_F(HelpPage, StartsWithTheHelpHeadingAndNoSelection) {
     EXPECT_EQ(Texts(), (Shown{L"Hilfe", kRule, L""}));
@@ -44,16 +52,10 @@ TEST_F(HelpPage, StartsWithTheHelpHeadingAndNoSelection) {
 }
 
 TEST_F(HelpPage, ListsTheSevenEntriesUnsorted) {
-    const wchar_t* const expected[] = {L"Anim ID",         L"Gump ID", L"Gump m\u00e4nnlich",
-                                       L"Gump weiblich",   L"",        L"Animation Linken",
-                                       L"Gumpbild Patchen"};
-    ASSERT_EQ(SendMessageW(List(), LB_GETCOUNT, 0, 0), 7);
-    for (int i = 0; i < 7; ++i) {
-        wchar_t text[64] = {};
-        ASSERT_LT(SendMessageW(List(), LB_GETTEXTLEN, i, 0), 64);
-        SendMessageW(List(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
-        EXPECT_STREQ(text, expected[i]) << i;
-    }
+    ASSERT_EQ(SendMessageW(List(), LB_GETCOUNT, 0, 0), static_cast<LRESULT>(std::size(kHelpEntries)));
+    for (int i = 0; i < static_cast<int>(std::size(kHelpEntries)); ++i)
+        EXPECT_EQ(ListText(i), W(kHelpEntries[i].listText)) << i;
+    EXPECT_EQ(ListText(2), L"Gump m\u00e4nnlich");
 }
 
 TEST_F(HelpPage, EachEntryShowsItsTextsAndKeepsTheHighlight) {
@@ -62,15 +64,12 @@ TEST_F(HelpPage, EachEntryShowsItsTextsAndKeepsTheHighlight) {
         const HelpTopic& topic = g_helpTopics[i];
         Choose(i);
         EXPECT_EQ(Texts(), (Shown{W(topic.heading), kRule, W(topic.body)}));
+        EXPECT_EQ(Texts().heading, W(kHelpEntries[i].heading));
         EXPECT_EQ(Selected(), i);
         EXPECT_EQ(m_page->m_strTopic, topic.listText);
         EXPECT_EQ(m_page->m_strTitle, topic.heading);
         EXPECT_EQ(m_page->m_strText, topic.body);
     }
-    Choose(0);
-    EXPECT_EQ(ItemText(m_page->m_hWnd, IDC_TOPIC_TITLE), L"Animations ID Hilfe");
-    Choose(1);
-    EXPECT_EQ(ItemText(m_page->m_hWnd, IDC_TOPIC_TITLE), L"Gumpbild ID Hilfe");
     Choose(2);
     EXPECT_EQ(ItemText(m_page->m_hWnd, IDC_TOPIC_TITLE), L"Gumpbild m\u00e4nnlich");
 }
@@ -78,23 +77,26 @@ TEST_F(HelpPage, EachEntryShowsItsTextsAndKeepsTheHighlight) {
 // The statics hold the bodies' bytes exactly: bare line feeds, tabs and
 // trailing blanks, and the acute accent of body 7.
 TEST_F(HelpPage, BodiesReachTheScreenByteForByte) {
-    Choose(2);
-    std::wstring body = Texts().body;
-    EXPECT_EQ(body.substr(body.size() - 13), L"\n\nGumpbild.\n\n");
-    EXPECT_EQ(body.find(L'\r'), std::wstring::npos);
-    Choose(5);
-    body = Texts().body;
-    EXPECT_EQ(body.substr(body.size() - 11), L"\n\n\t\"Drevik\"");
+    for (const HelpBodyPiece& piece : kHelpBodyPieces) {
+        SCOPED_TRACE(testing::Message()
+                     << piece.entry << ": " << testing::PrintToString(std::string(piece.text)));
+        Choose(static_cast<int>(piece.entry));
+        EXPECT_TRUE(Holds(Texts().body, W(piece.text), piece.where));
+    }
+    for (int i = 0; i < static_cast<int>(std::size(kHelpEntries)); ++i) {
+        Choose(i);
+        EXPECT_EQ(Texts().body.find(L'\r'), std::wstring::npos) << i;
+    }
     Choose(6);
-    body = Texts().body;
-    EXPECT_NE(body.find(L"\"Sallo\"\t alle Tool\u00b4s sind auf Tolvik zu finden."), std::wstring::npos);
+    EXPECT_NE(Texts().body.find(L"alle Tool\u00b4s sind"), std::wstring::npos);
 }
 
 TEST_F(HelpPage, BlankEntryClearsAllThreeTexts) {
+    const int blank = static_cast<int>(kBlankHelpEntry);
     Choose(1);
-    Choose(4);
+    Choose(blank);
     EXPECT_EQ(Texts(), (Shown{L"", L"", L""}));
-    EXPECT_EQ(Selected(), 4) << "the highlight stays on the blank entry";
+    EXPECT_EQ(Selected(), blank) << "the highlight stays on the blank entry";
     Choose(3);
     EXPECT_EQ(Texts(), (Shown{L"Gumpbild weiblich", kRule, W(g_helpTopics[3].body)}));
 }

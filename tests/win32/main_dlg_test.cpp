@@ -8,6 +8,10 @@
 #include "app/calc_app.h"
 #include "app/main_dlg.h"
 #include "core/page_layout.h"
+#include "pages/about_page.h"
+#include "pages/base_conv_page.h"
+#include "pages/gump_anim_page.h"
+#include "pages/help_page.h"
 #include "res/resource.h"
 #include "support.h"
 
@@ -38,6 +42,23 @@ protected:
         return r;
     }
     void PressTab(int i) { ::PressTab(Tabs(), i); }
+    // Where the pages belong: below the first tab, from the strip's size now.
+    wendrak::PagePlacement PageRect() const {
+        RECT client;
+        GetClientRect(Tabs(), &client);
+        const RECT item = ItemRect(0);
+        return wendrak::ComputePageRect({client.left, client.top, client.right, client.bottom},
+                                        {item.left, item.top, item.right, item.bottom});
+    }
+    void ExpectPagesAt(const wendrak::PagePlacement& expected) const {
+        for (int i = 0; i < 4; ++i) {
+            RECT r;
+            GetWindowRect(Page(i), &r);
+            MapWindowPoints(nullptr, Tabs(), reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_EQ((wendrak::PagePlacement{r.left, r.top, r.right - r.left, r.bottom - r.top}), expected)
+                << "page " << i;
+        }
+    }
     int VisiblePage() const { return ::VisiblePage(m_dlg); }
     bool FocusInPage(int i) const {
         HWND focus = GetFocus();
@@ -88,26 +109,74 @@ TEST_F(MainWindow, FourTabLabelsWithTheirSpaces) {
     EXPECT_EQ(SendMessageW(Tabs(), TCM_GETCURSEL, 0, 0), 0);
 }
 
-TEST_F(MainWindow, PagesAreChildrenOfTheTabsBelowTheFirstTab) {
-    RECT client;
-    GetClientRect(Tabs(), &client);
-    const RECT item = ItemRect(0);
-    const wendrak::PagePlacement expected =
-        wendrak::ComputePageRect({client.left, client.top, client.right, client.bottom},
-                                 {item.left, item.top, item.right, item.bottom});
-    EXPECT_EQ(expected.y, item.bottom + 1);
+template <class Page>
+bool IsA(CDialog* page) {
+    return dynamic_cast<Page*>(page) != nullptr;
+}
 
+// Tab by tab, the page of its class, made with the main window's object, and
+// its window from the page's template once the main window is created.
+TEST(MainWindowPages, EachTabHasItsPageMadeFromItsTemplate) {
+    struct Case {
+        const char* page;
+        UINT dialogId;
+        bool (*isOfItsClass)(CDialog*);
+    };
+    const Case cases[] = {
+        {"gump and animation IDs", IDD_PAGE_GUMPANIM, &IsA<CGumpAnimPage>},
+        {"number bases", IDD_PAGE_BASECONV, &IsA<CBaseConvPage>},
+        {"help", IDD_PAGE_HELP, &IsA<CHelpPage>},
+        {"about", IDD_PAGE_ABOUT, &IsA<CAboutPage>},
+    };
+    CMainDlg dlg;
+    ASSERT_EQ(dlg.m_tabs.m_nPageCount, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].page);
+        ASSERT_TRUE(dlg.m_tabs.m_pages[i]);
+        EXPECT_TRUE(cases[i].isOfItsClass(dlg.m_tabs.m_pages[i].get()));
+        EXPECT_EQ(dlg.m_tabs.m_pages[i]->m_hWnd, nullptr) << "no window before the main window's";
+    }
+    ASSERT_TRUE(dlg.Create(IDD_MAIN));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].page);
+        EXPECT_EQ(ControlIds(dlg.m_tabs.m_pages[i]->m_hWnd),
+                  ControlIds(ReadDialogTemplate(GetModuleHandleW(nullptr), cases[i].dialogId)));
+    }
+    dlg.DestroyWindow();
+}
+
+TEST_F(MainWindow, PagesAreChildrenOfTheTabsBelowTheFirstTab) {
+    const wendrak::PagePlacement expected = PageRect();
+    EXPECT_EQ(expected.y, ItemRect(0).bottom + 1);
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(Page(i)) << i;
         EXPECT_EQ(GetParent(Page(i)), Tabs());
-        RECT r;
-        GetWindowRect(Page(i), &r);
-        MapWindowPoints(nullptr, Tabs(), reinterpret_cast<POINT*>(&r), 2);
-        EXPECT_EQ((wendrak::PagePlacement{r.left, r.top, r.right - r.left, r.bottom - r.top}), expected)
-            << "page " << i;
     }
+    ExpectPagesAt(expected);
     EXPECT_EQ(VisiblePage(), 0);
     EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, 0);
+}
+
+// Laid out again, after the pages were moved and all shown and the strip
+// resized, the pages go below its first tab as it is now, and the current
+// page is the one that shows, whichever it is.
+TEST_F(MainWindow, LayoutPlacesThePagesAndShowsTheCurrentOne) {
+    RECT strip;
+    GetWindowRect(Tabs(), &strip);
+    MapWindowPoints(nullptr, m_dlg.m_hWnd, reinterpret_cast<POINT*>(&strip), 2);
+    for (int tab : {2, 0, 3, 1}) {
+        SCOPED_TRACE(tab);
+        PressTab(tab);
+        for (int i = 0; i < 4; ++i)
+            SetWindowPos(Page(i), nullptr, 3, 3, 40, 30, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowPos(Tabs(), nullptr, strip.left, strip.top, strip.right - strip.left - 10 * tab,
+                     strip.bottom - strip.top - 5 * tab, SWP_NOZORDER | SWP_NOACTIVATE);
+
+        m_dlg.m_tabs.LayoutPages();
+        EXPECT_EQ(VisiblePage(), tab);
+        EXPECT_EQ(m_dlg.m_tabs.m_nCurrentPage, tab);
+        ExpectPagesAt(PageRect());
+    }
 }
 
 TEST_F(MainWindow, PressOnATabShowsAndFocusesItsPage) {

@@ -13,7 +13,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dlg.Create(IDD_MAIN));
         PressTab(m_dlg.GetDlgItem(IDC_TABS), Index);
-        m_page = static_cast<Page*>(m_dlg.m_tabs.m_pages[Index]);
+        m_page = dynamic_cast<Page*>(m_dlg.m_tabs.m_pages[Index].get());
+        ASSERT_TRUE(m_page) << "page " << Index << " is not of its class";
         ASSERT_TRUE(IsWindowVisible(m_page->m_hWnd));
     }
     void TearDown() override { m_dlg.DestroyWindow(); }

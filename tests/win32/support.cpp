@@ -374,3 +374,16 @@ DialogTemplate ReadDialogTemplate(HMODULE module, UINT id) {
     }
     return t;
 }
+
+std::vector<WORD> ControlIds(const DialogTemplate& t) {
+    std::vector<WORD> ids;
+    for (const TemplateItem& item : t.items) ids.push_back(static_cast<WORD>(item.id));
+    return ids;
+}
+
+std::vector<WORD> ControlIds(HWND dialog) {
+    std::vector<WORD> ids;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ids.push_back(static_cast<WORD>(GetDlgCtrlID(child)));
+    return ids;
+}

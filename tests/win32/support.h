@@ -105,3 +105,8 @@ struct DialogTemplate {
 
 // Reads dialog template id of the given module; fails the test if absent.
 DialogTemplate ReadDialogTemplate(HMODULE module, UINT id);
+
+// The control IDs of a template, and of a dialog's child windows, in their
+// order; as 16 bits, which is all a template that is not extended holds.
+std::vector<WORD> ControlIds(const DialogTemplate& t);
+std::vector<WORD> ControlIds(HWND dialog);
