@@ -7,7 +7,7 @@
 namespace wendrak::cli {
 namespace {
 
-constexpr CommandSet kAll = 0x3F;
+constexpr CommandSet kAll = ~CommandSet{0};
 constexpr CommandSet kIdCommands =
     Only(Command::Gump) | Only(Command::Anim) | Only(Command::Free) | Only(Command::GumpDef);
 
@@ -22,7 +22,8 @@ const CommandDefinition kCommandRows[] = {
     {"dec", Command::Dec, "N...", "hexadecimal numbers in decimal", true, false, false, RunBase},
     {"free", Command::Free, "",
      "animation IDs whose male and female gump slots are both empty\n"
-     "and that no wearable item of tiledata.mul names (needs a client)",
+     "and that no wearable item of tiledata.mul names (needs a\n"
+     "client)",
      false, true, true, RunFree},
     {"gumpdef", Command::GumpDef, "[ID...]",
      "gump.def lines that show the male art on the female paperdoll\n"
@@ -84,9 +85,10 @@ const OptionDefinition kOptionRows[] = {
     {"hex-style", 0, "STYLE", "0x (default, 0xC5BA), plain (C5BA) or sphere (0C5BA)",
      kAll & ~Only(Command::GumpDef), kNotForGumpDef, ApplyHexStyle},
     {"client", 'c', "DIR",
-     "an installed client's folder (default: $WENDRAK_CLIENT);\n"
-     "gump and anim then tell whether each gump exists, its\n"
-     "size, and what each paperdoll shows",
+     "an installed client's folder (default: the folder\n"
+     "in $WENDRAK_CLIENT); gump and anim then tell whether\n"
+     "each gump exists, its size, and what each paperdoll\n"
+     "shows",
      kIdCommands, "--client is for gump, anim, free and gumpdef",
      [](Options& o, const Operand& value) {
          o.client = value.text;
