@@ -36,7 +36,10 @@ int Run(const Environment& env) {
     if (o.client && !o.client->empty()) {
         client.emplace();
         ProblemList problems;
-        const bool usable = client->Open(*o.client, o.command == Command::Free, problems);
+        // free looks at the slots and the items only: what gump.def fills is
+        // still no free slot's business.
+        const bool free = o.command == Command::Free;
+        const bool usable = client->Open(*o.client, {.tileData = free, .gumpDef = !free}, problems);
         diag.Report(problems);
         if (!usable) return 1;
     }

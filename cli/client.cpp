@@ -3,99 +3,132 @@
 namespace wendrak::cli {
 namespace {
 
-std::unique_ptr<File> OpenFile(const std::string& path, ProblemList& problems) {
-    std::string error;
-    std::unique_ptr<File> file = File::Open(path, error);
-    if (!file) problems.push_back({std::string(FileNameOf(path)), error});
-    return file;
-}
-
 void Append(ProblemList& to, const ProblemList& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// The file of the folder named lowerName, opened; null, with a problem,
+// when it is there but cannot be read, and null without one when it is not
+// there at all.
+std::unique_ptr<File> OpenFound(const Folder& folder, std::string_view lowerName, ProblemList& problems,
+                                std::string* name = nullptr, std::string* path = nullptr) {
+    const std::optional<std::string> found = folder.Find(lowerName);
+    if (!found) return nullptr;
+    if (name) *name = FileNameOf(*found);
+    if (path) *path = *found;
+    std::string error;
+    std::unique_ptr<File> file = File::Open(*found, error);
+    if (!file) problems.push_back({std::string(FileNameOf(*found)), error});
+    return file;
+}
+
 }  // namespace
 
-bool Client::Open(const std::string& dir, bool withTileData, ProblemList& problems) {
+bool Client::ReadIndex(const Folder& folder, ProblemList& problems) {
+    if (const auto uop = folder.Find("gumpartlegacymul.uop")) {
+        std::string error;
+        m_indexFile = File::Open(*uop, error);
+        if (!m_indexFile) {
+            problems.push_back({std::string(FileNameOf(*uop)), error});
+            return false;
+        }
+        m_index = ReadUopGumpIndex(*m_indexFile, std::string(FileNameOf(*uop)));
+    } else if (const auto idx = folder.Find("gumpidx.mul")) {
+        std::string error;
+        m_indexFile = File::Open(*idx, error);
+        if (!m_indexFile) {
+            problems.push_back({std::string(FileNameOf(*idx)), error});
+            return false;
+        }
+        std::optional<uint64_t> artSize;
+        std::string artName = "gumpart.mul";
+        const auto art = folder.Find("gumpart.mul");
+        if (art) {
+            artName = FileNameOf(*art);
+            artSize = RegularFileSize(*art);
+        }
+        m_index = ReadMulGumpIndex(*m_indexFile, std::string(FileNameOf(*idx)), artSize, artName, art.has_value());
+    } else {
+        problems.push_back({m_dir, "holds neither gumpartLegacyMUL.uop nor gumpidx.mul"});
+        return false;
+    }
+    Append(problems, m_index.Problems());
+    return m_index.Usable();
+}
+
+bool Client::Open(const std::string& dir, Reads reads, ProblemList& problems) {
+    m_dir = dir;
     Folder folder;
     std::string error;
     if (!folder.List(dir, error)) {
         problems.push_back({dir, error});
         return false;
     }
-    if (auto uop = folder.Find("gumpartlegacymul.uop")) {
-        m_indexFile = OpenFile(*uop, problems);
-        if (!m_indexFile) return false;
-        m_index = ReadUopGumpIndex(*m_indexFile, std::string(FileNameOf(*uop)));
-    } else if (auto idx = folder.Find("gumpidx.mul")) {
-        m_indexFile = OpenFile(*idx, problems);
-        if (!m_indexFile) return false;
-        std::optional<uint64_t> artSize;
-        std::string artName = "gumpart.mul";
-        if (auto art = folder.Find("gumpart.mul")) {
-            artSize = RegularFileSize(*art);
-            artName = FileNameOf(*art);
-        }
-        m_index = ReadMulGumpIndex(*m_indexFile, std::string(FileNameOf(*idx)), artSize, artName);
-    } else {
-        problems.push_back({dir, "holds neither gumpartLegacyMUL.uop nor gumpidx.mul"});
-        return false;
-    }
-    Append(problems, m_index.Problems());
+    if (!ReadIndex(folder, problems)) return false;
 
-    if (auto def = folder.Find("gump.def")) {
-        if (auto file = OpenFile(*def, problems)) {
-            m_def = ReadGumpDef(*file, std::string(FileNameOf(*def)));
-            Append(problems, m_def.Problems());
-        }
-    }
-    if (withTileData) {
-        if (auto tiles = folder.Find("tiledata.mul")) {
-            if (auto file = OpenFile(*tiles, problems)) {
-                TileData data = ReadTileData(*file, std::string(FileNameOf(*tiles)));
-                if (data.problems.empty()) {
-                    m_tiles = std::move(data);
-                } else {
-                    Append(problems, data.problems);
-                }
+    std::optional<Verdata> verdata;
+    std::string verdataName;
+    if ((m_verdataFile = OpenFound(folder, "verdata.mul", problems, &verdataName))) {
+        verdata = ReadVerdata(*m_verdataFile, verdataName);
+        Append(problems, verdata->problems);
+        for (const VerdataPatch& p : verdata->gumps) {
+            if (p.block >= 0) {
+                m_index.Patch(static_cast<uint32_t>(p.block), {p.position, p.length, p.extra}, verdataName,
+                              verdata->size);
             }
         }
     }
-    return m_index.Usable();
+    if (reads.gumpDef) {
+        if (auto file = OpenFound(folder, "gump.def", problems, &m_defName, &m_defPath)) {
+            m_def = ReadGumpDef(*file, m_defName);
+            Append(problems, m_def.Problems());
+        }
+    }
+    if (reads.tileData && folder.Find("tiledata.mul")) {
+        m_tilesState = TileDataState::Unusable;
+        std::string name;
+        if (auto file = OpenFound(folder, "tiledata.mul", problems, &name)) {
+            TileData data = verdata ? ReadTileData(*file, name, verdata->tiledata, m_verdataFile.get())
+                                    : ReadTileData(*file, name);
+            Append(problems, data.problems);
+            if (data.problems.empty()) {
+                m_tiles = std::move(data);
+                m_tilesState = TileDataState::Read;
+            }
+        }
+    }
+    return true;
 }
 
 GumpInfo Client::Info(uint64_t gump) {
-    if (gump > kLastGumpSlot) return {GumpState::NoSlot, 0, 0, {}};
+    if (!m_index.HasSlot(gump)) return {GumpState::NoSlot, 0, 0, {}};
     return m_index.Info(static_cast<uint32_t>(gump));
 }
 
-std::optional<uint64_t> Client::Resolve(uint64_t gump, Shown::Source& source) {
-    if (Info(gump).state == GumpState::Present) {
-        source = Shown::Own;
-        return gump;
+const GumpFill* Client::FillOf(uint64_t gump) {
+    if (!m_fills) {
+        m_fills = GumpFills::Apply(m_def, [&](uint32_t id) { return Drawn(Info(id).state); });
     }
-    if (gump <= kLastGumpSlot) {
-        if (auto r = m_def.Replacement(static_cast<uint32_t>(gump));
-            r && Info(*r).state == GumpState::Present) {
-            source = Shown::Replacement;
-            return *r;
-        }
+    return gump <= UINT32_MAX ? m_fills->Of(static_cast<uint32_t>(gump)) : nullptr;
+}
+
+std::optional<Shown> Client::Resolve(uint64_t gump) {
+    const GumpState state = Info(gump).state;
+    if (Drawn(state)) return Shown{Shown::Own, gump, state == GumpState::Unreadable};
+    if (const GumpFill* fill = FillOf(gump)) {
+        return Shown{Shown::Replacement, fill->source, Info(fill->source).state == GumpState::Unreadable};
     }
     return std::nullopt;
 }
 
 Shown Client::ShownOnPaperdoll(uint32_t anim, Gender gender) {
-    Shown shown;
     const Gender other = gender == Gender::Male ? Gender::Female : Gender::Male;
-    if (auto id = Resolve(GumpOf(anim, gender), shown.source)) {
-        shown.id = *id;
-    } else if (auto id2 = Resolve(GumpOf(anim, other), shown.source)) {
-        shown.id = *id2;
-        shown.source = Shown::OtherGender;
-    } else {
-        shown.source = Shown::Nothing;
+    if (auto own = Resolve(GumpOf(anim, gender))) return *own;
+    if (auto fallback = Resolve(GumpOf(anim, other))) {
+        fallback->source = Shown::OtherGender;
+        return *fallback;
     }
-    return shown;
+    return {};
 }
 
 }  // namespace wendrak::cli

@@ -1,6 +1,8 @@
 // An installed client's files, found in its folder without regard to the
 // case of their names: the gump index (UOP where there is one, else MUL),
-// gump.def and tiledata.mul.
+// verdata.mul's patches over it and over tiledata.mul, gump.def and
+// tiledata.mul. The client applies them in that order: the patches make the
+// gumps and item groups it has, and gump.def fills what is still missing.
 #pragma once
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "readers/gump_index.h"
 #include "readers/problem.h"
 #include "readers/tiledata.h"
+#include "readers/verdata.h"
 
 namespace wendrak::cli {
 
@@ -20,30 +23,49 @@ namespace wendrak::cli {
 struct Shown {
     enum Source { Own, Replacement, OtherGender, Nothing } source = Nothing;
     uint64_t id = 0;
+    bool damaged = false;  // the gump shown is listed, but its art cannot be read
 };
 
 class Client {
 public:
+    struct Reads {
+        bool tileData = false;
+        bool gumpDef = true;
+    };
+    enum class TileDataState { Absent, Unusable, Read };
+
     // The problems of the files go to problems; false when there is no
     // usable gump index.
-    bool Open(const std::string& dir, bool withTileData, ProblemList& problems);
+    bool Open(const std::string& dir, Reads reads, ProblemList& problems);
 
     GumpIndex& Index() { return m_index; }
     const GumpDef& Def() const { return m_def; }
     const TileData* Tiles() const { return m_tiles ? &*m_tiles : nullptr; }
+    TileDataState TilesState() const { return m_tilesState; }
+    const std::string& GumpDefName() const { return m_defName; }
+    const std::string& GumpDefPath() const { return m_defPath; }  // empty when there is none
+    const std::string& Dir() const { return m_dir; }
 
     GumpInfo Info(uint64_t gump);
-    // The gump itself if it exists; else gump.def's replacement if that
-    // exists; else the other gender's gump, found the same way; else nothing.
+    // What gump.def fills gump with, if anything.
+    const GumpFill* FillOf(uint64_t gump);
+    // The gump itself if the client draws it (a damaged one too: the client
+    // takes what its index lists); else gump.def's fill; else the other
+    // gender's gump, found the same way; else nothing.
     Shown ShownOnPaperdoll(uint32_t anim, Gender gender);
 
 private:
-    std::optional<uint64_t> Resolve(uint64_t gump, Shown::Source& source);
+    std::optional<Shown> Resolve(uint64_t gump);
+    bool ReadIndex(const Folder& folder, ProblemList& problems);
 
-    std::unique_ptr<File> m_indexFile;
+    std::string m_dir;
+    std::unique_ptr<File> m_indexFile, m_verdataFile;
     GumpIndex m_index;
     GumpDef m_def;
+    std::string m_defName = "gump.def", m_defPath;
+    std::optional<GumpFills> m_fills;  // made when first asked for
     std::optional<TileData> m_tiles;
+    TileDataState m_tilesState = TileDataState::Absent;
 };
 
 }  // namespace wendrak::cli

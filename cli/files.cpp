@@ -79,10 +79,14 @@ std::string_view FileNameOf(std::string_view path) {
 }
 
 std::optional<std::string> Folder::Find(std::string_view lowerName) const {
+    std::optional<std::string> first;
     for (const std::string& name : m_names) {
-        if (SameIgnoringCase(name, lowerName)) return Join(m_dir, name);
+        if (!SameIgnoringCase(name, lowerName)) continue;
+        std::string path = Join(m_dir, name);
+        if (RegularFileSize(path)) return path;
+        if (!first) first = std::move(path);
     }
-    return std::nullopt;
+    return first;
 }
 
 #ifdef _WIN32
@@ -185,8 +189,19 @@ std::optional<uint64_t> RegularFileSize(const std::string& path) {
 }
 
 std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
-    // Without waiting: a FIFO put where a file should be would block an
-    // open for reading until someone writes to it.
+    // Told apart before anything is opened: a FIFO would block an open for
+    // reading until someone writes to it, and a device may never end.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        // A loop of links is something there that is no file.
+        error = errno == ELOOP ? "is not a regular file" : std::string("cannot open: ") + std::strerror(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        error = "is not a regular file";
+        return nullptr;
+    }
+    // Without waiting all the same, should it have been swapped since.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

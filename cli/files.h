@@ -22,8 +22,9 @@ class Folder {
 public:
     // False, with error set to why, when the folder cannot be listed.
     bool List(const std::string& dir, std::string& error);
-    // The path of the entry named lowerName in any case of its letters; of
-    // two names that differ in case only, the one that sorts first.
+    // The path of the entry named lowerName in any case of its letters. Of
+    // names that differ in case only, a regular file wins over anything
+    // else, and then the one that sorts first.
     std::optional<std::string> Find(std::string_view lowerName) const;
 
 private:

@@ -109,15 +109,22 @@ std::vector<GumpReading> ReadingsOf(uint32_t gump) {
 
 namespace {
 
+// A UOP file names its gumps, so it can hold IDs past a MUL index's slots.
+const char kNewerOnly[] = "only newer clients have such gumps, and one open client does not read them";
+
 const char kNoAnimField[] =
     "the animation ID does not fit the item data's 16-bit animation field (above 0xFFFF)";
 
 }  // namespace
 
-void AddAnimNotes(uint32_t anim, NoteList& notes) {
+void AddAnimNotes(uint32_t anim, NoteList& notes, bool uop) {
     const bool maleSlot = GumpOf(anim, Gender::Male) <= kLastGumpSlot;
     const bool femaleSlot = GumpOf(anim, Gender::Female) <= kLastGumpSlot;
-    if (!maleSlot) {
+    if (uop && !maleSlot) {
+        notes.Add(std::string("the male and the female gump IDs are past 0xFFFE: ") + kNewerOnly);
+    } else if (uop && !femaleSlot) {
+        notes.Add(std::string("the female gump ID is past 0xFFFE: ") + kNewerOnly);
+    } else if (!maleSlot) {
         notes.Add("no slot for the male or the female gump in the gump index (0 to 0xFFFE)");
     } else if (!femaleSlot) {
         notes.Add("no slot for the female gump in the gump index (0 to 0xFFFE)");
@@ -125,14 +132,17 @@ void AddAnimNotes(uint32_t anim, NoteList& notes) {
     if (anim > kLastAnimField) notes.Add(kNoAnimField);
 }
 
-void AddGumpNotes(uint32_t gump, std::optional<uint32_t> anim, NoteList& notes) {
+void AddGumpNotes(uint32_t gump, std::optional<uint32_t> anim, NoteList& notes, bool uop) {
     if (gump < kMaleOffset) {
         notes.Add("no paperdoll gump: they start at 50000 (0xC350)");
     } else if (gump >= kFemaleOffset) {
         notes.Add("ambiguous: the female gump of " + Hex(gump - kFemaleOffset) + " or the male gump of " +
                   Hex(gump - kMaleOffset));
     }
-    if (gump > kLastGumpSlot) notes.Add("no slot in the gump index (0 to 0xFFFE)");
+    if (gump > kLastGumpSlot) {
+        notes.Add(uop ? std::string("the gump ID is past 0xFFFE: ") + kNewerOnly
+                      : std::string("no slot in the gump index (0 to 0xFFFE)"));
+    }
     if (anim && *anim > kLastAnimField) notes.Add(kNoAnimField);
 }
 

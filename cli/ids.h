@@ -83,8 +83,10 @@ private:
 };
 
 // Adds the notes on the gumps of an animation ID, and on a gump ID read as
-// a gump of anim (none when it is no paperdoll gump).
-void AddAnimNotes(uint32_t anim, NoteList& notes);
-void AddGumpNotes(uint32_t gump, std::optional<uint32_t> anim, NoteList& notes);
+// a gump of anim (none when it is no paperdoll gump). With a UOP index, gump
+// IDs past 0xFFFE are looked up like any other; a MUL index has no slot
+// for them.
+void AddAnimNotes(uint32_t anim, NoteList& notes, bool uop = false);
+void AddGumpNotes(uint32_t gump, std::optional<uint32_t> anim, NoteList& notes, bool uop = false);
 
 }  // namespace wendrak::cli

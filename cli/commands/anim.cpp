@@ -30,7 +30,7 @@ void RunAnim(Context& c) {
             c.client ? std::optional<GumpInfo>(Inspect(c, gump)) : std::nullopt;
         auto row = [&](const GumpReading* r) {
             notes.Clear();
-            AddGumpNotes(gump, r ? std::optional<uint32_t>(r->anim) : std::nullopt, notes);
+            AddGumpNotes(gump, r ? std::optional<uint32_t>(r->anim) : std::nullopt, notes, IsUop(c));
             w.Id(gump);
             w.Text(r ? GenderName(r->gender) : "");
             w.Id(r ? std::optional<uint64_t>(r->anim) : std::nullopt);

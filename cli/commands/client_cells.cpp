@@ -11,6 +11,10 @@ std::string_view ImageText(const GumpInfo& info, char (&buffer)[2 * kMaxNumberTe
             return "missing";
         case GumpState::Unreadable:
             return "unreadable";
+        case GumpState::Placeholder:
+            return "placeholder";
+        case GumpState::NoSize:
+            return "no size";
         case GumpState::Present: {
             size_t n = WriteDec(buffer, info.width);
             buffer[n++] = 'x';
@@ -23,6 +27,10 @@ std::string_view ImageText(const GumpInfo& info, char (&buffer)[2 * kMaxNumberTe
 
 void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
     const bool male = g == Gender::Male;
+    if (shown.damaged) {
+        notes.Add(male ? "the male paperdoll takes a gump whose art is damaged"
+                       : "the female paperdoll takes a gump whose art is damaged");
+    }
     switch (shown.source) {
         case Shown::Own:
             break;
@@ -42,7 +50,7 @@ void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
 
 GumpInfo Inspect(Context& c, uint64_t gump) {
     GumpInfo info = c.client->Info(gump);
-    if (info.state == GumpState::Unreadable) c.diag.Report(info.problem);
+    if (!info.problem.what.empty()) c.diag.Report(info.problem);
     return info;
 }
 

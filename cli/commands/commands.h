@@ -90,6 +90,10 @@ void ForEachId(Context& c, std::span<const Operand> operands, Each each) {
     });
 }
 
+inline bool IsUop(Context& c) {
+    return c.client && c.client->Index().IsUop();
+}
+
 // The columns of a command without a client, or with one.
 template <size_t A, size_t B>
 std::span<const Column> ColumnsFor(const Context& c, const Column (&plain)[A],

@@ -27,7 +27,7 @@ void RunGump(Context& c) {
     NoteList notes;
     ForEachId(c, o.operands, [&](uint32_t anim) {
         notes.Clear();
-        AddAnimNotes(anim, notes);
+        AddAnimNotes(anim, notes, IsUop(c));
         w.Id(anim);
         w.Id(GumpOf(anim, Gender::Male));
         w.Id(GumpOf(anim, Gender::Female));

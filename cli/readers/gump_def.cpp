@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "text.h"
+
 #include "core/gump_anim.h"
 
 namespace wendrak::cli {
@@ -36,27 +38,36 @@ bool ReadId(std::string_view& s, uint32_t& id) {
     return true;
 }
 
-// Empty when the line holds a definition; else what is wrong.
-std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& replacement) {
+// Empty when the line holds a definition; else what is wrong. The
+// alternatives are appended to alternatives.
+std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& hue, std::vector<uint32_t>& alternatives) {
     if (!ReadId(line, orig)) return "no gump ID from 0 to 65534 at the start";
     SkipBlanks(line);
     const bool braced = !line.empty() && line.front() == '{';
     if (braced) line.remove_prefix(1);
-    if (!ReadId(line, replacement)) return "no replacement gump ID from 0 to 65534";
+    uint32_t alternative = 0;
+    if (!ReadId(line, alternative)) return "no replacement gump ID from 0 to 65534";
+    alternatives.push_back(alternative);
     if (braced) {
         while (true) {
             SkipBlanks(line);
             if (!line.empty() && line.front() == '}') break;
             if (line.empty() || line.front() != ',') return "the replacement list has no closing \"}\"";
             line.remove_prefix(1);
-            uint32_t ignored = 0;
-            if (!ReadId(line, ignored)) return "the replacement list holds something other than gump IDs";
+            if (!ReadId(line, alternative)) return "the replacement list holds something other than gump IDs";
+            alternatives.push_back(alternative);
         }
         line.remove_prefix(1);
     }
-    // The hue, which nothing here needs; a line without one is still read.
+    // The hue; a line without one has none.
     SkipBlanks(line);
-    while (!line.empty() && line.front() >= '0' && line.front() <= '9') line.remove_prefix(1);
+    hue = 0;
+    size_t digits = 0;
+    while (!line.empty() && line.front() >= '0' && line.front() <= '9') {
+        if (++digits <= 9) hue = hue * 10 + static_cast<uint32_t>(line.front() - '0');
+        line.remove_prefix(1);
+    }
+    if (digits > 9) return "the hue has more than nine digits";
     SkipBlanks(line);
     if (!line.empty()) return "something other than a hue after the replacement";
     return {};
@@ -64,10 +75,11 @@ std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& replaceme
 
 }  // namespace
 
-std::optional<uint32_t> GumpDef::Replacement(uint32_t id) const {
-    const auto it = m_replacements.find(id);
-    if (it == m_replacements.end()) return std::nullopt;
-    return it->second;
+bool GumpDef::Names(uint32_t orig) const {
+    for (const GumpDefLine& line : m_lines) {
+        if (line.orig == orig) return true;
+    }
+    return false;
 }
 
 GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
@@ -88,14 +100,17 @@ GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
         text = text.substr(0, std::min(hash, slashes));
         SkipBlanks(text);
         if (tooLong) {
-            report(lineNumber, "longer than " + std::to_string(kMaxLine) + " characters");
+            report(lineNumber, "longer than " + Grouped(kMaxLine) + " characters");
         } else if (!text.empty()) {
-            uint32_t orig = 0, replacement = 0;
-            const std::string what = ParseLine(text, orig, replacement);
+            uint32_t orig = 0, hue = 0;
+            const size_t first = def.m_alternatives.size();
+            const std::string what = ParseLine(text, orig, hue, def.m_alternatives);
             if (!what.empty()) {
+                def.m_alternatives.resize(first);
                 report(lineNumber, what);
             } else {
-                def.m_replacements.emplace(orig, replacement);
+                def.m_lines.push_back({orig, hue, lineNumber, static_cast<uint32_t>(first),
+                                       static_cast<uint32_t>(def.m_alternatives.size() - first)});
             }
         }
         line.clear();
@@ -104,16 +119,21 @@ GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
     };
 
     const uint64_t size = source.Size();
+    bool afterCr = false;
     char chunk[65536];
     for (uint64_t at = 0; at < size;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, size - at));
         if (!source.ReadAt(at, chunk, n)) {
-            def.m_problems.push_back({fileName, "cannot read past byte " + std::to_string(at)});
+            def.m_problems.push_back({fileName, "cannot read past byte " + Grouped(at)});
             return def;
         }
         at += n;
         for (size_t i = 0; i < n; ++i) {
-            if (chunk[i] == '\n') {
+            // LF, CRLF and a CR alone each end a line.
+            const bool lfAfterCr = chunk[i] == '\n' && afterCr;
+            afterCr = chunk[i] == '\r';
+            if (lfAfterCr) continue;
+            if (chunk[i] == '\n' || chunk[i] == '\r') {
                 finishLine();
             } else if (line.size() < kMaxLine) {
                 line += chunk[i];
@@ -125,7 +145,7 @@ GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
     if (!line.empty() || tooLong) finishLine();
     if (problems > kMaxProblems) {
         def.m_problems.push_back(
-            {fileName, std::to_string(problems - kMaxProblems) + " more lines that are no definitions"});
+            {fileName, Grouped(problems - kMaxProblems) + " more lines that are no definitions"});
     }
     return def;
 }

@@ -47,11 +47,44 @@ uint64_t UopGumpNameHash(uint32_t id) {
     return id < 10'000'000 ? kGumpNames.Hash(text) : UopNameHash(text);
 }
 
-bool GumpIndex::AllocateSlots(size_t count) {
-    m_slots.reset(static_cast<Slot*>(std::calloc(count, sizeof(Slot))));
-    m_slotCount = m_slots ? count : 0;
+bool GumpIndex::AllocateSlots() {
+    m_slots.reset(static_cast<Slot*>(std::calloc(kGumpSlotCount, sizeof(Slot))));
     if (!m_slots) AddProblem("not enough memory for the index");
     return m_slots != nullptr;
+}
+
+GumpIndex::Slot* GumpIndex::SlotOf(uint32_t id) {
+    if (id < kGumpSlotCount) return m_slots ? &m_slots[id] : nullptr;
+    if (!m_uop) return nullptr;
+    return &m_highSlots.try_emplace(id, Slot{}).first->second;
+}
+
+void GumpIndex::Classify(Slot& slot, const MulRecord& r, std::optional<uint64_t> dataSize) {
+    slot = {};
+    if (r.offset < 0 || r.length <= 0) return;
+    if (dataSize && static_cast<uint64_t>(r.offset) + static_cast<uint64_t>(r.length) > *dataSize) {
+        slot.state = kUnreadable;
+        slot.fault = Fault::PastEnd;
+        return;
+    }
+    const auto width = static_cast<uint16_t>(static_cast<uint32_t>(r.extra) >> 16);
+    const auto height = static_cast<uint16_t>(r.extra & 0xFFFF);
+    slot.width = width;
+    slot.height = height;
+    if (r.extra == -1 || width == 0 || height == 0) {
+        slot.state = kNoSize;
+        slot.fault = Fault::NoSize;
+        return;
+    }
+    slot.state = kPresent;
+}
+
+void GumpIndex::Patch(uint32_t id, const MulRecord& record, const std::string& patchFile, uint64_t dataSize) {
+    Slot* slot = SlotOf(id);
+    if (slot == nullptr) return;
+    m_patchFile = patchFile;
+    Classify(*slot, record, dataSize);
+    slot->flags = kResolved | kSizeKnown | kPatched;
 }
 
 bool GumpIndex::AllocateEntries(size_t places) {
@@ -103,7 +136,7 @@ bool GumpIndex::AddUopEntry(const UopEntry& entry) {
 
 // A UOP slot is looked up by its name's hash when it is first asked for.
 void GumpIndex::Resolve(uint32_t id) {
-    Slot& slot = m_slots[id];
+    Slot& slot = *SlotOf(id);
     if (!m_uop || (slot.flags & kResolved)) return;
     slot.flags = kResolved | kSizeKnown;
     const UopEntry* e = FindUopEntry(UopGumpNameHash(id));
@@ -131,16 +164,17 @@ void GumpIndex::Resolve(uint32_t id) {
 }
 
 bool GumpIndex::Occupied(uint32_t id) {
-    if (id >= m_slotCount) return false;
+    Slot* slot = SlotOf(id);
+    if (slot == nullptr) return false;
     Resolve(id);
-    return m_slots[id].state != kEmpty;
+    return slot->state != kEmpty;
 }
 
 GumpInfo GumpIndex::Info(uint32_t id) {
-    if (id > kLastGumpSlot) return {GumpState::NoSlot, 0, 0, {}};
-    if (id >= m_slotCount) return {};
+    Slot* found = SlotOf(id);
+    if (found == nullptr) return {id > kLastGumpSlot ? GumpState::NoSlot : GumpState::Missing, 0, 0, {}};
     Resolve(id);
-    Slot& slot = m_slots[id];
+    Slot& slot = *found;
     if (m_uop && slot.state == kPresent && !(slot.flags & kSizeKnown)) {
         slot.flags |= kSizeKnown;
         const UopEntry& e = m_entries[slot.entry - 1];
@@ -151,7 +185,9 @@ GumpInfo GumpIndex::Info(uint32_t id) {
             slot.fault = Fault::ReadFailed;
         } else {
             const int32_t width = LoadI32(header), height = LoadI32(header + 4);
-            if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
+            if (width == 0 && height == 0) {
+                slot.state = kPlaceholder;
+            } else if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
                 slot.state = kUnreadable;
                 slot.fault = Fault::BadSize;
             } else {
@@ -160,11 +196,19 @@ GumpInfo GumpIndex::Info(uint32_t id) {
             }
         }
     }
+    const auto problem = [&](Level level) {
+        return Problem{DataFile(slot), "gump " + Hex(id) + ": " + FaultText(slot), level};
+    };
     switch (slot.state) {
         case kPresent:
             return {GumpState::Present, slot.width, slot.height, {}};
+        case kPlaceholder:
+            return {GumpState::Placeholder, 0, 0, {}};
+        case kNoSize:
+            // The record's data is there; only the size that would draw it is not.
+            return {GumpState::NoSize, slot.width, slot.height, problem(Level::Note)};
         case kUnreadable:
-            return {GumpState::Unreadable, 0, 0, {m_fileName, "gump " + Hex(id) + ": " + FaultText(slot)}};
+            return {GumpState::Unreadable, 0, 0, problem(Level::Error)};
         default:
             return {};
     }
@@ -189,8 +233,20 @@ std::string GumpIndex::FaultText(const Slot& slot) const {
             return "its size header gives no width and height from 1 to 65535";
         case Fault::ReadFailed:
             return "its data could not be read";
+        case Fault::NoSize:
+            return "its record points at data but gives no size (" + std::to_string(slot.width) + " x " +
+                   std::to_string(slot.height) + "), so clients draw nothing for it";
     }
     return "";
+}
+
+// A record's data lies in gumpart.mul, or in verdata.mul for a patch; only a
+// fault of the data itself is that file's, not one of the record.
+const std::string& GumpIndex::DataFile(const Slot& slot) const {
+    if (slot.fault == Fault::PastEnd && (slot.flags & kPatched)) return m_patchFile;
+    if (slot.fault == Fault::PastEnd && !m_uop) return m_artName;
+    if (slot.flags & kPatched) return m_patchFile;
+    return m_fileName;
 }
 
 void GumpIndex::AddProblem(std::string what, Level level) {
@@ -198,43 +254,40 @@ void GumpIndex::AddProblem(std::string what, Level level) {
 }
 
 GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
-                           std::string artName) {
+                           std::string artName, bool artThere) {
     GumpIndex result;
     result.m_fileName = std::move(fileName);
+    result.m_artName = artName;
     const uint64_t size = index.Size();
+    if (size == 0) {
+        result.AddProblem("0 bytes: the file holds no records");
+        return result;
+    }
     if (size % kMulRecord != 0) {
         result.AddProblem(Grouped(size) + " bytes is not a whole number of 12-byte records");
     }
     const uint64_t records = std::min<uint64_t>(size / kMulRecord, kGumpSlotCount);
-    if (!result.AllocateSlots(static_cast<size_t>(records))) return result;
+    if (!result.AllocateSlots()) return result;
 
     unsigned char chunk[4096 * kMulRecord];
     for (uint64_t first = 0; first < records; first += 4096) {
         const size_t count = static_cast<size_t>(std::min<uint64_t>(4096, records - first));
         if (!index.ReadAt(first * kMulRecord, chunk, count * kMulRecord)) {
             result.AddProblem("cannot read the records from byte " + Grouped(first * kMulRecord));
-            result.m_slotCount = static_cast<size_t>(first);
             break;
         }
         for (size_t i = 0; i < count; ++i) {
             const unsigned char* r = chunk + i * kMulRecord;
-            const int32_t offset = LoadI32(r), length = LoadI32(r + 4), extra = LoadI32(r + 8);
-            GumpIndex::Slot& slot = result.m_slots[static_cast<size_t>(first + i)];
-            const auto width = static_cast<uint16_t>(static_cast<uint32_t>(extra) >> 16);
-            const auto height = static_cast<uint16_t>(extra & 0xFFFF);
-            if (offset < 0 || length <= 0 || extra == -1 || width == 0 || height == 0) continue;
-            if (artSize && static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) > *artSize) {
-                slot.state = GumpIndex::kUnreadable;
-                slot.fault = GumpIndex::Fault::PastEnd;
-                continue;
-            }
-            slot.state = GumpIndex::kPresent;
-            slot.width = width;
-            slot.height = height;
+            GumpIndex::Classify(result.m_slots[static_cast<size_t>(first + i)],
+                                {LoadI32(r), LoadI32(r + 4), LoadI32(r + 8)}, artSize);
         }
     }
     // Every answer stands without it; only the check against its end is lost.
-    if (!artSize) result.AddProblem(artName + " not found: the images' data is not checked", Level::Note);
+    if (!artSize && artThere) {
+        result.m_problems.push_back({artName, "is not a regular file: the images' data is not checked"});
+    } else if (!artSize) {
+        result.AddProblem(artName + " not found: the images' data is not checked", Level::Note);
+    }
     result.m_usable = true;
     return result;
 }
@@ -245,15 +298,20 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
     result.m_data = &uop;
     UopTable table(uop, std::move(fileName));
     if (!table.Open(result.m_problems)) return result;
-    result.m_uop = true;
+    if (table.Header().firstBlock == 0 && table.Header().fileCount > 0) {
+        result.AddProblem("the header announces " + Grouped(table.Header().fileCount) +
+                          " entries, but the file has no table of them");
+        return result;
+    }
     // The header's file count is only a hint, and bounded: the table grows
     // with the entries that are really there.
     const size_t expected = std::min<size_t>(table.Header().fileCount, kMaxUopEntries);
-    if (!result.AllocateSlots(kGumpSlotCount)) return result;
+    if (!result.AllocateSlots()) return result;
     if (!result.AllocateEntries(std::bit_ceil(std::max<size_t>(expected * 2, 4096)))) {
         result.AddProblem("not enough memory for the index");
         return result;
     }
+    result.m_uop = true;
     result.m_usable = true;
 
     uint64_t duplicates = 0;
@@ -268,8 +326,8 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
             full = true;
             continue;
         }
-        if (!result.AddUopEntry(
-                {r.nameHash, r.dataOffset, r.headerLength, r.compressedLength, r.compression})) {
+        if (!result.AddUopEntry({r.nameHash, r.dataOffset, r.headerLength, r.compressedLength,
+                                 r.decompressedLength, r.compression})) {
             result.AddProblem("not enough memory for the index: the entries from here on are not read");
             break;
         }

@@ -1,6 +1,7 @@
 #include "tiledata.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "text.h"
@@ -10,11 +11,9 @@ namespace {
 
 struct Layout {
     uint64_t landEntry, staticEntry, flagsSize;
-    uint64_t LandBlock() const { return 512 * (4 + 32 * landEntry); }
+    uint64_t LandBlock() const { return kLandGroups * (4 + 32 * landEntry); }
     uint64_t StaticGroup() const { return 4 + 32 * staticEntry; }
-    bool Fits(uint64_t size) const {
-        return size >= LandBlock() && (size - LandBlock()) % StaticGroup() == 0;
-    }
+    bool Fits(uint64_t size) const { return size >= LandBlock() && (size - LandBlock()) % StaticGroup() == 0; }
     uint64_t Groups(uint64_t size) const { return (size - LandBlock()) / StaticGroup(); }
 };
 
@@ -23,6 +22,25 @@ constexpr Layout kWide{30, 41, 8};
 
 const Layout& LayoutFor(TileDataLayout layout) {
     return layout == TileDataLayout::Wide ? kWide : kClassic;
+}
+
+// How many of the first land groups' names read as text (printable ASCII,
+// then only NULs) under a layout: nearly all under the right one, few under
+// the other, whose fields are 4 bytes off from the second entry on.
+size_t TextNames(ByteSource& source, const Layout& layout) {
+    constexpr uint64_t kGroups = 16;
+    std::vector<unsigned char> block(static_cast<size_t>(kGroups * (4 + 32 * layout.landEntry)));
+    if (!source.ReadAt(0, block.data(), block.size())) return 0;
+    size_t text = 0;
+    for (uint64_t e = 0; e < kGroups * 32; ++e) {
+        const unsigned char* name = block.data() + (e / 32) * (4 + 32 * layout.landEntry) + 4 +
+                                    (e % 32) * layout.landEntry + layout.flagsSize + 2;
+        size_t i = 0;
+        while (i < 20 && name[i] >= 0x20 && name[i] < 0x7F) ++i;
+        while (i < 20 && name[i] == 0) ++i;
+        text += i == 20;
+    }
+    return text;
 }
 
 }  // namespace
@@ -41,18 +59,38 @@ TileDataLayout TileDataLayoutOf(uint64_t size) {
     return TileDataLayout::Unknown;
 }
 
-TileData ReadTileData(ByteSource& source, const std::string& fileName) {
+TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span<const VerdataPatch> patches,
+                      ByteSource* verdata) {
     TileData data;
     const uint64_t size = source.Size();
-    data.layout = TileDataLayoutOf(size);
-    if (data.layout == TileDataLayout::Unknown) {
-        data.problems.push_back({fileName, Grouped(size) +
-                                               " bytes fits no tiledata layout (land block, then " +
-                                               "groups of 32 statics of 37 or 41 bytes)"});
+    auto fail = [&](std::string what) {
+        data.problems.push_back({fileName, std::move(what), Level::Error});
+        data.wornAnims.reset();
+        data.items = data.patchedGroups = 0;
         return data;
+    };
+    data.layout = TileDataLayoutOf(size);
+    if (data.layout == TileDataLayout::Unknown && kClassic.Fits(size) && kWide.Fits(size)) {
+        const size_t classic = TextNames(source, kClassic), wide = TextNames(source, kWide);
+        if (classic != wide) data.layout = classic > wide ? TileDataLayout::Classic : TileDataLayout::Wide;
+        if (data.layout == TileDataLayout::Unknown) {
+            return fail(Grouped(size) + " bytes fits both tiledata layouts, and its land names tell neither");
+        }
+    }
+    if (data.layout == TileDataLayout::Unknown) {
+        return fail(Grouped(size) +
+                    " bytes fits no tiledata layout (land block, then groups of 32 statics of 37 or 41 bytes)");
     }
     const Layout& layout = LayoutFor(data.layout);
     const uint64_t groups = layout.Groups(size);
+    // The last patch of a group wins, as the client applies them in order.
+    std::map<uint64_t, const VerdataPatch*> replaced;
+    for (const VerdataPatch& p : patches) {
+        if (p.block >= kLandGroups && static_cast<uint64_t>(p.block - kLandGroups) < groups &&
+            static_cast<uint64_t>(p.length) == layout.StaticGroup() && verdata != nullptr) {
+            replaced[static_cast<uint64_t>(p.block - kLandGroups)] = &p;
+        }
+    }
     // A few dozen groups a read: the file is a few megabytes.
     constexpr uint64_t kGroupsPerRead = 48;
     std::vector<unsigned char> chunk(static_cast<size_t>(layout.StaticGroup() * kGroupsPerRead));
@@ -60,13 +98,17 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName) {
         const uint64_t count = std::min(kGroupsPerRead, groups - first);
         if (!source.ReadAt(layout.LandBlock() + first * layout.StaticGroup(), chunk.data(),
                            static_cast<size_t>(count * layout.StaticGroup()))) {
-            data.problems.push_back({fileName, "cannot read the static group " + Grouped(first)});
-            data.wornAnims.reset();
-            data.items = 0;
-            return data;
+            return fail("cannot read the static group " + Grouped(first));
         }
         for (uint64_t g = 0; g < count; ++g) {
-            const unsigned char* group = chunk.data() + g * layout.StaticGroup();
+            unsigned char* group = chunk.data() + g * layout.StaticGroup();
+            if (const auto it = replaced.find(first + g); it != replaced.end()) {
+                if (!verdata->ReadAt(static_cast<uint64_t>(it->second->position), group,
+                                     static_cast<size_t>(layout.StaticGroup()))) {
+                    return fail("cannot read verdata.mul's patch of the static group " + Grouped(first + g));
+                }
+                ++data.patchedGroups;
+            }
             for (size_t i = 0; i < 32; ++i) {
                 const unsigned char* entry = group + 4 + i * layout.staticEntry;
                 // Flags, then weight, quality, a word, a byte and the quantity.

@@ -2,34 +2,45 @@
 //
 // The land block (512 groups of a header and 32 entries) comes first, then
 // groups of 32 static entries to the end of the file. Clients from 7.0.9 on
-// store 64-bit flags, which makes every entry 4 bytes longer; the file's size
-// tells the two layouts apart.
+// store 64-bit flags, which makes every entry 4 bytes longer. The file's size
+// tells the two layouts apart; where a size fits both, a whole number of
+// 32-group pages of statics decides, and where that does not, the land
+// names: under the right layout they read as text.
 #pragma once
 
 #include <bitset>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "byte_source.h"
 #include "problem.h"
+#include "verdata.h"
 
 namespace wendrak::cli {
 
 enum class TileDataLayout { Unknown, Classic, Wide };
 
 inline constexpr uint32_t kWearableFlag = 0x00400000;
+// verdata.mul numbers the land groups first, then the item groups.
+inline constexpr int32_t kLandGroups = 512;
 
 struct TileData {
     TileDataLayout layout = TileDataLayout::Unknown;
     uint64_t items = 0;            // static entries read
+    uint64_t patchedGroups = 0;    // item groups that verdata.mul replaced
     std::bitset<65536> wornAnims;  // animations named by a wearable item
-    ProblemList problems;          // when there are any, nothing is read
+    ProblemList problems;          // an error means nothing is read
 };
 
-// The layout a file of this size has; Unknown when neither fits or both fit
-// equally well.
+// The layouts a file of this size may have: Unknown when neither fits, or
+// when both fit and its statics make whole pages in both or in neither.
 TileDataLayout TileDataLayoutOf(uint64_t size);
 
-TileData ReadTileData(ByteSource& source, const std::string& fileName);
+// With the patches of verdata.mul for tiledata (and verdata.mul itself): a
+// patch of a whole item group's length replaces that group; others are left
+// alone.
+TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span<const VerdataPatch> patches = {},
+                      ByteSource* verdata = nullptr);
 
 }  // namespace wendrak::cli

@@ -57,7 +57,7 @@ protected:
 
         std::vector<testing::UopEntry> entries;
         for (const auto& g : gumps) entries.push_back({g});
-        entries.push_back({{50621, 9, 9}, 1});  // zlib, which the reader reports
+        entries.push_back({{50621, 9, 9}, 7});  // a compression no client knows
         testing::WriteFile(s_uop / "gumpartLegacyMUL.uop", testing::WriteUop(entries, 3));
 
         const testing::TestItem items[] = {{5, 0x00400000, 0x26E}, {6, 0x1, 0x26F}};
@@ -318,12 +318,11 @@ TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
          "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_"
          "hex,"
          "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
-         "0x26D,621,0xC5BD,50621,0xECCD,60621,unreadable,missing,,,,,the male paperdoll shows nothing; "
-         "the "
-         "female paperdoll shows nothing\n",
-         "wendrak-cli: gumpartLegacyMUL.uop: gump 0xC5BD: its data is zlib-compressed, which this reader "
-         "does not "
-         "unpack\n",
+         // The client takes what its index lists, damaged or not: no fallback.
+         "0x26D,621,0xC5BD,50621,0xECCD,60621,unreadable,missing,0xC5BD,50621,0xC5BD,50621,the male "
+         "paperdoll takes a gump whose art is damaged; the female paperdoll takes a gump whose art is "
+         "damaged; the female paperdoll shows the male gump\n",
+         "wendrak-cli: gumpartLegacyMUL.uop: gump 0xC5BD: its data uses the unknown compression 7\n",
          1},
         {{"anim", "-c", uop, "-f", "csv", "ECCA", "C34F", "FFFF"},
          "",
@@ -335,12 +334,13 @@ TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
          "of "
          "0x297A; the male paperdoll shows nothing\n"
          "0xC34F,49999,,,,missing,,,no paperdoll gump: they start at 50000 (0xC350)\n"
-         "0xFFFF,65535,female,0x159F,5535,no slot,,,ambiguous: the female gump of 0x159F or the male "
-         "gump of "
-         "0x3CAF; no slot in the gump index (0 to 0xFFFE); the female paperdoll shows nothing\n"
-         "0xFFFF,65535,male,0x3CAF,15535,no slot,,,ambiguous: the female gump of 0x159F or the male gump "
-         "of "
-         "0x3CAF; no slot in the gump index (0 to 0xFFFE); the male paperdoll shows nothing\n",
+         // A UOP file names its gumps: one past 0xFFFE is looked up like any.
+         "0xFFFF,65535,female,0x159F,5535,missing,,,\"ambiguous: the female gump of 0x159F or the male "
+         "gump of 0x3CAF; the gump ID is past 0xFFFE: only newer clients have such gumps, and one open "
+         "client does not read them; the female paperdoll shows nothing\"\n"
+         "0xFFFF,65535,male,0x3CAF,15535,missing,,,\"ambiguous: the female gump of 0x159F or the male "
+         "gump of 0x3CAF; the gump ID is past 0xFFFE: only newer clients have such gumps, and one open "
+         "client does not read them; the male paperdoll shows nothing\"\n",
          "",
          0},
     });
@@ -354,17 +354,15 @@ TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
 
 TEST_F(Clients, FreeAndGumpDef) {
     const std::string mul = Utf8(s_mul), uop = Utf8(s_uop);
-    const std::string zlib =
-        "wendrak-cli: gumpartLegacyMUL.uop: gump 0xC5BD: its data is zlib-compressed, which this reader does "
-        "not "
-        "unpack\n";
-    const std::string defProblem = "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n";
+    const std::string damaged =
+        "wendrak-cli: gumpartLegacyMUL.uop: gump 0xC5BD: its data uses the unknown compression 7\n";
     Check({
+        // free reads no gump.def: what it fills takes no slot.
         {{"free", "-c", mul, "--from", "268", "--to=271"},
          "",
          "0x269        1 free\n0x26D        1 free\n0x26F-0x271  3 free\n5 free from 0x268 to 0x271\n",
-         defProblem,
-         1},
+         "",
+         0},
         {{"free", "-c", uop, "--from", "268", "--to", "271"},
          "",
          "0x269        1 free\n0x26F-0x271  3 free\n4 free from 0x268 to 0x271\n",
@@ -378,9 +376,9 @@ TEST_F(Clients, FreeAndGumpDef) {
          "",
          0},
         // 0x26B needs no line: gump.def replaces its female gump already.
-        {{"gumpdef", "-c", uop, "268-26D"}, "", "60616 {50616} 0\n60618 {50618} 0\n", zlib, 1},
+        {{"gumpdef", "-c", uop, "268-26D"}, "", "60616 {50616} 0\n60618 {50618} 0\n", damaged, 1},
         {{"gumpdef", "-c", uop, "0"}, "", "60000 {50000} 0\n", "", 0},
-        {{"gumpdef", "-c", uop}, "", "60616 {50616} 0\n60618 {50618} 0\n", zlib, 1},
+        {{"gumpdef", "-c", uop}, "", "60616 {50616} 0\n60618 {50618} 0\n", damaged, 1},
     });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli/readers/gump_def.h"
 #include "cli/readers/gump_index.h"
 #include "cli/readers/lookup3.h"
@@ -70,9 +72,10 @@ TEST(MulGumpIndex, ReadsEachRecordsStateAndSize) {
         {0, 16, 44 << 16 | 71, GumpState::Present},
         {-1, 16, 44 << 16 | 71, GumpState::Missing},   // no offset
         {0, 0, 44 << 16 | 71, GumpState::Missing},     // no length
-        {0, 16, -1, GumpState::Missing},               // no size
-        {0, 16, 0 << 16 | 71, GumpState::Missing},     // no width
-        {0, 16, 44 << 16 | 0, GumpState::Missing},     // no height
+        // Data, but no size that would draw it: taken, and drawn by no client.
+        {0, 16, -1, GumpState::NoSize},
+        {0, 16, 0 << 16 | 71, GumpState::NoSize},
+        {0, 16, 44 << 16 | 0, GumpState::NoSize},
         {90, 16, 2 << 16 | 2, GumpState::Unreadable},  // past the art's 100 bytes
         {84, 16, 2 << 16 | 2, GumpState::Present},     // ends at the art's end
     };
@@ -92,7 +95,10 @@ TEST(MulGumpIndex, ReadsEachRecordsStateAndSize) {
     }
     EXPECT_EQ(gumps.Info(0).width, 44);
     EXPECT_EQ(gumps.Info(0).height, 71);
-    EXPECT_EQ(gumps.Info(6).problem.Text(), "gumpidx.mul: gump 0x6: its data lies past the end of the file");
+    // Data past the art file's end is the art file's fault.
+    EXPECT_EQ(gumps.Info(6).problem.Text(), "gumpart.mul: gump 0x6: its data lies past the end of the file");
+    EXPECT_EQ(gumps.Info(4).problem,
+              (Problem{"gumpidx.mul", "gump 0x4: its record points at data but gives no size (0 x 71), so clients draw nothing for it", Level::Note}));
     // Past the file's records the slots are empty; past 0xFFFE there are none.
     EXPECT_EQ(gumps.Info(8).state, GumpState::Missing);
     EXPECT_EQ(gumps.Info(0xFFFF).state, GumpState::NoSlot);
@@ -243,7 +249,7 @@ TEST(UopGumpIndex, StopsAtADamagedBlockAndKeepsWhatCameBefore) {
         {"negative", blocks[0] + 4, uint64_t(-8), true, ""},
         {"count lies", blocks[1], 0x7FFFFFFF, false,
          "u: the table block at offset " + std::to_string(blocks[1]) +
-             " claims 2147483647 entries, which the file does not hold"},
+             " claims 2,147,483,647 entries, which the file does not hold"},
         {"count negative", blocks[1], 0xFFFFFFFF, false, ""},
     };
     for (const Damage& d : damages) {
@@ -268,16 +274,25 @@ TEST(UopGumpIndex, StopsAtADamagedBlockAndKeepsWhatCameBefore) {
     }
 }
 
-TEST(GumpDef, ReadsReplacementsAndReportsBadLines) {
+// Each line as "orig {alternatives} hue @line".
+std::vector<std::string> LinesOf(const GumpDef& def) {
+    std::vector<std::string> lines;
+    for (const GumpDefLine& l : def.Lines()) {
+        std::string text = std::to_string(l.orig) + " {";
+        for (uint32_t a : def.AlternativesOf(l)) text += (text.back() == '{' ? "" : ",") + std::to_string(a);
+        lines.push_back(text + "} " + std::to_string(l.hue) + " @" + std::to_string(l.line));
+    }
+    return lines;
+}
+
+TEST(GumpDef, ReadsEveryLineWithItsAlternativesAndHue) {
     const std::string text(testing::kSampleGumpDef);
     MemorySource source = Source(text);
     const GumpDef def = ReadGumpDef(source, "gump.def");
-    EXPECT_EQ(def.Replacement(60618), 50618u);
-    EXPECT_EQ(def.Replacement(60619), 50619u);
-    EXPECT_EQ(def.Replacement(60620), 50621u);
-    EXPECT_EQ(def.Replacement(60624), 2u);
-    EXPECT_FALSE(def.Replacement(60621));
-    EXPECT_EQ(def.Size(), 4u);
+    EXPECT_EQ(LinesOf(def), (std::vector<std::string>{"60618 {50618} 0 @2", "60619 {50619,50620} 33 @3",
+                                                      "60620 {50621} 0 @5", "60618 {1} 0 @6", "60624 {2} 0 @11"}));
+    EXPECT_TRUE(def.Names(60618));
+    EXPECT_FALSE(def.Names(60621));
     EXPECT_EQ(Texts(def.Problems()),
               (std::vector<std::string>{
                   "gump.def: line 7: no gump ID from 0 to 65534 at the start",
@@ -287,13 +302,65 @@ TEST(GumpDef, ReadsReplacementsAndReportsBadLines) {
               }));
 }
 
-TEST(GumpDef, ALongLineIsOneBadLine) {
-    const std::string text = std::string(10000, '1') + "\n60618 {50618} 0";
+TEST(GumpDef, LineEndsOfEveryKindAndLongLines) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines, problems;
+    } cases[] = {
+        // A CR alone ends a line, and CRLF ends one line, not two.
+        {"1 {2} 0\r3 {4} 0\r\n\r\nx\r5 {6} 7", {"1 {2} 0 @1", "3 {4} 0 @2", "5 {6} 7 @5"},
+         {"g: line 4: no gump ID from 0 to 65534 at the start"}},
+        {std::string(10000, '1') + "\n60618 {50618} 0",
+         {"60618 {50618} 0 @2"},
+         {"g: line 1: longer than 4,096 characters"}},
+        {"\t60618\t{ 50618 ,\t50619 }\t12 # a comment\n", {"60618 {50618,50619} 12 @1"}, {}},
+    };
+    for (const Case& c : cases) {
+        MemorySource source = Source(c.text);
+        const GumpDef def = ReadGumpDef(source, "g");
+        EXPECT_EQ(LinesOf(def), c.lines) << c.text;
+        EXPECT_EQ(Texts(def.Problems()), c.problems) << c.text;
+    }
+}
+
+// The client applies the lines in order, each while its gump is missing,
+// with the first alternative that exists then: earlier fills count, later
+// ones cannot yet.
+TEST(GumpFills, LineByLineWhileTheGumpIsMissing) {
+    const std::string text = std::string(testing::kSampleGumpDef) +
+                             "50933 {50617} 0\n50933 {50639} 0\n"  // as a 7.0.102 client has it
+                             "100 {200} 5\n200 {300} 6\n50 {200} 7\n";
     MemorySource source = Source(text);
     const GumpDef def = ReadGumpDef(source, "gump.def");
-    EXPECT_EQ(Texts(def.Problems()),
-              std::vector<std::string>{"gump.def: line 1: longer than 4096 characters"});
-    EXPECT_EQ(def.Replacement(60618), 50618u);
+    struct Fill {
+        uint32_t orig;
+        std::optional<uint32_t> source;
+        uint32_t hue;
+    };
+    struct Case {
+        std::vector<uint32_t> drawn;
+        std::vector<Fill> fills;
+    } cases[] = {
+        {{50618, 50619, 50621, 2, 50639, 300},
+         {{60618, 50618, 0}, {60619, 50619, 33}, {60620, 50621, 0}, {60624, 2, 0}, {50933, 50639, 0},
+          {100, std::nullopt, 0}, {200, 300, 6}, {50, 200, 7}}},
+        // The first line for 60618 finds nothing; the second does.
+        {{1, 50620, 50617}, {{60618, 1, 0}, {60619, 50620, 33}, {60620, std::nullopt, 0}, {50933, 50617, 0}}},
+        // A gump that is there is never filled.
+        {{60618, 50618, 1}, {{60618, std::nullopt, 0}}},
+    };
+    for (const Case& c : cases) {
+        const GumpFills fills = GumpFills::Apply(
+            def, [&](uint32_t id) { return std::find(c.drawn.begin(), c.drawn.end(), id) != c.drawn.end(); });
+        for (const Fill& f : c.fills) {
+            const GumpFill* got = fills.Of(f.orig);
+            ASSERT_EQ(got != nullptr, f.source.has_value()) << f.orig;
+            if (got) {
+                EXPECT_EQ(got->source, *f.source) << f.orig;
+                EXPECT_EQ(got->hue, f.hue) << f.orig;
+            }
+        }
+    }
 }
 
 TEST(TileData, FindsTheAnimationsOfWearableItemsInBothLayouts) {
