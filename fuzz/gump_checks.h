@@ -26,23 +26,32 @@ inline cli::GumpInfo CheckSlot(cli::GumpIndex& index, uint32_t id) {
             "Info gives the same answer twice");
     const bool occupied = index.Occupied(id);
     Require(occupied == occupiedBefore, "reading a slot's size does not change whether it is taken");
-    Require(occupied == (info.state == GumpState::Present || info.state == GumpState::Unreadable),
+    Require(occupied == (info.state != GumpState::Missing && info.state != GumpState::NoSlot),
             "Occupied agrees with the slot's state");
-    Require((id > kLastGumpSlot) == (info.state == GumpState::NoSlot), "NoSlot exactly past 0xFFFE");
+    // A UOP file names its gumps, so no ID is past its slots.
+    Require(info.state != GumpState::NoSlot || (!index.IsUop() && id > kLastGumpSlot),
+            "NoSlot only past a MUL index's last slot");
+    Require(index.IsUop() || (id > kLastGumpSlot) == (info.state == GumpState::NoSlot),
+            "a MUL index has no slot past 0xFFFE");
     switch (info.state) {
         case GumpState::Present:
             Require(info.width > 0 && info.height > 0, "a present gump has a width and a height");
             Require(info.problem.what.empty(), "a present gump has no problem");
             break;
         case GumpState::Unreadable:
-            Require(info.problem.file == index.FileName() && !info.problem.what.empty() &&
+            Require(!info.problem.file.empty() && !info.problem.what.empty() &&
                         info.problem.level == cli::Level::Error,
                     "an unreadable gump is an error that names the file and says why");
             break;
+        case GumpState::NoSize:
+            Require(!info.problem.what.empty() && info.problem.level == cli::Level::Note,
+                    "a record without a size is a note that says so");
+            break;
+        case GumpState::Placeholder:
         case GumpState::Missing:
         case GumpState::NoSlot:
             Require(info.width == 0 && info.height == 0 && info.problem.what.empty(),
-                    "an empty slot has no size");
+                    "an empty slot and a placeholder have no size");
             break;
     }
     return info;

@@ -71,29 +71,83 @@ void CheckProblems(const GumpDef& def, uint64_t lines) {
     }
 }
 
-// Two bytes for a definition to add, then the text.
-void Raw(Input& in) {
-    const uint32_t added = in.U16() % kGumpSlotCount, addedTo = in.U16() % kGumpSlotCount;
-    const std::string text(in.Rest());
-    const uint64_t lines = 1 + std::count(text.begin(), text.end(), '\n');
-    const GumpDef def = Read(text);
-    CheckProblems(def, lines);
-    const std::set<uint32_t> ids = IdsIn(text);
-    size_t found = 0;
-    for (uint32_t id : ids) {
-        if (const auto r = def.Replacement(id)) {
-            ++found;
-            Require(ids.count(*r) != 0, "a replacement is a number of the text");
+// The lines as numbers: orig, hue, line, then the alternatives.
+std::vector<std::vector<uint64_t>> Numbers(const GumpDef& def, uint64_t lineShift = 0) {
+    std::vector<std::vector<uint64_t>> lines;
+    for (const GumpDefLine& l : def.Lines()) {
+        std::vector<uint64_t> n = {l.orig, l.hue, l.line + lineShift};
+        for (uint32_t a : def.AlternativesOf(l)) n.push_back(a);
+        lines.push_back(n);
+    }
+    return lines;
+}
+
+// LF, CR and CRLF each end one line.
+uint64_t LinesIn(std::string_view text) {
+    uint64_t lines = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+    }
+    return lines;
+}
+
+// What the client fills, for gumps drawn or not by a rule from the input:
+// each fill is the first alternative of its line that existed then, and a
+// line that filled nothing found none.
+void CheckFills(const GumpDef& def, uint8_t seed) {
+    auto drawn = [&](uint32_t id) { return (id * 2654435761u >> 24 & 3) == (seed & 3); };
+    const GumpFills fills = GumpFills::Apply(def, drawn);
+    auto existedBefore = [&](uint32_t id, uint64_t line) {
+        const GumpFill* f = fills.Of(id);
+        return drawn(id) || (f && f->line < line);
+    };
+    size_t filled = 0;
+    for (const GumpDefLine& l : def.Lines()) {
+        const GumpFill* f = fills.Of(l.orig);
+        if (drawn(l.orig)) {
+            Require(f == nullptr, "a gump that is drawn is never filled");
+            continue;
+        }
+        if (f && f->line == l.line) {
+            ++filled;
+            Require(f->hue == l.hue, "a fill keeps its line's hue");
+            const auto alternatives = def.AlternativesOf(l);
+            bool seen = false;
+            for (uint32_t a : alternatives) {
+                if (a == f->source) {
+                    seen = true;
+                    break;
+                }
+                Require(!existedBefore(a, l.line), "an earlier alternative that existed would have filled it");
+            }
+            Require(seen && existedBefore(f->source, l.line), "a fill is an alternative that existed then");
+        } else if (!f || f->line > l.line) {
+            for (uint32_t a : def.AlternativesOf(l))
+                Require(!existedBefore(a, l.line), "a line fills its gump if any alternative existed");
         }
     }
-    Require(found == def.Size(), "only numbers of the text are defined");
+    Require(filled == fills.Size(), "every fill comes from a line");
+}
 
-    // A comment line in front moves every problem down a line and changes
-    // nothing else.
+// Two bytes for a line to add, a byte for which gumps are drawn, then the
+// text.
+void Raw(Input& in) {
+    const uint32_t added = in.U16() % kGumpSlotCount, addedTo = in.U16() % kGumpSlotCount;
+    const uint8_t seed = in.U8();
+    const std::string text(in.Rest());
+    const GumpDef def = Read(text);
+    CheckProblems(def, LinesIn(text));
+    const std::set<uint32_t> ids = IdsIn(text);
+    for (const GumpDefLine& l : def.Lines()) {
+        Require(ids.count(l.orig) != 0 && l.line <= LinesIn(text), "a line's gump is a number of its text");
+        for (uint32_t a : def.AlternativesOf(l)) Require(ids.count(a) != 0, "so are its alternatives");
+    }
+    CheckFills(def, seed);
+
+    // A comment line in front moves every line and problem down a line and
+    // changes nothing else.
     const GumpDef shifted = Read("# in front\n" + text);
-    Require(shifted.Size() == def.Size(), "a comment in front defines nothing");
-    for (uint32_t id : ids)
-        Require(shifted.Replacement(id) == def.Replacement(id), "nor changes a definition");
+    Require(Numbers(shifted) == Numbers(def, 1), "a comment in front changes no line but its number");
     Require(shifted.Problems().size() == def.Problems().size(), "nor adds a problem");
     for (size_t i = 0; i < def.Problems().size(); ++i) {
         std::string what, shiftedWhat;
@@ -103,22 +157,19 @@ void Raw(Input& in) {
                 "the same problem a line further down");
     }
 
-    // A definition behind counts unless the gump has one already.
+    // A good line behind is one line more, whatever came before.
     const GumpDef more = Read(text + "\n" + std::to_string(added) + " {" + std::to_string(addedTo) + "} 0\n");
     Require(more.Problems() == def.Problems(), "a good line behind adds no problem");
-    if (def.Replacement(added)) {
-        Require(more.Size() == def.Size() && more.Replacement(added) == def.Replacement(added),
-                "the first line for a gump counts");
-    } else {
-        Require(more.Size() == def.Size() + 1 && more.Replacement(added) == addedTo,
-                "a line for a new gump defines it");
-    }
+    std::vector<std::vector<uint64_t>> expected = Numbers(def);
+    // (A CR that ends the text and the LF before the new line are one CRLF.)
+    expected.push_back({added, 0, LinesIn(text + "\n"), addedTo});
+    Require(Numbers(more) == expected, "a line behind is read as written");
 }
 
 // Lines of three kinds, written as the clients' files have them.
 void Written(Input& in) {
     std::string text;
-    std::map<uint32_t, uint32_t> defined;  // the first line for a gump counts
+    std::vector<std::vector<uint64_t>> expected;  // orig, hue, line, alternatives
     std::vector<uint64_t> badLines;
     const size_t count = in.U8() % 48;
     for (uint64_t line = 1; line <= count; ++line) {
@@ -129,17 +180,23 @@ void Written(Input& in) {
             case 1: {
                 const uint32_t orig = in.U16() % kGumpSlotCount;
                 const uint32_t first = in.U16() % kGumpSlotCount;
+                std::vector<uint64_t> numbers = {orig, 0, line, first};
                 if (kind & 0x10) {
                     text += std::to_string(orig) + " {" + std::to_string(first);
-                    for (int n = kind >> 2 & 3; n > 0; --n)
-                        text += ", " + std::to_string(in.U16() % kGumpSlotCount);
+                    for (int n = kind >> 2 & 3; n > 0; --n) {
+                        numbers.push_back(in.U16() % kGumpSlotCount);
+                        text += ", " + std::to_string(numbers.back());
+                    }
                     text += "}";
                 } else {
                     text += std::to_string(orig) + "\t" + std::to_string(first);
                 }
-                if (kind & 0x20) text += " " + std::to_string(in.U8());
+                if (kind & 0x20) {
+                    numbers[1] = in.U8();
+                    text += " " + std::to_string(numbers[1]);
+                }
                 if (kind & 0x80) text += kind & 8 ? " # 60000 {1} 0" : " // 1 2";
-                defined.emplace(orig, first);
+                expected.push_back(numbers);
                 break;
             }
             case 2:
@@ -154,15 +211,16 @@ void Written(Input& in) {
                 break;
             }
         }
-        text += kind & 0x20 ? "\r\n" : "\n";
+        // The line ends real files have: LF, CRLF, and a CR alone; a CR alone
+        // and an empty line after it would read as one CRLF.
+        const bool emptyAfterCr = text.size() >= 1 && text.back() == '\r';
+        text += emptyAfterCr || (kind & 0x04 && kind % 4 >= 2) ? "\r" : kind & 0x20 ? "\r\n" : "\n";
     }
 
     const GumpDef def = Read(text);
     CheckProblems(def, count + 1);
-    Require(def.Size() == defined.size(), "every gump with a line is defined");
-    for (const auto& [orig, replacement] : defined) {
-        Require(def.Replacement(orig) == replacement, "a gump has the first replacement of its first line");
-    }
+    Require(Numbers(def) == expected, "every line is read as written, in order");
+    CheckFills(def, in.U8());
     const size_t kept = std::min(badLines.size(), kMaxProblems);
     Require(def.Problems().size() == kept + (badLines.size() > kMaxProblems ? 1 : 0),
             "one problem for each bad line");

@@ -39,8 +39,9 @@ void Raw(Input& in) {
     Require(index.FileName() == kIndexName, "the index keeps its file name");
     CheckProblems(index);
     const bool whole = bytes.size() % 12 == 0;
-    Require(index.Problems().empty() == (whole && artSize && !source.Failed()),
-            "problems are reported exactly for a part record, a missing art file or a failed read");
+    Require(index.Problems().empty() == (whole && artSize && !source.Failed() && !bytes.empty()),
+            "problems are reported exactly for a part record, a missing art file, a failed read or no records");
+    Require(index.Usable() == !bytes.empty(), "an index with no records is no index");
 
     const auto records = static_cast<uint32_t>(std::min<size_t>(bytes.size() / 12, kGumpSlotCount));
     for (uint32_t id = 0; id < std::min<uint32_t>(records + 2, kGumpSlotCount); ++id) {
@@ -105,14 +106,17 @@ void Written(Input& in) {
         const GumpInfo info = CheckSlot(index, id);
         if (id > kLastGumpSlot) return;
         const auto it = written.find(id);
-        // A size of 0 is an empty slot, and so is 0xFFFF by 0xFFFF: its record
-        // is all ones like the empty records.
+        // A size of 0 draws nothing, and so does 0xFFFF by 0xFFFF: its size
+        // field is all ones, as the empty records' are. Both still take
+        // their slot, as the data is there.
         const bool sized = it != written.end() && it->second.width != 0 && it->second.height != 0 &&
                            !(it->second.width == 0xFFFF && it->second.height == 0xFFFF);
-        if (!sized) {
-            Require(info.state == GumpState::Missing, "an unwritten or unsized gump is missing");
+        if (it == written.end()) {
+            Require(info.state == GumpState::Missing, "an unwritten gump is missing");
         } else if (art == Art::Empty) {
             Require(info.state == GumpState::Unreadable, "with no art data a gump is unreadable");
+        } else if (!sized) {
+            Require(info.state == GumpState::NoSize, "a written gump without a size draws nothing");
         } else {
             Require(info.state == GumpState::Present && info.width == it->second.width &&
                         info.height == it->second.height,

@@ -35,9 +35,11 @@ void Raw(Input& in) {
     GumpIndex index = ReadUopGumpIndex(source, kName);
     CheckProblems(index);
     if (!source.Failed()) {
-        const bool uop =
-            bytes.size() >= 28 && LoadU32(reinterpret_cast<const unsigned char*>(bytes.data())) == 0x0050594D;
-        Require(index.Usable() == uop, "usable exactly when the file has a UOP header");
+        const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
+        const bool uop = bytes.size() >= 28 && LoadU32(header) == 0x0050594D;
+        // A header that announces entries has to have a table of them.
+        const bool table = uop && !(LoadU64(header + 12) == 0 && LoadU32(header + 24) > 0);
+        Require(index.Usable() == table, "usable exactly when the file has a UOP header and a table");
     }
     if (!index.Usable()) Require(!index.Problems().empty(), "an unusable file says why");
     // Each slot asked for is looked up by its name's hash: the low ids, which
@@ -53,7 +55,7 @@ void Raw(Input& in) {
 }
 
 // Why the first entry of a gump is unreadable, or that it is not.
-enum class Expect { Present, BadLengths, PastEnd, Compressed, UnknownCompression, BadSize };
+enum class Expect { Present, Placeholder, BadLengths, PastEnd, Compressed, UnknownCompression, BadSize };
 
 void Written(Input& in) {
     const uint32_t perBlock = 1 + in.U8() % 8;
@@ -127,6 +129,7 @@ void Written(Input& in) {
                          : e.compression == 1                              ? Expect::Compressed
                          : e.compression != 0                              ? Expect::UnknownCompression
                          : inRange(e.gump.width) && inRange(e.gump.height) ? Expect::Present
+                         : e.gump.width == 0 && e.gump.height == 0         ? Expect::Placeholder
                                                                            : Expect::BadSize;
         expected[e.gump.id] = {x, &e};
     }
@@ -162,6 +165,8 @@ void Written(Input& in) {
             Require(info.state == GumpState::Present && info.width == e.gump.width &&
                         info.height == e.gump.height,
                     "a written gump reads back with its size");
+        } else if (x.first == Expect::Placeholder) {
+            Require(info.state == GumpState::Placeholder, "art of 0 x 0 is a placeholder");
         } else {
             Require(info.state == GumpState::Unreadable, "a gump whose entry is set wrong is unreadable");
         }
