@@ -109,12 +109,40 @@ std::vector<uint64_t> UopBlockOffsets(std::string_view uop) {
     return table.Blocks();
 }
 
+std::string WriteVerdata(std::span<const TestPatch> patches) {
+    std::string out;
+    PutU32(out, 0, static_cast<uint32_t>(patches.size()));
+    out.resize(4 + patches.size() * 20, '\0');
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const TestPatch& p = patches[i];
+        const size_t at = 4 + i * 20;
+        PutU32(out, at, static_cast<uint32_t>(p.file));
+        PutU32(out, at + 4, static_cast<uint32_t>(p.block));
+        PutU32(out, at + 8, static_cast<uint32_t>(p.position != -1 ? p.position : static_cast<int32_t>(out.size())));
+        PutU32(out, at + 12, static_cast<uint32_t>(p.length != -1 ? p.length : static_cast<int32_t>(p.data.size())));
+        PutU32(out, at + 16, static_cast<uint32_t>(p.extra));
+        out += p.data;
+    }
+    return out;
+}
+
+TestPatch GumpPatch(const TestGump& g) {
+    return {12, static_cast<int32_t>(g.id), std::string(static_cast<size_t>(g.height > 0 ? g.height * 4 : 4), '\x33'),
+            static_cast<int32_t>(static_cast<uint32_t>(g.width) << 16 | (static_cast<uint32_t>(g.height) & 0xFFFF))};
+}
+
 std::string WriteTileData(bool wide, uint32_t groups, std::span<const TestItem> items) {
     const size_t flags = wide ? 8 : 4;
     const size_t landBlock = 512 * (4 + 32 * (flags + 22));
     const size_t staticEntry = flags + 33;
     const size_t group = 4 + 32 * staticEntry;
     std::string out(landBlock + groups * group, '\0');
+    // Land tiles have names, as in real files: they tell the layouts apart
+    // where the size does not.
+    const size_t landEntry = flags + 22;
+    for (size_t e = 0; e < 512 * 32; ++e) {
+        out.replace((e / 32) * (4 + 32 * landEntry) + 4 + (e % 32) * landEntry + flags + 2, 5, "grass");
+    }
     for (const TestItem& item : items) {
         const size_t at = landBlock + (item.index / 32) * group + 4 + (item.index % 32) * staticEntry;
         if (at + staticEntry > out.size()) throw std::out_of_range("item beyond the groups");

@@ -42,6 +42,22 @@ std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock
 // damage them: offsets of each block's header.
 std::vector<uint64_t> UopBlockOffsets(std::string_view uop);
 
+// verdata.mul: the count, the records, then each patch's data in turn.
+// A position or length given (not -1) is written as it is, for damage.
+struct TestPatch {
+    int32_t file = 0;
+    int32_t block = 0;
+    std::string data;
+    int32_t extra = 0;
+    int32_t position = -1;
+    int32_t length = -1;
+};
+std::string WriteVerdata(std::span<const TestPatch> patches);
+
+// A gump patch as verdata.mul holds it: data of 4 bytes a row, extra the
+// size as gumpidx.mul writes it.
+TestPatch GumpPatch(const TestGump& g);
+
 struct TestItem {
     uint32_t index = 0;  // the static entry
     uint32_t flags = 0;

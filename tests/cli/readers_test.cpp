@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "cli/readers/gump_def.h"
 #include "cli/readers/gump_index.h"
 #include "cli/readers/lookup3.h"
 #include "cli/readers/text.h"
 #include "cli/readers/tiledata.h"
+#include "cli/readers/verdata.h"
 #include "client_writer.h"
 
 namespace wendrak::cli {
@@ -405,6 +407,158 @@ TEST(TileData, TellsTheLayoutsApartByTheFileSize) {
                                        "then groups of 32 statics of 37 or "
                                        "41 bytes)"});
     EXPECT_EQ(data.wornAnims.count(), 0u);
+}
+
+}  // namespace
+}  // namespace wendrak::cli
+
+namespace wendrak::cli {
+namespace {
+
+using testing::TestPatch;
+
+TEST(Verdata, KeepsTheGumpAndItemPatchesAndRefusesDataOutsideTheFile) {
+    const TestPatch patches[] = {
+        testing::GumpPatch({50618, 44, 71}),
+        {4, 1, "a map patch"},                          // another file: left alone
+        {30, 512 + 3, std::string(1188, '\0')},         // an item group
+        {12, 60618, "x", 0, 1'000'000},                 // data past the end
+        {12, 60619, "", 0, -1, 0},                      // no data: empties its slot
+    };
+    const std::string bytes = testing::WriteVerdata(patches);
+    MemorySource source = Source(bytes);
+    const Verdata v = ReadVerdata(source, "verdata.mul");
+    ASSERT_EQ(v.gumps.size(), 2u);
+    EXPECT_EQ(v.gumps[0].block, 50618);
+    EXPECT_EQ(v.gumps[0].extra, 44 << 16 | 71);
+    EXPECT_EQ(v.gumps[1].block, 60619);
+    ASSERT_EQ(v.tiledata.size(), 1u);
+    EXPECT_EQ(v.tiledata[0].length, 1188);
+    EXPECT_EQ(Texts(v.problems), std::vector<std::string>{"verdata.mul: patch 4 (file 12, block 60,618) has its "
+                                                          "data past the end of the file"});
+}
+
+TEST(Verdata, ACountPastTheFileIsReadAsFarAsItGoes) {
+    const TestPatch patches[] = {testing::GumpPatch({1, 2, 2}), testing::GumpPatch({2, 2, 2})};
+    std::string bytes = testing::WriteVerdata(patches);
+    for (const auto& [count, kept, problem] :
+         {std::tuple{uint32_t{1000}, size_t{2}, "claims 1,000 patches, but holds room for 2; those are read"},
+          std::tuple{uint32_t{0x80000000}, size_t{0}, "claims 2,147,483,648 patches, but holds room for 2"}}) {
+        // The data of the patches gives room for no more records than there are.
+        std::string damaged = bytes.substr(0, 4 + 2 * 20 + 16);
+        testing::PutU32(damaged, 0, count);
+        MemorySource source = Source(damaged);
+        const Verdata v = ReadVerdata(source, "v");
+        EXPECT_EQ(v.gumps.size(), kept) << count;
+        EXPECT_EQ(Texts(v.problems), std::vector<std::string>{std::string("v: ") + problem}) << count;
+    }
+}
+
+// A patch replaces what either kind of index has for its gump.
+TEST(GumpIndexPatches, GoOverMulAndUop) {
+    const testing::TestGump gumps[] = {{50618, 44, 71}, {50619, 10, 10}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+    std::vector<testing::UopEntry> entries;
+    for (const auto& g : gumps) entries.push_back({g});
+    const std::string uop = testing::WriteUop(entries, 10);
+    MemorySource mulSource = Source(mul.index), uopSource = Source(uop);
+    GumpIndex indices[] = {ReadMulGumpIndex(mulSource, "gumpidx.mul", mul.art.size(), "gumpart.mul"),
+                           ReadUopGumpIndex(uopSource, "gumpartLegacyMUL.uop")};
+    for (GumpIndex& index : indices) {
+        index.Patch(50620, {20, 40, 30 << 16 | 10}, "verdata.mul", 100);  // a new gump
+        index.Patch(50619, {20, 40, 5 << 16 | 6}, "verdata.mul", 100);    // another size
+        index.Patch(50618, {-1, 0, 0}, "verdata.mul", 100);               // taken away
+        index.Patch(50621, {90, 40, 5 << 16 | 6}, "verdata.mul", 100);    // data past its end
+        const GumpInfo added = index.Info(50620), resized = index.Info(50619);
+        EXPECT_EQ(added.state, GumpState::Present);
+        EXPECT_EQ(added.width, 30);
+        EXPECT_EQ(resized.width, 5);
+        EXPECT_EQ(resized.height, 6);
+        EXPECT_EQ(index.Info(50618).state, GumpState::Missing);
+        EXPECT_FALSE(index.Occupied(50618));
+        EXPECT_EQ(index.Info(50621).problem.Text(),
+                  "verdata.mul: gump 0xC5BD: its data lies past the end of the file");
+    }
+    // A MUL index has no slot past 0xFFFE to patch; a UOP file does.
+    indices[0].Patch(70000, {20, 40, 5 << 16 | 6}, "verdata.mul", 100);
+    indices[1].Patch(70000, {20, 40, 5 << 16 | 6}, "verdata.mul", 100);
+    EXPECT_EQ(indices[0].Info(70000).state, GumpState::NoSlot);
+    EXPECT_EQ(indices[1].Info(70000).state, GumpState::Present);
+}
+
+TEST(UopGumpIndex, PlaceholdersAndGumpsPastTheMulSlots) {
+    const std::vector<testing::UopEntry> entries = {{{50618, 0, 0}}, {{69971, 30, 40}}, {{0xFFFF, 1, 2}}};
+    const std::string uop = testing::WriteUop(entries, 10);
+    MemorySource source = Source(uop);
+    GumpIndex index = ReadUopGumpIndex(source, "u");
+    EXPECT_EQ(index.Info(50618).state, GumpState::Placeholder);
+    EXPECT_TRUE(index.Occupied(50618));
+    EXPECT_EQ(index.Info(69971).state, GumpState::Present);
+    EXPECT_EQ(index.Info(69971).height, 40);
+    EXPECT_EQ(index.Info(0xFFFF).state, GumpState::Present);
+    EXPECT_EQ(index.Info(69972).state, GumpState::Missing);
+    EXPECT_EQ(index.Info(UINT32_MAX).state, GumpState::Missing);
+}
+
+TEST(GumpIndexes, AnEmptyOrTablelessIndexIsNoIndex) {
+    MemorySource empty = Source("");
+    const GumpIndex mul = ReadMulGumpIndex(empty, "gumpidx.mul", 0, "gumpart.mul");
+    EXPECT_FALSE(mul.Usable());
+    EXPECT_EQ(Texts(mul.Problems()), std::vector<std::string>{"gumpidx.mul: 0 bytes: the file holds no records"});
+
+    std::string tableless = testing::WriteUop({}, 1);
+    testing::PutU32(tableless, 24, 5);  // it announces five entries
+    MemorySource source = Source(tableless);
+    const GumpIndex uop = ReadUopGumpIndex(source, "u");
+    EXPECT_FALSE(uop.Usable());
+    EXPECT_EQ(Texts(uop.Problems()),
+              std::vector<std::string>{"u: the header announces 5 entries, but the file has no table of them"});
+}
+
+TEST(TileData, VerdataReplacesWholeItemGroups) {
+    const testing::TestItem items[] = {{40, kWearableFlag, 0x300}, {70, kWearableFlag, 0x301}};
+    for (bool wide : {false, true}) {
+        const size_t landBlock = wide ? 493568 : 428032;
+        const std::string file = testing::WriteTileData(wide, 4, items);
+        // Group 1 (items 32 to 63) now names 0x302 instead of 0x300.
+        const testing::TestItem patched[] = {{8, kWearableFlag, 0x302}};
+        const std::string groupBytes = testing::WriteTileData(wide, 1, patched).substr(landBlock);
+        const TestPatch patches[] = {
+            {30, kLandGroups + 1, groupBytes},
+            {30, kLandGroups + 2, groupBytes.substr(0, 100)},  // not a whole group: left alone
+            {30, 7, std::string(wide ? 964 : 836, '\0')},      // a land group: nothing here needs it
+        };
+        const std::string vbytes = testing::WriteVerdata(patches);
+        MemorySource source = Source(file), vsource = Source(vbytes);
+        const Verdata v = ReadVerdata(vsource, "verdata.mul");
+        const TileData data = ReadTileData(source, "tiledata.mul", v.tiledata, &vsource);
+        EXPECT_TRUE(data.problems.empty());
+        EXPECT_EQ(data.patchedGroups, 1u);
+        EXPECT_FALSE(data.wornAnims.test(0x300)) << wide;
+        EXPECT_TRUE(data.wornAnims.test(0x302)) << wide;
+        EXPECT_TRUE(data.wornAnims.test(0x301)) << wide;
+    }
+}
+
+// 146 classic groups or 82 wide ones: the size fits both, and neither makes
+// whole pages; the land names tell which.
+TEST(TileData, TheLandNamesTellLayoutsApartThatTheSizeCannot) {
+    const testing::TestItem items[] = {{0, kWearableFlag, 0x26A}};
+    const std::string classic = testing::WriteTileData(false, 146, items);
+    const std::string wide = testing::WriteTileData(true, 82, items);
+    ASSERT_EQ(classic.size(), wide.size());
+    ASSERT_EQ(TileDataLayoutOf(classic.size()), TileDataLayout::Unknown);
+    for (const auto& [bytes, layout] :
+         {std::pair{classic, TileDataLayout::Classic}, std::pair{wide, TileDataLayout::Wide}}) {
+        MemorySource source = Source(bytes);
+        const TileData data = ReadTileData(source, "tiledata.mul");
+        EXPECT_EQ(data.layout, layout);
+        EXPECT_TRUE(data.wornAnims.test(0x26A));
+    }
+    const std::string nameless(classic.size(), '\0');
+    MemorySource source = Source(nameless);
+    EXPECT_EQ(Texts(ReadTileData(source, "t").problems),
+              std::vector<std::string>{"t: 601,480 bytes fits both tiledata layouts, and its land names tell neither"});
 }
 
 }  // namespace
