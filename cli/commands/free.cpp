@@ -88,7 +88,16 @@ void RunFree(Context& c) {
         c.out.Hex(range.first, o.style);
         c.out.Put(" to ");
         c.out.Hex(range.last, o.style);
-        c.out.Put(tiles ? "" : " (no tiledata.mul: the items' animations are not checked)");
+        switch (c.client->TilesState()) {
+            case Client::TileDataState::Read:
+                break;
+            case Client::TileDataState::Absent:
+                c.out.Put(" (no tiledata.mul: the items' animations are not checked)");
+                break;
+            case Client::TileDataState::Unusable:
+                c.out.Put(" (tiledata.mul cannot be used: the items' animations are not checked)");
+                break;
+        }
         c.out.EndLine();
     }
 }

@@ -45,7 +45,8 @@ protected:
         s_empty = s_root / "empty";
         s_broken = s_root / "broken";
         s_noArt = s_root / "no art";
-        for (const auto& d : {s_mul, s_uop, s_empty, s_broken, s_noArt})
+        s_patched = s_root / "patched";
+        for (const auto& d : {s_mul, s_uop, s_empty, s_broken, s_noArt, s_patched})
             std::filesystem::create_directories(d);
 
         const testing::TestGump gumps[] = {{50000, 10, 10}, {50616, 20, 30}, {50618, 44, 71},
@@ -58,6 +59,7 @@ protected:
         std::vector<testing::UopEntry> entries;
         for (const auto& g : gumps) entries.push_back({g});
         entries.push_back({{50621, 9, 9}, 7});  // a compression no client knows
+        entries.push_back({{50622, 0, 0}});     // a placeholder
         testing::WriteFile(s_uop / "gumpartLegacyMUL.uop", testing::WriteUop(entries, 3));
 
         const testing::TestItem items[] = {{5, 0x00400000, 0x26E}, {6, 0x1, 0x26F}};
@@ -67,6 +69,21 @@ protected:
         testing::WriteFile(s_mul / "Gump.def", def);
         testing::WriteFile(s_uop / "gump.def", "60619 {50000} 0\n");
         testing::WriteFile(s_broken / "gumpartlegacymul.uop", "MYP");
+
+        // An older client as verdata.mul patches it, with a record that has
+        // data but no size, and gump.def's lines with CR alone as line ends.
+        const testing::TestGump older[] = {{50616, 20, 30}, {50639, 9, 9}, {50700, 0, 5}};
+        const testing::MulFiles olderMul = testing::WriteMul(older, 0xFFFF);
+        testing::WriteFile(s_patched / "gumpidx.mul", olderMul.index);
+        testing::WriteFile(s_patched / "gumpart.mul", olderMul.art);
+        testing::WriteFile(s_patched / "tiledata.mul", testing::WriteTileData(false, 8, {}));
+        const testing::TestItem worn[] = {{3, 0x00400000, 0x270}};
+        const testing::TestPatch patches[] = {
+            testing::GumpPatch({60616, 20, 31}),
+            {30, 512, testing::WriteTileData(false, 1, worn).substr(428032)},
+        };
+        testing::WriteFile(s_patched / "verdata.mul", testing::WriteVerdata(patches));
+        testing::WriteFile(s_patched / "gump.def", "50933 {50617} 0\r50933 {50639} 0\r");
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -78,7 +95,7 @@ protected:
         return RunProgram(Program(), args, input, client);
     }
 
-    static inline std::filesystem::path s_root, s_mul, s_uop, s_empty, s_broken, s_noArt;
+    static inline std::filesystem::path s_root, s_mul, s_uop, s_empty, s_broken, s_noArt, s_patched;
 };
 
 struct Case {
@@ -420,6 +437,81 @@ TEST_F(Clients, AFifoIsNoIndex) {
     ASSERT_EQ(mkfifo((dir / "gumpidx.mul").c_str(), 0600), 0);
     Check(
         {{{"gump", "-c", Utf8(dir), "26A"}, "", "", "wendrak-cli: gumpidx.mul: is not a regular file\n", 1}});
+}
+#endif
+
+// verdata.mul's patches make gumps and items; a record without a size takes
+// its slot but shows nothing; gump.def's later line fills where the earlier
+// found nothing; a UOP placeholder is no gump; gumpdef says what it leaves.
+TEST_F(Clients, AsTheClientReadsItsFiles) {
+    const std::string patched = Utf8(s_patched), uop = Utf8(s_uop);
+    const std::string header =
+        "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_hex,"
+        "male_shown_dec,female_shown_hex,female_shown_dec,notes\n";
+    Check({
+        {{"gump", "-c", patched, "-f", "csv", "268", "2BC", "3A5"},
+         "",
+         header + "0x268,616,0xC5B8,50616,0xECC8,60616,20x30,20x31,0xC5B8,50616,0xECC8,60616,\n"
+                  "0x2BC,700,0xC60C,50700,0xED1C,60700,no size,missing,,,,,the male paperdoll shows nothing; "
+                  "the female paperdoll shows nothing\n"
+                  "0x3A5,933,0xC6F5,50933,0xEE05,60933,missing,missing,0xC5CF,50639,0xC5CF,50639,the male "
+                  "paperdoll shows gump.def's replacement; the female paperdoll shows the male gump\n",
+         "wendrak-cli: note: gumpidx.mul: gump 0xC60C: its record points at data but gives no size (0 x 5), "
+         "so clients draw nothing for it\n",
+         0},
+        {{"free", "-c", patched, "--from", "26E", "--to", "271"},
+         "",
+         "0x26E-0x26F  2 free\n0x271        1 free\n3 free from 0x26E to 0x271\n",
+         "",
+         0},
+        {{"free", "-c", patched, "--from", "2BC", "--to", "2BC"}, "", "0 free from 0x2BC to 0x2BC\n", "", 0},
+        {{"gumpdef", "-c", patched, "268", "159E-15A0"},
+         "",
+         "",
+         "wendrak-cli: argument 5: \"159E-15A0\" goes past 0x159E, the last animation ID whose female gump "
+         "gump.def can name; the rest is left out\n",
+         1},
+        {{"gump", "-c", uop, "-f", "tsv", "26E"},
+         "",
+         "anim_hex\tanim_dec\tmale_hex\tmale_dec\tfemale_hex\tfemale_dec\tmale_image\tfemale_image\tmale_"
+         "shown_hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tnotes\n"
+         "0x26E\t622\t0xC5BE\t50622\t0xECCE\t60622\tplaceholder\tmissing\t\t\t\t\tthe male paperdoll shows "
+         "nothing; the female paperdoll shows nothing\n",
+         "",
+         0},
+    });
+}
+
+#ifndef _WIN32
+// Whatever stands in for a client file, a FIFO or a folder, is no file,
+// said without waiting on it; a folder whose name only differs in case does
+// not hide the file.
+TEST_F(Clients, WhatIsNoFileIsSaidSo) {
+    const std::filesystem::path dir = s_root / "stand-ins";
+    std::filesystem::create_directories(dir / "GUMPIDX.MUL");
+    const testing::TestGump gumps[] = {{50618, 44, 71}};
+    testing::WriteFile(dir / "gumpidx.mul", testing::WriteMul(gumps, 0xFFFF).index);
+    ASSERT_EQ(mkfifo((dir / "gumpart.mul").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "gump.def").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "tiledata.mul");
+    Check({
+        {{"gump", "-c", Utf8(dir), "-f", "csv", "26A"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_hex,"
+         "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
+         "0x26A,618,0xC5BA,50618,0xECCA,60618,44x71,missing,0xC5BA,50618,0xC5BA,50618,the female paperdoll "
+         "shows the male gump\n",
+         "wendrak-cli: gumpart.mul: is not a regular file: the images' data is not checked\n"
+         "wendrak-cli: gump.def: is not a regular file\n",
+         1},
+        {{"free", "-c", Utf8(dir), "--from", "269", "--to", "269"},
+         "",
+         "0x269        1 free\n1 free from 0x269 to 0x269 (tiledata.mul cannot be used: the items' animations "
+         "are not checked)\n",
+         "wendrak-cli: gumpart.mul: is not a regular file: the images' data is not checked\n"
+         "wendrak-cli: tiledata.mul: is not a regular file\n",
+         1},
+    });
 }
 #endif
 
