@@ -47,7 +47,8 @@ bool Client::ReadIndex(const Folder& folder, ProblemList& problems) {
             artName = FileNameOf(*art);
             artSize = RegularFileSize(*art);
         }
-        m_index = ReadMulGumpIndex(*m_indexFile, std::string(FileNameOf(*idx)), artSize, artName, art.has_value());
+        m_index =
+            ReadMulGumpIndex(*m_indexFile, std::string(FileNameOf(*idx)), artSize, artName, art.has_value());
     } else {
         problems.push_back({m_dir, "holds neither gumpartLegacyMUL.uop nor gumpidx.mul"});
         return false;

@@ -194,7 +194,8 @@ std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0) {
         // A loop of links is something there that is no file.
-        error = errno == ELOOP ? "is not a regular file" : std::string("cannot open: ") + std::strerror(errno);
+        error =
+            errno == ELOOP ? "is not a regular file" : std::string("cannot open: ") + std::strerror(errno);
         return nullptr;
     }
     if (!S_ISREG(before.st_mode)) {

@@ -118,7 +118,8 @@ void CheckFills(const GumpDef& def, uint8_t seed) {
                     seen = true;
                     break;
                 }
-                Require(!existedBefore(a, l.line), "an earlier alternative that existed would have filled it");
+                Require(!existedBefore(a, l.line),
+                        "an earlier alternative that existed would have filled it");
             }
             Require(seen && existedBefore(f->source, l.line), "a fill is an alternative that existed then");
         } else if (!f || f->line > l.line) {

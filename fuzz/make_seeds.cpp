@@ -19,7 +19,7 @@ using namespace wendrak::cli::testing;
 
 namespace {
 
-const char* const kTargets[] = {"mul_index", "uop_index", "gump_def", "tiledata", "numbers"};
+const char* const kTargets[] = {"mul_index", "uop_index", "gump_def", "tiledata", "numbers", "verdata"};
 
 class Seeds {
 public:
@@ -122,6 +122,18 @@ void NumbersSeeds(Seeds seeds) {
 
 }  // namespace
 
+void VerdataSeeds(Seeds seeds) {
+    const TestPatch patches[] = {GumpPatch({50618, 44, 71}),
+                                 {30, 513, std::string(1188, '\0')},
+                                 {4, 2, "x"},
+                                 {12, 60619, "", 0, -1, 0}};
+    seeds.Add("raw", B("\x00") + WriteVerdata(patches));
+    seeds.Add("raw_count_past_end", B("\x00") + Le(1000, 4) + WriteVerdata(patches).substr(4));
+    // Writer: the count, then per patch its kind, block, data length and extra.
+    seeds.Add("writer", B("\x01\x03\x00") + Le(50618, 2) + "\x10" + Le(44 << 16 | 71, 4) + "\x01" +
+                            Le(513, 2) + "\x20" + Le(0, 4) + "\x42" + Le(5, 2) + "\x01" + Le(7, 4));
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_seeds SEEDS_DIR CORPUS_DIR\n");
@@ -137,5 +149,6 @@ int main(int argc, char** argv) {
     GumpDefSeeds(seeds / "gump_def");
     TileDataSeeds(seeds / "tiledata");
     NumbersSeeds(seeds / "numbers");
+    VerdataSeeds(seeds / "verdata");
     return 0;
 }

@@ -39,8 +39,9 @@ void Raw(Input& in) {
     Require(index.FileName() == kIndexName, "the index keeps its file name");
     CheckProblems(index);
     const bool whole = bytes.size() % 12 == 0;
-    Require(index.Problems().empty() == (whole && artSize && !source.Failed() && !bytes.empty()),
-            "problems are reported exactly for a part record, a missing art file, a failed read or no records");
+    Require(
+        index.Problems().empty() == (whole && artSize && !source.Failed() && !bytes.empty()),
+        "problems are reported exactly for a part record, a missing art file, a failed read or no records");
     Require(index.Usable() == !bytes.empty(), "an index with no records is no index");
 
     const auto records = static_cast<uint32_t>(std::min<size_t>(bytes.size() / 12, kGumpSlotCount));

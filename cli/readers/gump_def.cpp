@@ -40,7 +40,8 @@ bool ReadId(std::string_view& s, uint32_t& id) {
 
 // Empty when the line holds a definition; else what is wrong. The
 // alternatives are appended to alternatives.
-std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& hue, std::vector<uint32_t>& alternatives) {
+std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& hue,
+                      std::vector<uint32_t>& alternatives) {
     if (!ReadId(line, orig)) return "no gump ID from 0 to 65534 at the start";
     SkipBlanks(line);
     const bool braced = !line.empty() && line.front() == '{';

@@ -26,7 +26,7 @@ namespace wendrak::cli {
 struct GumpDefLine {
     uint32_t orig;
     uint32_t hue;
-    uint64_t line;                         // its number in the file, from 1
+    uint64_t line;                            // its number in the file, from 1
     uint32_t firstAlternative, alternatives;  // into GumpDef::Alternatives()
 };
 

@@ -126,11 +126,11 @@ private:
     std::string m_fileName;
     ProblemList m_problems;
     bool m_usable = false;
-    std::unique_ptr<Slot[], Free> m_slots;  // kGumpSlotCount of them
+    std::unique_ptr<Slot[], Free> m_slots;           // kGumpSlotCount of them
     std::unordered_map<uint32_t, Slot> m_highSlots;  // UOP: IDs past them
     bool m_uop = false;
-    std::string m_artName;    // MUL: gumpart.mul as found
-    std::string m_patchFile;  // verdata.mul as found, once it patched a slot
+    std::string m_artName;         // MUL: gumpart.mul as found
+    std::string m_patchFile;       // verdata.mul as found, once it patched a slot
     ByteSource* m_data = nullptr;  // the UOP file, for the sizes
     std::unique_ptr<void, Free> m_entryMemory;
     UopEntry* m_entries = nullptr;

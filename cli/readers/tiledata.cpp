@@ -13,7 +13,9 @@ struct Layout {
     uint64_t landEntry, staticEntry, flagsSize;
     uint64_t LandBlock() const { return kLandGroups * (4 + 32 * landEntry); }
     uint64_t StaticGroup() const { return 4 + 32 * staticEntry; }
-    bool Fits(uint64_t size) const { return size >= LandBlock() && (size - LandBlock()) % StaticGroup() == 0; }
+    bool Fits(uint64_t size) const {
+        return size >= LandBlock() && (size - LandBlock()) % StaticGroup() == 0;
+    }
     uint64_t Groups(uint64_t size) const { return (size - LandBlock()) / StaticGroup(); }
 };
 
@@ -78,8 +80,9 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span
         }
     }
     if (data.layout == TileDataLayout::Unknown) {
-        return fail(Grouped(size) +
-                    " bytes fits no tiledata layout (land block, then groups of 32 statics of 37 or 41 bytes)");
+        return fail(
+            Grouped(size) +
+            " bytes fits no tiledata layout (land block, then groups of 32 statics of 37 or 41 bytes)");
     }
     const Layout& layout = LayoutFor(data.layout);
     const uint64_t groups = layout.Groups(size);

@@ -40,7 +40,7 @@ TileDataLayout TileDataLayoutOf(uint64_t size);
 // With the patches of verdata.mul for tiledata (and verdata.mul itself): a
 // patch of a whole item group's length replaces that group; others are left
 // alone.
-TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span<const VerdataPatch> patches = {},
-                      ByteSource* verdata = nullptr);
+TileData ReadTileData(ByteSource& source, const std::string& fileName,
+                      std::span<const VerdataPatch> patches = {}, ByteSource* verdata = nullptr);
 
 }  // namespace wendrak::cli

@@ -40,7 +40,8 @@ bool UopTable::EnterBlock(uint64_t at, ProblemList& problems) {
     }
     if (m_blocks.size() == kMaxUopBlocks) {
         // Loops and overlaps are caught as they come: this chain is only long.
-        Fail(problems, "more than " + Grouped(kMaxUopBlocks) + " table blocks: the chain is too long, and the rest is not read");
+        Fail(problems, "more than " + Grouped(kMaxUopBlocks) +
+                           " table blocks: the chain is too long, and the rest is not read");
         return false;
     }
     // A block that starts inside one already read: the chain has come round.
@@ -58,7 +59,8 @@ bool UopTable::EnterBlock(uint64_t at, ProblemList& problems) {
     }
     const int32_t count = LoadI32(header);
     if (count < 0 || static_cast<uint64_t>(count) > (size - at - kUopBlockHeaderSize) / kUopEntrySize) {
-        Fail(problems, where + " claims " + Grouped(static_cast<uint32_t>(count)) + " entries, which the file does not hold");
+        Fail(problems, where + " claims " + Grouped(static_cast<uint32_t>(count)) +
+                           " entries, which the file does not hold");
         return false;
     }
     const uint64_t end = at + kUopBlockHeaderSize + static_cast<uint64_t>(count) * kUopEntrySize;

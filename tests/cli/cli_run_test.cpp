@@ -506,7 +506,8 @@ TEST_F(Clients, WhatIsNoFileIsSaidSo) {
          1},
         {{"free", "-c", Utf8(dir), "--from", "269", "--to", "269"},
          "",
-         "0x269        1 free\n1 free from 0x269 to 0x269 (tiledata.mul cannot be used: the items' animations "
+         "0x269        1 free\n1 free from 0x269 to 0x269 (tiledata.mul cannot be used: the items' "
+         "animations "
          "are not checked)\n",
          "wendrak-cli: gumpart.mul: is not a regular file: the images' data is not checked\n"
          "wendrak-cli: tiledata.mul: is not a regular file\n",

@@ -118,8 +118,10 @@ std::string WriteVerdata(std::span<const TestPatch> patches) {
         const size_t at = 4 + i * 20;
         PutU32(out, at, static_cast<uint32_t>(p.file));
         PutU32(out, at + 4, static_cast<uint32_t>(p.block));
-        PutU32(out, at + 8, static_cast<uint32_t>(p.position != -1 ? p.position : static_cast<int32_t>(out.size())));
-        PutU32(out, at + 12, static_cast<uint32_t>(p.length != -1 ? p.length : static_cast<int32_t>(p.data.size())));
+        PutU32(out, at + 8,
+               static_cast<uint32_t>(p.position != -1 ? p.position : static_cast<int32_t>(out.size())));
+        PutU32(out, at + 12,
+               static_cast<uint32_t>(p.length != -1 ? p.length : static_cast<int32_t>(p.data.size())));
         PutU32(out, at + 16, static_cast<uint32_t>(p.extra));
         out += p.data;
     }
@@ -127,8 +129,10 @@ std::string WriteVerdata(std::span<const TestPatch> patches) {
 }
 
 TestPatch GumpPatch(const TestGump& g) {
-    return {12, static_cast<int32_t>(g.id), std::string(static_cast<size_t>(g.height > 0 ? g.height * 4 : 4), '\x33'),
-            static_cast<int32_t>(static_cast<uint32_t>(g.width) << 16 | (static_cast<uint32_t>(g.height) & 0xFFFF))};
+    return {12, static_cast<int32_t>(g.id),
+            std::string(static_cast<size_t>(g.height > 0 ? g.height * 4 : 4), '\x33'),
+            static_cast<int32_t>(static_cast<uint32_t>(g.width) << 16 |
+                                 (static_cast<uint32_t>(g.height) & 0xFFFF))};
 }
 
 std::string WriteTileData(bool wide, uint32_t groups, std::span<const TestItem> items) {

@@ -72,8 +72,8 @@ TEST(MulGumpIndex, ReadsEachRecordsStateAndSize) {
         GumpState state;
     } records[] = {
         {0, 16, 44 << 16 | 71, GumpState::Present},
-        {-1, 16, 44 << 16 | 71, GumpState::Missing},   // no offset
-        {0, 0, 44 << 16 | 71, GumpState::Missing},     // no length
+        {-1, 16, 44 << 16 | 71, GumpState::Missing},  // no offset
+        {0, 0, 44 << 16 | 71, GumpState::Missing},    // no length
         // Data, but no size that would draw it: taken, and drawn by no client.
         {0, 16, -1, GumpState::NoSize},
         {0, 16, 0 << 16 | 71, GumpState::NoSize},
@@ -99,8 +99,12 @@ TEST(MulGumpIndex, ReadsEachRecordsStateAndSize) {
     EXPECT_EQ(gumps.Info(0).height, 71);
     // Data past the art file's end is the art file's fault.
     EXPECT_EQ(gumps.Info(6).problem.Text(), "gumpart.mul: gump 0x6: its data lies past the end of the file");
-    EXPECT_EQ(gumps.Info(4).problem,
-              (Problem{"gumpidx.mul", "gump 0x4: its record points at data but gives no size (0 x 71), so clients draw nothing for it", Level::Note}));
+    EXPECT_EQ(
+        gumps.Info(4).problem,
+        (Problem{
+            "gumpidx.mul",
+            "gump 0x4: its record points at data but gives no size (0 x 71), so clients draw nothing for it",
+            Level::Note}));
     // Past the file's records the slots are empty; past 0xFFFE there are none.
     EXPECT_EQ(gumps.Info(8).state, GumpState::Missing);
     EXPECT_EQ(gumps.Info(0xFFFF).state, GumpState::NoSlot);
@@ -291,8 +295,9 @@ TEST(GumpDef, ReadsEveryLineWithItsAlternativesAndHue) {
     const std::string text(testing::kSampleGumpDef);
     MemorySource source = Source(text);
     const GumpDef def = ReadGumpDef(source, "gump.def");
-    EXPECT_EQ(LinesOf(def), (std::vector<std::string>{"60618 {50618} 0 @2", "60619 {50619,50620} 33 @3",
-                                                      "60620 {50621} 0 @5", "60618 {1} 0 @6", "60624 {2} 0 @11"}));
+    EXPECT_EQ(LinesOf(def),
+              (std::vector<std::string>{"60618 {50618} 0 @2", "60619 {50619,50620} 33 @3",
+                                        "60620 {50621} 0 @5", "60618 {1} 0 @6", "60624 {2} 0 @11"}));
     EXPECT_TRUE(def.Names(60618));
     EXPECT_FALSE(def.Names(60621));
     EXPECT_EQ(Texts(def.Problems()),
@@ -310,7 +315,8 @@ TEST(GumpDef, LineEndsOfEveryKindAndLongLines) {
         std::vector<std::string> lines, problems;
     } cases[] = {
         // A CR alone ends a line, and CRLF ends one line, not two.
-        {"1 {2} 0\r3 {4} 0\r\n\r\nx\r5 {6} 7", {"1 {2} 0 @1", "3 {4} 0 @2", "5 {6} 7 @5"},
+        {"1 {2} 0\r3 {4} 0\r\n\r\nx\r5 {6} 7",
+         {"1 {2} 0 @1", "3 {4} 0 @2", "5 {6} 7 @5"},
          {"g: line 4: no gump ID from 0 to 65534 at the start"}},
         {std::string(10000, '1') + "\n60618 {50618} 0",
          {"60618 {50618} 0 @2"},
@@ -344,8 +350,14 @@ TEST(GumpFills, LineByLineWhileTheGumpIsMissing) {
         std::vector<Fill> fills;
     } cases[] = {
         {{50618, 50619, 50621, 2, 50639, 300},
-         {{60618, 50618, 0}, {60619, 50619, 33}, {60620, 50621, 0}, {60624, 2, 0}, {50933, 50639, 0},
-          {100, std::nullopt, 0}, {200, 300, 6}, {50, 200, 7}}},
+         {{60618, 50618, 0},
+          {60619, 50619, 33},
+          {60620, 50621, 0},
+          {60624, 2, 0},
+          {50933, 50639, 0},
+          {100, std::nullopt, 0},
+          {200, 300, 6},
+          {50, 200, 7}}},
         // The first line for 60618 finds nothing; the second does.
         {{1, 50620, 50617}, {{60618, 1, 0}, {60619, 50620, 33}, {60620, std::nullopt, 0}, {50933, 50617, 0}}},
         // A gump that is there is never filled.
@@ -420,10 +432,10 @@ using testing::TestPatch;
 TEST(Verdata, KeepsTheGumpAndItemPatchesAndRefusesDataOutsideTheFile) {
     const TestPatch patches[] = {
         testing::GumpPatch({50618, 44, 71}),
-        {4, 1, "a map patch"},                          // another file: left alone
-        {30, 512 + 3, std::string(1188, '\0')},         // an item group
-        {12, 60618, "x", 0, 1'000'000},                 // data past the end
-        {12, 60619, "", 0, -1, 0},                      // no data: empties its slot
+        {4, 1, "a map patch"},                   // another file: left alone
+        {30, 512 + 3, std::string(1188, '\0')},  // an item group
+        {12, 60618, "x", 0, 1'000'000},          // data past the end
+        {12, 60619, "", 0, -1, 0},               // no data: empties its slot
     };
     const std::string bytes = testing::WriteVerdata(patches);
     MemorySource source = Source(bytes);
@@ -434,8 +446,9 @@ TEST(Verdata, KeepsTheGumpAndItemPatchesAndRefusesDataOutsideTheFile) {
     EXPECT_EQ(v.gumps[1].block, 60619);
     ASSERT_EQ(v.tiledata.size(), 1u);
     EXPECT_EQ(v.tiledata[0].length, 1188);
-    EXPECT_EQ(Texts(v.problems), std::vector<std::string>{"verdata.mul: patch 4 (file 12, block 60,618) has its "
-                                                          "data past the end of the file"});
+    EXPECT_EQ(Texts(v.problems),
+              std::vector<std::string>{"verdata.mul: patch 4 (file 12, block 60,618) has its "
+                                       "data past the end of the file"});
 }
 
 TEST(Verdata, ACountPastTheFileIsReadAsFarAsItGoes) {
@@ -443,7 +456,8 @@ TEST(Verdata, ACountPastTheFileIsReadAsFarAsItGoes) {
     std::string bytes = testing::WriteVerdata(patches);
     for (const auto& [count, kept, problem] :
          {std::tuple{uint32_t{1000}, size_t{2}, "claims 1,000 patches, but holds room for 2; those are read"},
-          std::tuple{uint32_t{0x80000000}, size_t{0}, "claims 2,147,483,648 patches, but holds room for 2"}}) {
+          std::tuple{uint32_t{0x80000000}, size_t{0},
+                     "claims 2,147,483,648 patches, but holds room for 2"}}) {
         // The data of the patches gives room for no more records than there are.
         std::string damaged = bytes.substr(0, 4 + 2 * 20 + 16);
         testing::PutU32(damaged, 0, count);
@@ -504,15 +518,17 @@ TEST(GumpIndexes, AnEmptyOrTablelessIndexIsNoIndex) {
     MemorySource empty = Source("");
     const GumpIndex mul = ReadMulGumpIndex(empty, "gumpidx.mul", 0, "gumpart.mul");
     EXPECT_FALSE(mul.Usable());
-    EXPECT_EQ(Texts(mul.Problems()), std::vector<std::string>{"gumpidx.mul: 0 bytes: the file holds no records"});
+    EXPECT_EQ(Texts(mul.Problems()),
+              std::vector<std::string>{"gumpidx.mul: 0 bytes: the file holds no records"});
 
     std::string tableless = testing::WriteUop({}, 1);
     testing::PutU32(tableless, 24, 5);  // it announces five entries
     MemorySource source = Source(tableless);
     const GumpIndex uop = ReadUopGumpIndex(source, "u");
     EXPECT_FALSE(uop.Usable());
-    EXPECT_EQ(Texts(uop.Problems()),
-              std::vector<std::string>{"u: the header announces 5 entries, but the file has no table of them"});
+    EXPECT_EQ(
+        Texts(uop.Problems()),
+        std::vector<std::string>{"u: the header announces 5 entries, but the file has no table of them"});
 }
 
 TEST(TileData, VerdataReplacesWholeItemGroups) {
@@ -558,7 +574,8 @@ TEST(TileData, TheLandNamesTellLayoutsApartThatTheSizeCannot) {
     const std::string nameless(classic.size(), '\0');
     MemorySource source = Source(nameless);
     EXPECT_EQ(Texts(ReadTileData(source, "t").problems),
-              std::vector<std::string>{"t: 601,480 bytes fits both tiledata layouts, and its land names tell neither"});
+              std::vector<std::string>{
+                  "t: 601,480 bytes fits both tiledata layouts, and its land names tell neither"});
 }
 
 }  // namespace
