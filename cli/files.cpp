@@ -73,6 +73,10 @@ std::string Utf8(const wchar_t* text) {
 }
 #endif
 
+std::string PathIn(const std::string& dir, const std::string& name) {
+    return Join(dir, name);
+}
+
 std::string_view FileNameOf(std::string_view path) {
     const size_t slash = path.find_last_of(kSeparator == '/' ? "/" : "/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -115,6 +119,38 @@ std::optional<uint64_t> RegularFileSize(const std::string& path) {
     if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return std::nullopt;
     return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+}
+
+bool IsReadOnly(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error) {
+    const std::string beside = path + ".new";
+    const HANDLE h = CreateFileW(Wide(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = "cannot write " + std::string(FileNameOf(beside)) + " beside it: " + Why(GetLastError());
+        return false;
+    }
+    bool ok = true;
+    for (size_t at = 0; ok && at < bytes.size();) {
+        const DWORD want = bytes.size() - at > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size() - at);
+        DWORD wrote = 0;
+        ok = WriteFile(h, bytes.data() + at, want, &wrote, nullptr) && wrote > 0;
+        at += wrote;
+    }
+    ok = ok && FlushFileBuffers(h);
+    const DWORD failure = ok ? 0 : GetLastError();
+    CloseHandle(h);
+    if (ok && MoveFileExW(Wide(beside).c_str(), Wide(path).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    error = "cannot put the new file in its place: " + Why(ok ? GetLastError() : failure);
+    DeleteFileW(Wide(beside).c_str());
+    return false;
 }
 
 std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
@@ -186,6 +222,43 @@ std::optional<uint64_t> RegularFileSize(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return static_cast<uint64_t>(st.st_size);
+}
+
+bool IsReadOnly(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error) {
+    const std::string beside = path + ".new";
+    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + std::string(FileNameOf(beside)) + " beside it: " + std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    for (size_t at = 0; ok && at < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (wrote < 0 && errno == EINTR) continue;
+        ok = wrote > 0;
+        if (ok) at += static_cast<size_t>(wrote);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int failure = ok ? 0 : errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(beside.c_str(), path.c_str()) == 0) {
+        // The rename itself lasts once the folder is on the disk too.
+        const std::string dir(path.substr(0, path.size() - FileNameOf(path).size()));
+        const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+        return true;
+    }
+    error = std::string("cannot put the new file in its place: ") + std::strerror(failure ? failure : errno);
+    ::unlink(beside.c_str());
+    return false;
 }
 
 std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {

@@ -44,6 +44,19 @@ std::string_view FileNameOf(std::string_view path);
 // a device, a FIFO or a path that names nothing.
 std::optional<uint64_t> RegularFileSize(const std::string& path);
 
+// The path of name in the folder dir.
+std::string PathIn(const std::string& dir, const std::string& name);
+
+// Whether the file at path is marked read-only (whoever could write it all
+// the same: a read-only mark is a wish to keep it).
+bool IsReadOnly(const std::string& path);
+
+// Puts bytes at path without a moment in which it holds less than its old
+// or its new content: they go to a file beside it, which is flushed to the
+// disk and then renamed over it. False, with error set to why, when that
+// cannot be done; the path is then as it was.
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error);
+
 class File : public ByteSource {
 public:
     // Null, with error set to why, when the path names no regular file that

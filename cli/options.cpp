@@ -106,6 +106,12 @@ const OptionDefinition kOptionRows[] = {
          return std::string();
      }},
     {"count", 0, "N", "free stops after N IDs", Only(Command::Free), "--count is for free only", ApplyCount},
+    {"write", 0, "", "gumpdef adds its lines to the client's gump.def,\nkeeping the file as it was as gump.def.bak",
+     Only(Command::GumpDef), "--write is for gumpdef only",
+     [](Options& o, const Operand&) {
+         o.write = true;
+         return std::string();
+     }},
     {"help", 'h', "", "show this help", kAll, "",
      [](Options& o, const Operand&) {
          o.help = true;
@@ -282,7 +288,7 @@ Examples:
   wendrak-cli hex 255             0xFF
   seq 400 500 | wendrak-cli gump -d -f csv
   wendrak-cli free -c ~/uo --count 8
-  wendrak-cli gumpdef -c ~/uo >> ~/uo/gump.def
+  wendrak-cli gumpdef -c ~/uo --write
 
 Messages go to standard error, one line each. An error is an input refused,
 an answer that could not be given or a client file that cannot be used; a

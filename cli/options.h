@@ -34,6 +34,7 @@ struct Options {
     std::optional<std::string> client;
     std::optional<Operand> from, to;
     std::optional<uint64_t> count;
+    bool write = false;  // gumpdef: into the client's gump.def
     bool help = false, version = false;
 };
 

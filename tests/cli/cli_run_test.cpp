@@ -2,6 +2,9 @@
 // output, messages and exit status, with client folders written here.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -515,6 +518,58 @@ TEST_F(Clients, WhatIsNoFileIsSaidSo) {
     });
 }
 #endif
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// gumpdef --write adds to the client's gump.def in the file's own line
+// ends, after a line end it lacked, keeping the old file as gump.def.bak;
+// a read-only file is left as it is.
+TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
+    const std::filesystem::path dir = s_root / "to write";
+    std::filesystem::create_directories(dir);
+    const testing::TestGump gumps[] = {{50616, 20, 30}, {50618, 44, 71}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+    testing::WriteFile(dir / "gumpidx.mul", mul.index);
+    testing::WriteFile(dir / "gumpart.mul", mul.art);
+    const std::string old = "# mine\r\n60619 {50000} 0";
+    testing::WriteFile(dir / "Gump.def", old);
+    const std::string added = "60616 {50616} 0\n60618 {50618} 0\n";
+    Check({
+        // An ID given twice gets one line.
+        {{"gumpdef", "-c", Utf8(dir), "268-26A", "26A"}, "", added, "", 0},
+        {{"gumpdef", "-c", Utf8(dir), "--write", "268-26A"},
+         "",
+         added,
+         "wendrak-cli: note: Gump.def: 2 lines added; the file as it was is Gump.def.bak\n",
+         0},
+    });
+    EXPECT_EQ(ReadAll(dir / "Gump.def"), old + "\r\n60616 {50616} 0\r\n60618 {50618} 0\r\n");
+    EXPECT_EQ(ReadAll(dir / "Gump.def.bak"), old);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Gump.def.new"));
+    Check({{{"gumpdef", "-c", Utf8(dir), "--write"}, "", "", "wendrak-cli: note: Gump.def: nothing to add\n", 0}});
+
+    // Without a gump.def the client gets one.
+    std::filesystem::remove(dir / "Gump.def");
+    std::filesystem::remove(dir / "Gump.def.bak");
+    Check({{{"gumpdef", "-c", Utf8(dir), "--write", "268"},
+            "",
+            "60616 {50616} 0\n",
+            "wendrak-cli: note: gump.def: 1 line added\n",
+            0}});
+    EXPECT_EQ(ReadAll(dir / "gump.def"), "60616 {50616} 0\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "gump.def.bak"));
+
+    std::filesystem::permissions(dir / "gump.def", std::filesystem::perms::owner_read);
+    Check({{{"gumpdef", "-c", Utf8(dir), "--write", "26A"},
+            "",
+            "",
+            "wendrak-cli: gump.def: is read-only, so nothing is added\n",
+            1}});
+    EXPECT_EQ(ReadAll(dir / "gump.def"), "60616 {50616} 0\r\n");
+}
 
 TEST_F(Clients, AStreamOfIdsIsAnsweredInOrder) {
     std::string input;
