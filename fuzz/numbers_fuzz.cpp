@@ -129,21 +129,24 @@ void CheckConversion(std::string_view text) {
 }
 
 // The tokens of the stream as its rules say: white space and line ends
-// separate them, "#" comments to the end of the line.
+// separate them, "#" comments to the end of the line; LF, CRLF and a lone
+// CR each end a line.
 struct Token {
     std::string text;
     uint64_t line;
     bool tooLong;
+    bool operator==(const Token&) const = default;
 };
 std::vector<Token> Split(std::string_view text) {
     std::vector<Token> tokens;
     uint64_t line = 1;
     bool comment = false, inToken = false;
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
         if (space || c == '#') inToken = false;
-        if (c == '\n') {
-            ++line;
+        if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) ++line;
+        if (c == '\n' || c == '\r') {
             comment = false;
         } else if (c == '#') {
             comment = true;
@@ -161,25 +164,35 @@ std::vector<Token> Split(std::string_view text) {
     return tokens;
 }
 
-void CheckStream(std::string_view text) {
-    if (text.empty()) return;  // fmemopen takes no empty buffer
+std::vector<Token> Read(std::string_view text, size_t blockSize) {
     std::string buffer(text);
     std::FILE* f = fmemopen(buffer.data(), buffer.size(), "r");
-    if (f == nullptr) return;
-    TokenReader reader(f);
-    const std::vector<Token> expected = Split(text);
+    Require(f != nullptr, "the text opens as a stream");
+    TokenReader reader(f, blockSize);
+    std::vector<Token> tokens;
     std::string_view token;
     uint64_t line = 0;
     bool tooLong = false;
-    size_t n = 0;
     while (reader.Next(token, line, tooLong)) {
-        Require(n < expected.size(), "no more tokens than the text holds");
-        Require(token == expected[n].text && line == expected[n].line && tooLong == expected[n].tooLong,
-                "each token as the text has it");
-        ++n;
+        Require(tokens.size() <= text.size(), "no more tokens than the text has bytes");
+        tokens.push_back({std::string(token), line, tooLong});
     }
-    Require(n == expected.size() && !reader.Failed(), "every token of the text is read");
+    Require(!reader.Failed(), "a text in memory reads without failing");
     std::fclose(f);
+    return tokens;
+}
+
+// The text read whole, and in blocks of sizes that put a boundary inside
+// tokens, comments and CRLFs: the input's first byte picks one more.
+void CheckStream(std::string_view text) {
+    if (text.empty()) return;  // fmemopen takes no empty buffer
+    const std::vector<Token> whole = Read(text, TokenReader::kBlockSize);
+    Require(whole == Split(text), "each token as the text has it, on its line");
+    const size_t picked = 1 + static_cast<unsigned char>(text[0]) % 128;
+    for (size_t block : {size_t{1}, size_t{2}, size_t{3}, TokenReader::kMaxToken, picked}) {
+        if (block >= text.size()) continue;
+        Require(Read(text, block) == whole, "the tokens and their lines do not depend on the block size");
+    }
 }
 
 }  // namespace

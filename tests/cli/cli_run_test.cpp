@@ -238,6 +238,26 @@ TEST_F(Clients, RefusedInputsAreReportedAndTheOthersAnswered) {
     });
 }
 
+// Standard input is read in blocks of 64 KiB: a comment across a boundary
+// is still a comment. A lone CR ends a line as LF and CRLF do.
+TEST_F(Clients, StandardInputAcrossBlocksAndLineEnds) {
+    const std::string csvHeader = "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n";
+    const std::string row26A = "0x26A,618,0xC5BA,50618,0xECCA,60618,\n";
+    Check({
+        {{"gump", "-f", "csv"},
+         std::string(65530, ' ') + "# 1 2 3 4 5 6 7 8 9\n26A\n",
+         csvHeader + row26A,
+         "",
+         0},
+        {{"gump", "-f", "csv"},
+         "26A\r# a comment\rzz\r\n\r\nyy",
+         csvHeader + row26A,
+         "wendrak-cli: line 3: \"zz\" is not a hexadecimal ID\n"
+         "wendrak-cli: line 5: \"yy\" is not a hexadecimal ID\n",
+         1},
+    });
+}
+
 TEST_F(Clients, UsageErrorsExitWithTwo) {
     const std::string see = " (see wendrak-cli --help)\n";
     Check({
