@@ -47,6 +47,12 @@ inline Where Place(const Operand& o) {
     return {"argument", o.argument};
 }
 
+// Whether the walks go on: once a write has failed nobody reads the rest,
+// so they stop there (the run reports it).
+inline bool Writing(const Context& c) {
+    return !c.out.Failed();
+}
+
 // Calls each(token, where) for every operand, and for every token of
 // standard input where there are none or an operand is "-".
 template <typename Each>
@@ -56,7 +62,7 @@ void ForEachInput(Context& c, std::span<const Operand> operands, Each each) {
         std::string_view token;
         uint64_t line = 0;
         bool tooLong = false;
-        while (reader.Next(token, line, tooLong)) {
+        while (Writing(c) && reader.Next(token, line, tooLong)) {
             const Where where{"line", line};
             if (tooLong) {
                 c.diag.Error(where.Text() + ": " + Quoted(token) + " is longer than " +
@@ -69,6 +75,7 @@ void ForEachInput(Context& c, std::span<const Operand> operands, Each each) {
     };
     if (operands.empty()) fromStdin();
     for (const Operand& op : operands) {
+        if (!Writing(c)) return;
         if (op.text == "-") {
             fromStdin();
         } else {
@@ -86,7 +93,8 @@ void ForEachId(Context& c, std::span<const Operand> operands, Each each) {
             c.diag.Error(where.Text() + ": " + t.error);
             return;
         }
-        for (uint64_t id = t.range.first; id <= t.range.last; ++id) each(static_cast<uint32_t>(id));
+        for (uint64_t id = t.range.first; id <= t.range.last && Writing(c); ++id)
+            each(static_cast<uint32_t>(id));
     });
 }
 

@@ -65,7 +65,7 @@ void RunFree(Context& c) {
     uint64_t found = 0, runStart = 0;
     bool inRun = false;
     uint64_t anim = range.first;
-    for (; anim <= range.last && found < limit; ++anim) {
+    for (; anim <= range.last && found < limit && Writing(c); ++anim) {
         if (!isFree(anim)) {
             if (inRun) WriteRun(c.out, o.style, runStart, anim - 1);
             inRun = false;

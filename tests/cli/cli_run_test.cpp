@@ -445,6 +445,51 @@ TEST_F(Clients, AFifoIsNoIndex) {
 }
 #endif
 
+const std::string kWriteError = "wendrak-cli: standard output: write error\n";
+
+#ifndef _WIN32
+// Every write to a full device fails, and so does the run, whatever it
+// writes: help, the version, a table, JSON or free's runs.
+TEST_F(Clients, AFullDeviceFailsTheRun) {
+    const std::vector<std::string> lines[] = {
+        {"--help"}, {"--version"}, {"gump", "26A"}, {"dec", "-f", "json", "FF"}, {"free", "-c", Utf8(s_uop)}};
+    for (const std::vector<std::string>& args : lines) {
+        const RunResult r = testing::RunProgramInto(Program(), args, "", "/dev/full");
+        EXPECT_EQ(r.err, kWriteError) << args[0];
+        EXPECT_EQ(r.status, 1) << args[0];
+    }
+}
+#endif
+
+// A reader that goes after the first line: the run stops soon after with a
+// message and exit 1, neither ended by the closed pipe without a word nor
+// computing on for nobody (the anim range is four billion rows).
+TEST_F(Clients, AReaderThatGoesStopsTheRun) {
+    std::string million;
+    for (uint32_t i = 0; i < 1000000; ++i) million += std::to_string(i) + '\n';
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string firstLine;
+    } cases[] = {
+        {{"gump", "-d", "-f", "csv"},
+         million,
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n"},
+        {{"hex", "-"}, million, "DEC          HEX         NOTES\n"},
+        {{"anim", "-f", "tsv", "0-FFFFFFFF"}, "", "gump_hex\tgump_dec\tgender\tanim_hex\tanim_dec\tnotes\n"},
+        {{"free", "-c", Utf8(s_uop), "-f", "csv", "--from", "0", "--to", "FFFFFFFF"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r =
+            testing::RunProgramClosingOutput(Program(), c.args, c.input, std::chrono::seconds(30));
+        EXPECT_EQ(r.out, c.firstLine) << c.args[0];
+        EXPECT_EQ(r.err, kWriteError) << c.args[0];
+        EXPECT_EQ(r.status, 1) << c.args[0];
+    }
+}
+
 TEST_F(Clients, AStreamOfIdsIsAnsweredInOrder) {
     std::string input;
     const uint32_t count = 200000;
