@@ -188,6 +188,11 @@ TEST_F(Clients, IdsNotesAndFormats) {
          "hex,dec,notes\n0xFFFFFFFF,-1,\n0x1A,26,\n0xFFFFFF85,-123,\n",
          "",
          0},
+        {{"dec", "-FF", "-f", "csv", "-a", "--", "-f"},
+         "",
+         "hex,dec,notes\n0xFFFFFF01,-255,\n0xFFFFFFF6,-10,\n0xFFFFFFF1,-15,\n",
+         "",
+         0},
     });
 }
 
