@@ -53,6 +53,16 @@ inline bool Writing(const Context& c) {
     return !c.out.Failed();
 }
 
+// Arguments are held to the bound of the tokens of standard input, and
+// refused alike.
+inline bool TooLong(std::string_view argument) {
+    return argument.size() > TokenReader::kMaxToken;
+}
+inline void RefuseTooLong(Context& c, std::string_view token, const Where& where) {
+    c.diag.Error(where.Text() + ": " + Quoted(token) + " is longer than " +
+                 std::to_string(TokenReader::kMaxToken) + " characters");
+}
+
 // Calls each(token, where) for every operand, and for every token of
 // standard input where there are none or an operand is "-".
 template <typename Each>
@@ -65,8 +75,7 @@ void ForEachInput(Context& c, std::span<const Operand> operands, Each each) {
         while (Writing(c) && reader.Next(token, line, tooLong)) {
             const Where where{"line", line};
             if (tooLong) {
-                c.diag.Error(where.Text() + ": " + Quoted(token) + " is longer than " +
-                             std::to_string(TokenReader::kMaxToken) + " characters");
+                RefuseTooLong(c, token, where);
                 continue;
             }
             each(token, where);
@@ -78,6 +87,8 @@ void ForEachInput(Context& c, std::span<const Operand> operands, Each each) {
         if (!Writing(c)) return;
         if (op.text == "-") {
             fromStdin();
+        } else if (TooLong(op.text)) {
+            RefuseTooLong(c, op.text, Place(op));
         } else {
             each(op.text, Place(op));
         }

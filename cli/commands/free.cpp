@@ -15,6 +15,10 @@ bool FreeRange(Context& c, IdRange& range) {
     range = {kDefaultFrom, kDefaultTo};
     for (const auto& [given, end] : {std::pair{&o.from, &range.first}, std::pair{&o.to, &range.last}}) {
         if (!*given) continue;
+        if (TooLong((*given)->text)) {
+            RefuseTooLong(c, (*given)->text, Place(**given));
+            return false;
+        }
         const IdToken t = ReadIdToken((*given)->text, o.notation);
         if (!t.ok || t.range.first != t.range.last) {
             c.diag.Error(Place(**given).Text() + ": " +

@@ -263,6 +263,45 @@ TEST_F(Clients, StandardInputAcrossBlocksAndLineEnds) {
     });
 }
 
+// A token of 64 characters is read; a longer one is refused with the same
+// message, from standard input or from an argument.
+TEST_F(Clients, TokensAreBoundedWhereverTheyComeFrom) {
+    const std::string longest = std::string(63, '0') + "1", tooLong = "0" + longest;
+    const std::string refusal = ": \"" + std::string(40, '0') + "...\" is longer than 64 characters\n";
+    Check({
+        {{"gump", "-f", "csv", longest},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n0x1,1,0xC351,50001,0xEA61,60001,"
+         "\n",
+         "",
+         0},
+        {{"gump", "-f", "csv", tooLong, "1"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n0x1,1,0xC351,50001,0xEA61,60001,"
+         "\n",
+         "wendrak-cli: argument 4" + refusal,
+         1},
+        {{"gump", "-f", "csv"},
+         tooLong + "\n1",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n0x1,1,0xC351,50001,0xEA61,60001,"
+         "\n",
+         "wendrak-cli: line 1" + refusal,
+         1},
+        {{"hex", "-f", "csv", longest, tooLong},
+         "",
+         "dec,hex,notes\n1,0x1,\n",
+         "wendrak-cli: argument 5" + refusal,
+         1},
+        {{"dec", "-f", "csv", tooLong, "A"},
+         "",
+         "hex,dec,notes\n0xA,10,\n",
+         "wendrak-cli: argument 4" + refusal,
+         1},
+        {{"free", "-c", Utf8(s_uop), "--from", tooLong}, "", "", "wendrak-cli: argument 5" + refusal, 1},
+        {{"free", "-c", Utf8(s_uop), "--to=" + tooLong}, "", "", "wendrak-cli: argument 4" + refusal, 1},
+    });
+}
+
 TEST_F(Clients, UsageErrorsExitWithTwo) {
     const std::string see = " (see wendrak-cli --help)\n";
     Check({
