@@ -302,6 +302,36 @@ TEST_F(Clients, TokensAreBoundedWhereverTheyComeFrom) {
     });
 }
 
+// CSV and TSV give their header when there are no rows; JSON gives nothing.
+TEST_F(Clients, NoRowsStillHaveTheirKeys) {
+    const std::string uop = Utf8(s_uop);
+    Check({
+        {{"gump", "-f", "csv"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n",
+         "",
+         0},
+        {{"gump", "-f", "csv", "xyz"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n",
+         "wendrak-cli: argument 4: \"xyz\" is not a hexadecimal ID\n",
+         1},
+        {{"anim", "-f", "tsv", "-c", uop},
+         "# nothing\n",
+         "gump_hex\tgump_dec\tgender\tanim_hex\tanim_dec\timage\tshown_hex\tshown_dec\tnotes\n",
+         "",
+         0},
+        {{"dec", "-f", "tsv"}, "", "hex\tdec\tnotes\n", "", 0},
+        {{"gump", "-f", "json"}, "", "", "", 0},
+        {{"free", "-c", uop, "--from", "26A", "--to", "26A", "-f", "csv"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "26A", "--to", "26A", "-f", "json"}, "", "", "", 0},
+    });
+}
+
 TEST_F(Clients, UsageErrorsExitWithTwo) {
     const std::string see = " (see wendrak-cli --help)\n";
     Check({

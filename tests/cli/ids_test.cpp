@@ -271,5 +271,26 @@ TEST(RecordWriter, WritesEachFormat) {
               "{\"anim_hex\":null,\"anim_dec\":null,\"n\":7,\"image\":null,\"notes\":[]}\n");
 }
 
+// With no rows: CSV and TSV still give their keys, a table and JSON nothing.
+TEST(RecordWriter, WritesTheHeaderOfNoRows) {
+    const struct {
+        Format format;
+        const char* out;
+    } cases[] = {
+        {Format::Table, ""},
+        {Format::Csv, "anim_hex,anim_dec,n,image,notes\n"},
+        {Format::Tsv, "anim_hex\tanim_dec\tn\timage\tnotes\n"},
+        {Format::Json, ""},
+    };
+    for (const auto& c : cases) {
+        std::FILE* f = std::tmpfile();
+        {
+            Output out(f);
+            RecordWriter w(out, c.format, HexStyle::Prefixed, kColumns);
+        }
+        EXPECT_EQ(ContentsOf(f), c.out) << static_cast<int>(c.format);
+    }
+}
+
 }  // namespace
 }  // namespace wendrak::cli
