@@ -1,5 +1,7 @@
 // free: animation IDs whose male and female gump slots are both empty and
 // that no wearable item of tiledata.mul names; the table shows them as runs.
+#include <algorithm>
+
 #include "commands.h"
 
 namespace wendrak::cli {
@@ -34,15 +36,24 @@ bool FreeRange(Context& c, IdRange& range) {
     return true;
 }
 
+// The table's first column, as wide as the widest run of the range can be:
+// the last ID that can be free, twice, with a dash. Rows are written as they
+// are found, so it is not measured from them.
+size_t RunWidth(const IdRange& range, HexStyle style) {
+    char text[kMaxNumberText];
+    const uint64_t last = std::min<uint64_t>(range.last, kLastGumpSlot - kFemaleOffset);
+    return 2 * WriteHex(text, last, style) + 1;
+}
+
 // One run of free IDs as the table shows it: "0x26F-0x271  3 free".
-void WriteRun(Output& out, HexStyle style, uint64_t first, uint64_t last) {
+void WriteRun(Output& out, HexStyle style, size_t width, uint64_t first, uint64_t last) {
     const size_t start = out.Position();
     out.Hex(first, style);
     if (last != first) {
         out.Put('-');
         out.Hex(last, style);
     }
-    out.PadFrom(start, 11);
+    out.PadFrom(start, width);
     out.Put("  ");
     out.Dec(last - first + 1);
     out.Put(" free");
@@ -65,13 +76,14 @@ void RunFree(Context& c) {
     };
     RecordWriter w(c.out, o.format, o.style, kColumns);
     const bool table = o.format == Format::Table;
+    const size_t width = RunWidth(range, o.style);
     const uint64_t limit = o.count.value_or(UINT64_MAX);
     uint64_t found = 0, runStart = 0;
     bool inRun = false;
     uint64_t anim = range.first;
     for (; anim <= range.last && found < limit && Writing(c); ++anim) {
         if (!isFree(anim)) {
-            if (inRun) WriteRun(c.out, o.style, runStart, anim - 1);
+            if (inRun) WriteRun(c.out, o.style, width, runStart, anim - 1);
             inRun = false;
             continue;
         }
@@ -86,7 +98,7 @@ void RunFree(Context& c) {
         w.Id(anim + kFemaleOffset);
         w.EndRow();
     }
-    if (inRun) WriteRun(c.out, o.style, runStart, anim - 1);
+    if (inRun) WriteRun(c.out, o.style, width, runStart, anim - 1);
     if (table) {
         c.out.Put(Grouped(found) + " free from ");
         c.out.Hex(range.first, o.style);

@@ -478,6 +478,42 @@ TEST_F(Clients, FreeAndGumpDef) {
     });
 }
 
+// The table's runs line up whatever their width and style.
+TEST_F(Clients, FreeTableLinesUp) {
+    const std::string uop = Utf8(s_uop);
+    Check({
+        {{"free", "-c", uop, "--from", "269", "--to", "1001"},
+         "",
+         "0x269          1 free\n"
+         "0x26F-0x275    7 free\n"
+         "0x277-0x1001   3467 free\n"
+         "3,475 free from 0x269 to 0x1001\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "269", "--to", "1001", "--hex-style", "plain"},
+         "",
+         "269        1 free\n"
+         "26F-275    7 free\n"
+         "277-1001   3467 free\n"
+         "3,475 free from 269 to 1001\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "FFF", "--to", "1001", "--hex-style=sphere"},
+         "",
+         "0FFF-01001   3 free\n"
+         "3 free from 0FFF to 01001\n",
+         "",
+         0},
+        // No run can pass 0x159E, the last ID with a female gump slot.
+        {{"free", "-c", uop, "--from", "1590", "--to", "FFFFFF"},
+         "",
+         "0x1590-0x159E  15 free\n"
+         "15 free from 0x1590 to 0xFFFFFF\n",
+         "",
+         0},
+    });
+}
+
 TEST_F(Clients, FolderProblems) {
     const std::string missing = Utf8(s_root / "no such folder");
     const RunResult none = Run({"gump", "-c", missing, "26A"});
