@@ -98,12 +98,14 @@ void RunFree(Context& c) {
         w.Id(anim + kFemaleOffset);
         w.EndRow();
     }
-    if (inRun) WriteRun(c.out, o.style, width, runStart, anim - 1);
+    // The last ID looked at: --count may stop before the end of the range.
+    const uint64_t last = anim > range.first ? anim - 1 : range.first;
+    if (inRun) WriteRun(c.out, o.style, width, runStart, last);
     if (table) {
         c.out.Put(Grouped(found) + " free from ");
         c.out.Hex(range.first, o.style);
         c.out.Put(" to ");
-        c.out.Hex(range.last, o.style);
+        c.out.Hex(last, o.style);
         c.out.Put(tiles ? "" : " (no tiledata.mul: the items' animations are not checked)");
         c.out.EndLine();
     }

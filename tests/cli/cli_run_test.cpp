@@ -478,8 +478,9 @@ TEST_F(Clients, FreeAndGumpDef) {
     });
 }
 
-// The table's runs line up whatever their width and style.
-TEST_F(Clients, FreeTableLinesUp) {
+// The table's runs line up whatever their width and style, and its last
+// line names the range that was looked at, which --count may cut short.
+TEST_F(Clients, FreeTableLinesUpAndTellsWhatItCovered) {
     const std::string uop = Utf8(s_uop);
     Check({
         {{"free", "-c", uop, "--from", "269", "--to", "1001"},
@@ -509,6 +510,16 @@ TEST_F(Clients, FreeTableLinesUp) {
          "",
          "0x1590-0x159E  15 free\n"
          "15 free from 0x1590 to 0xFFFFFF\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "268", "--to", "271", "--count", "1"},
+         "",
+         "0x269        1 free\n1 free from 0x268 to 0x269\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "268", "--to", "271", "--count", "2"},
+         "",
+         "0x269        1 free\n0x26F        1 free\n2 free from 0x268 to 0x26F\n",
          "",
          0},
     });
