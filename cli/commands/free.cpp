@@ -36,6 +36,8 @@ bool FreeRange(Context& c, IdRange& range) {
     return true;
 }
 
+constexpr std::string_view kNoTileData = "no tiledata.mul: the items' animations are not checked";
+
 // The table's first column, as wide as the widest run of the range can be:
 // the last ID that can be free, twice, with a dash. Rows are written as they
 // are found, so it is not measured from them.
@@ -76,6 +78,8 @@ void RunFree(Context& c) {
     };
     RecordWriter w(c.out, o.format, o.style, kColumns);
     const bool table = o.format == Format::Table;
+    // The table says so in its last line; the machine formats have no room.
+    if (!tiles && !table) c.diag.Report({{}, std::string(kNoTileData), Level::Note});
     const size_t width = RunWidth(range, o.style);
     const uint64_t limit = o.count.value_or(UINT64_MAX);
     uint64_t found = 0, runStart = 0;
@@ -106,7 +110,11 @@ void RunFree(Context& c) {
         c.out.Hex(range.first, o.style);
         c.out.Put(" to ");
         c.out.Hex(last, o.style);
-        c.out.Put(tiles ? "" : " (no tiledata.mul: the items' animations are not checked)");
+        if (!tiles) {
+            c.out.Put(" (");
+            c.out.Put(kNoTileData);
+            c.out.Put(")");
+        }
         c.out.EndLine();
     }
 }

@@ -525,6 +525,45 @@ TEST_F(Clients, FreeTableLinesUpAndTellsWhatItCovered) {
     });
 }
 
+// Without tiledata.mul, free does not know which animations items use: the
+// table says so in its last line, the other formats in a note.
+TEST_F(Clients, FreeTellsWhenItemsAreNotChecked) {
+    const std::string noArt = Utf8(s_noArt);
+    const std::string artNote =
+        "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n";
+    const std::string tileNote =
+        "wendrak-cli: note: no tiledata.mul: the items' animations are not checked\n";
+    const std::vector<std::string> range = {"free", "-c", noArt, "--from", "268", "--to", "26A"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = range;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    Check({
+        {range, "",
+         "0x269        1 free\n1 free from 0x268 to 0x26A (no tiledata.mul: the items' animations are not "
+         "checked)\n",
+         artNote, 0},
+        {with({"-f", "csv"}), "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n0x269,617,0xC5B9,50617,0xECC9,60617\n",
+         artNote + tileNote, 0},
+        {with({"-f", "tsv"}), "",
+         "anim_hex\tanim_dec\tmale_hex\tmale_dec\tfemale_hex\tfemale_"
+         "dec\n0x269\t617\t0xC5B9\t50617\t0xECC9\t60617\n",
+         artNote + tileNote, 0},
+        {with({"-f", "json"}), "",
+         "{\"anim_hex\":\"0x269\",\"anim_dec\":617,\"male_hex\":\"0xC5B9\",\"male_dec\":50617,\"female_hex\":"
+         "\"0xECC9\",\"female_dec\":60617}\n",
+         artNote + tileNote, 0},
+        // With tiledata.mul, no note.
+        {{"free", "-c", Utf8(s_uop), "--from", "269", "--to", "269", "-f", "csv"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n0x269,617,0xC5B9,50617,0xECC9,60617\n",
+         "",
+         0},
+    });
+}
+
 TEST_F(Clients, FolderProblems) {
     const std::string missing = Utf8(s_root / "no such folder");
     const RunResult none = Run({"gump", "-c", missing, "26A"});
