@@ -565,11 +565,26 @@ TEST_F(Clients, FreeTellsWhenItemsAreNotChecked) {
 }
 
 TEST_F(Clients, FolderProblems) {
-    const std::string missing = Utf8(s_root / "no such folder");
-    const RunResult none = Run({"gump", "-c", missing, "26A"});
-    EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.out, "");
-    EXPECT_EQ(none.err.rfind("wendrak-cli: " + missing + ": ", 0), 0u) << none.err;
+    // A folder's name in a message: UTF-8 as it is, any other byte as \xNN.
+    const std::string root = Utf8(s_root);
+    const struct {
+        std::string folder;
+        std::string shown;
+    } missing[] = {
+        {root + "/no such folder", root + "/no such folder"},
+        {Utf8(s_root / std::filesystem::path(u8"Client \u00C4 \u65E5\u672C missing")),
+         Utf8(s_root / std::filesystem::path(u8"Client \u00C4 \u65E5\u672C missing"))},
+#ifndef _WIN32
+        {root + "/caf\xE9 \x1B[2J", root + "/caf\\xE9 \\x1B[2J"},
+#endif
+    };
+    for (const auto& m : missing) {
+        const RunResult none = Run({"gump", "-c", m.folder, "26A"});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "");
+        EXPECT_EQ(none.err.rfind("wendrak-cli: " + m.shown + ": ", 0), 0u) << none.err;
+        EXPECT_EQ(none.err.find('\n'), none.err.size() - 1) << none.err;
+    }
 
     Check({
         {{"free", "-c", Utf8(s_empty)},
