@@ -1,11 +1,13 @@
 // The number readers: the command line's ID tokens in both notations, the
-// pages' hexadecimal and decimal texts and their conversion, and the stream
-// of tokens from standard input. Whatever reads as a number writes back as
-// text that reads as the same number.
+// pages' hexadecimal and decimal texts and their conversion, the stream of
+// tokens from standard input, and the messages that quote them. Whatever
+// reads as a number writes back as text that reads as the same number.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cli/diagnostics.h"
 #include "cli/ids.h"
 #include "cli/input.h"
 #include "core/base_conv.h"
@@ -85,6 +87,52 @@ void CheckQuoted(std::string_view token) {
     Require(q.size() >= 2 && q.front() == '"' && q.back() == '"', "a quoted token is in quotes");
     Require(q.size() <= 2 + 40 * 4 + 3, "a quoted token is short");
     for (char c : q) Require(c >= 0x20 && c < 0x7F, "a quoted token is printable ASCII");
+}
+
+// Whether s is well-formed UTF-8 with no control character, by the table of
+// well-formed byte sequences (lead byte ranges, then the second byte's).
+bool PrintableUtf8(std::string_view s) {
+    struct Form {
+        unsigned char lead0, lead1, second0, second1;
+        size_t length;
+    };
+    static constexpr Form kForms[] = {
+        {0x20, 0x7E, 0, 0, 1},       {0xC2, 0xC2, 0xA0, 0xBF, 2}, {0xC3, 0xDF, 0x80, 0xBF, 2},
+        {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3},
+        {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4},
+        {0xF4, 0xF4, 0x80, 0x8F, 4},
+    };
+    for (size_t i = 0; i < s.size();) {
+        const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+        const Form* form = nullptr;
+        for (const Form& f : kForms) {
+            if (b(0) >= f.lead0 && b(0) <= f.lead1) form = &f;
+        }
+        if (form == nullptr || s.size() - i < form->length) return false;
+        if (form->length > 1 && (b(1) < form->second0 || b(1) > form->second1)) return false;
+        for (size_t k = 2; k < form->length; ++k) {
+            if (b(k) < 0x80 || b(k) > 0xBF) return false;
+        }
+        i += form->length;
+    }
+    return true;
+}
+
+// A message is one line of printable UTF-8, and the text itself where it
+// is printable UTF-8 already.
+void CheckMessage(std::string_view text) {
+    char* written = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&written, &size);
+    Require(f != nullptr, "a stream in memory opens");
+    Diagnostics(f).Error(text);
+    std::fclose(f);
+    const std::string line(written, size);
+    std::free(written);
+    Require(StartsWith(line, "wendrak-cli: ") && line.back() == '\n', "a message is one line of its own");
+    const std::string_view body = std::string_view(line).substr(13, line.size() - 14);
+    Require(PrintableUtf8(body), "a message is printable UTF-8");
+    if (PrintableUtf8(text)) Require(body == text, "printable UTF-8 is shown as it is");
 }
 
 void CheckParsed(std::string_view text, bool hex) {
@@ -200,6 +248,7 @@ void CheckStream(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckQuoted(text);
+    CheckMessage(text);
     CheckIdToken(text, Notation::Hex);
     CheckIdToken(text, Notation::Dec);
     CheckParsed(text, true);
