@@ -13,6 +13,8 @@
 
 namespace wendrak::cli {
 
+constexpr std::string_view kWriteError = "standard output: write error";
+
 int Run(const Environment& env) {
     Diagnostics diag(env.err);
     Options o;
@@ -24,7 +26,8 @@ int Run(const Environment& env) {
     if (o.help || o.version) {
         out.Put(o.help ? HelpText() : "wendrak-cli " WENDRAK_VERSION "\n");
         out.Flush();
-        return 0;
+        if (out.Failed()) diag.Error(kWriteError);
+        return diag.ExitStatus();
     }
     const CommandDefinition& command = DefinitionOf(o.command);
     if (!o.client && command.readsClient) o.client = env.client;
@@ -46,7 +49,7 @@ int Run(const Environment& env) {
     Context context{o, env.in, client ? &*client : nullptr, out, diag};
     command.run(context);
     out.Flush();
-    if (out.Failed()) diag.Error("standard output: write error");
+    if (out.Failed()) diag.Error(kWriteError);
     return diag.ExitStatus();
 }
 

@@ -25,7 +25,12 @@ int wmain(int argc, wchar_t** argv) {
 
 #else
 
+#include <csignal>
+
 int main(int argc, char** argv) {
+    // A reader that has gone (head, a closed pipe) is a write error that the
+    // run reports and stops at, not a signal that ends it without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     wendrak::cli::Environment env;
     env.args.assign(argv, argv + argc);
     if (const char* client = std::getenv("WENDRAK_CLIENT")) env.client = client;

@@ -19,7 +19,7 @@ const CommandDefinition kCommandRows[] = {
      "or more reads both ways, female first, one row each",
      true, true, false, RunAnim},
     {"hex", Command::Hex, "N...", "decimal numbers in hexadecimal", true, false, false, RunBase},
-    {"dec", Command::Dec, "N...", "hexadecimal numbers in decimal", true, false, false, RunBase},
+    {"dec", Command::Dec, "N...", "hexadecimal numbers in decimal", true, false, false, RunBase, true},
     {"free", Command::Free, "",
      "animation IDs whose male and female gump slots are both empty\n"
      "and that no wearable item of tiledata.mul names (needs a\n"
@@ -138,6 +138,18 @@ const OptionDefinition* Lettered(char letter) {
     return nullptr;
 }
 
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "-5" is a number for every command, and for one that reads negative
+// hexadecimal numbers so is "-FF", where F is no option's letter.
+bool IsNegativeNumber(std::string_view a, const CommandDefinition* command) {
+    if (a.size() < 2 || a[0] != '-') return false;
+    if (a[1] >= '0' && a[1] <= '9') return true;
+    return command && command->negativeHex && IsHexDigit(a[1]) && !Lettered(a[1]);
+}
+
 // The refusal of the first option given that the command does not take.
 std::string CheckCommand(const Options& o, const std::vector<const OptionDefinition*>& given) {
     for (const OptionDefinition* d : given) {
@@ -182,14 +194,14 @@ const CommandDefinition& DefinitionOf(Command command) {
 }
 
 // GNU-style options anywhere on the line ("--name=value", "--name value",
-// "-f value", "-fvalue", grouped flags); "--" ends them, and "-5" is a
-// negative number, not an option.
+// "-f value", "-fvalue", grouped flags); "--" ends them, and a negative
+// number in the command's notation ("-5", dec's "-FF") is no option.
 std::string ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     std::vector<const OptionDefinition*> given;
     bool commandSeen = false, optionsEnd = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool negative = a.size() > 1 && a[0] == '-' && a[1] >= '0' && a[1] <= '9';
+        const bool negative = IsNegativeNumber(a, commandSeen ? &DefinitionOf(o.command) : nullptr);
         if (optionsEnd || a.size() < 2 || a[0] != '-' || negative) {
             if (commandSeen) {
                 o.operands.push_back({a, i});
@@ -261,6 +273,21 @@ where "0x" still means hexadecimal; "190-1A0" is every ID from 190 to 1A0.
 hex and dec read numbers as Wendrak's window does. Without IDs, or for "-",
 IDs are read from standard input, separated by white space; "#" starts a
 comment.
+
+Options may go anywhere; "--" ends them, and everything after it is an
+operand ("wendrak-cli dec -- -f" reads -0xF). A negative number needs no
+"--" ("hex -5", "dec -FF") unless, for dec, it starts with an option's
+letter ()";
+    // The letters that are hexadecimal digits too.
+    const char* separator = "";
+    for (const OptionDefinition& d : kOptionRows) {
+        if (d.letter == 0 || !IsHexDigit(d.letter)) continue;
+        out += separator;
+        out += '-';
+        out += d.letter;
+        separator = ", ";
+    }
+    out += R"().
 
 Options:
 )";

@@ -55,6 +55,9 @@ struct CommandDefinition {
     bool readsClient;  // with --client or WENDRAK_CLIENT
     bool needsClient;
     void (*run)(Context&);
+    // Reads hexadecimal numbers that may be negative: "-FF" is one of them,
+    // not options, unless its first letter is an option's.
+    bool negativeHex = false;
 };
 
 struct OptionDefinition {

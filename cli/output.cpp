@@ -34,36 +34,41 @@ void Output::Flush() {
     if (std::fflush(m_file) != 0) m_failed = true;
 }
 
+// CSV and TSV start with their header, rows or none, so that a script
+// always finds its keys; a table shows its header with its first row, and
+// JSON Lines has none.
 RecordWriter::RecordWriter(Output& out, Format format, HexStyle style, std::span<const Column> columns)
-    : m_out(out), m_format(format), m_style(style), m_columns(columns) {}
+    : m_out(out), m_format(format), m_style(style), m_columns(columns) {
+    if (m_format == Format::Csv || m_format == Format::Tsv) Header();
+}
 
-void RecordWriter::BeginCell() {
-    if (!m_headerDone) {
-        m_headerDone = true;
-        if (m_format != Format::Json) {
-            const char sep = m_format == Format::Csv ? ',' : '\t';
-            for (size_t i = 0; i < m_columns.size(); ++i) {
-                const Column& c = m_columns[i];
-                if (m_format == Format::Table) {
-                    if (i > 0) m_out.Put("  ");
-                    const size_t start = m_out.Position();
-                    m_out.Put(c.title);
-                    m_out.PadFrom(start, WidthOf(c.cell));
-                    continue;
-                }
-                if (i > 0) m_out.Put(sep);
-                m_out.Put(c.key);
-                if (c.cell == Cell::Id) {
-                    m_out.Put("_hex");
-                    m_out.Put(sep);
-                    m_out.Put(c.key);
-                    m_out.Put("_dec");
-                }
-            }
-            if (m_format == Format::Table) m_out.TrimSpaces();
-            m_out.EndLine();
+void RecordWriter::Header() {
+    m_headerDone = true;
+    const char sep = m_format == Format::Csv ? ',' : '\t';
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        if (m_format == Format::Table) {
+            if (i > 0) m_out.Put("  ");
+            const size_t start = m_out.Position();
+            m_out.Put(c.title);
+            m_out.PadFrom(start, WidthOf(c.cell));
+            continue;
+        }
+        if (i > 0) m_out.Put(sep);
+        m_out.Put(c.key);
+        if (c.cell == Cell::Id) {
+            m_out.Put("_hex");
+            m_out.Put(sep);
+            m_out.Put(c.key);
+            m_out.Put("_dec");
         }
     }
+    if (m_format == Format::Table) m_out.TrimSpaces();
+    m_out.EndLine();
+}
+
+void RecordWriter::BeginCell() {
+    if (!m_headerDone && m_format == Format::Table) Header();
     if (m_column == 0) {
         if (m_format == Format::Json) m_out.Put('{');
         return;

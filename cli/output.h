@@ -105,6 +105,7 @@ public:
     void EndRow();
 
 private:
+    void Header();
     void BeginCell();
     void Key();  // JSON: "key":
     void Quote(std::string_view text);

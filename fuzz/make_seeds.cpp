@@ -118,6 +118,7 @@ void NumbersSeeds(Seeds seeds) {
     int n = 0;
     for (const char* token : tokens) seeds.Add("token" + std::to_string(n++), token);
     seeds.Add("stream", "# ids\n26A\r\n0xC5BA # comment\n\t50000-50010\n" + std::string(70, 'F') + "\n");
+    seeds.Add("old line ends", "26A\r# a comment that runs past a block 1 2 3\r\r\n27A #\r\n\r28A");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The number readers: the command line's ID tokens in both notations, the
-// pages' hexadecimal and decimal texts and their conversion, and the stream
-// of tokens from standard input. Whatever reads as a number writes back as
-// text that reads as the same number.
+// pages' hexadecimal and decimal texts and their conversion, the stream of
+// tokens from standard input, and the messages that quote them. Whatever
+// reads as a number writes back as text that reads as the same number.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cli/diagnostics.h"
 #include "cli/ids.h"
 #include "cli/input.h"
 #include "core/base_conv.h"
@@ -87,6 +89,52 @@ void CheckQuoted(std::string_view token) {
     for (char c : q) Require(c >= 0x20 && c < 0x7F, "a quoted token is printable ASCII");
 }
 
+// Whether s is well-formed UTF-8 with no control character, by the table of
+// well-formed byte sequences (lead byte ranges, then the second byte's).
+bool PrintableUtf8(std::string_view s) {
+    struct Form {
+        unsigned char lead0, lead1, second0, second1;
+        size_t length;
+    };
+    static constexpr Form kForms[] = {
+        {0x20, 0x7E, 0, 0, 1},       {0xC2, 0xC2, 0xA0, 0xBF, 2}, {0xC3, 0xDF, 0x80, 0xBF, 2},
+        {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3},
+        {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4},
+        {0xF4, 0xF4, 0x80, 0x8F, 4},
+    };
+    for (size_t i = 0; i < s.size();) {
+        const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+        const Form* form = nullptr;
+        for (const Form& f : kForms) {
+            if (b(0) >= f.lead0 && b(0) <= f.lead1) form = &f;
+        }
+        if (form == nullptr || s.size() - i < form->length) return false;
+        if (form->length > 1 && (b(1) < form->second0 || b(1) > form->second1)) return false;
+        for (size_t k = 2; k < form->length; ++k) {
+            if (b(k) < 0x80 || b(k) > 0xBF) return false;
+        }
+        i += form->length;
+    }
+    return true;
+}
+
+// A message is one line of printable UTF-8, and the text itself where it
+// is printable UTF-8 already.
+void CheckMessage(std::string_view text) {
+    char* written = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&written, &size);
+    Require(f != nullptr, "a stream in memory opens");
+    Diagnostics(f).Error(text);
+    std::fclose(f);
+    const std::string line(written, size);
+    std::free(written);
+    Require(StartsWith(line, "wendrak-cli: ") && line.back() == '\n', "a message is one line of its own");
+    const std::string_view body = std::string_view(line).substr(13, line.size() - 14);
+    Require(PrintableUtf8(body), "a message is printable UTF-8");
+    if (PrintableUtf8(text)) Require(body == text, "printable UTF-8 is shown as it is");
+}
+
 void CheckParsed(std::string_view text, bool hex) {
     const ParsedNumber n = hex ? ParseHex(text) : ParseDec(text);
     Require(n.end <= text.size(), "a number does not end past its text");
@@ -129,21 +177,24 @@ void CheckConversion(std::string_view text) {
 }
 
 // The tokens of the stream as its rules say: white space and line ends
-// separate them, "#" comments to the end of the line.
+// separate them, "#" comments to the end of the line; LF, CRLF and a lone
+// CR each end a line.
 struct Token {
     std::string text;
     uint64_t line;
     bool tooLong;
+    bool operator==(const Token&) const = default;
 };
 std::vector<Token> Split(std::string_view text) {
     std::vector<Token> tokens;
     uint64_t line = 1;
     bool comment = false, inToken = false;
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
         if (space || c == '#') inToken = false;
-        if (c == '\n') {
-            ++line;
+        if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) ++line;
+        if (c == '\n' || c == '\r') {
             comment = false;
         } else if (c == '#') {
             comment = true;
@@ -161,25 +212,35 @@ std::vector<Token> Split(std::string_view text) {
     return tokens;
 }
 
-void CheckStream(std::string_view text) {
-    if (text.empty()) return;  // fmemopen takes no empty buffer
+std::vector<Token> Read(std::string_view text, size_t blockSize) {
     std::string buffer(text);
     std::FILE* f = fmemopen(buffer.data(), buffer.size(), "r");
-    if (f == nullptr) return;
-    TokenReader reader(f);
-    const std::vector<Token> expected = Split(text);
+    Require(f != nullptr, "the text opens as a stream");
+    TokenReader reader(f, blockSize);
+    std::vector<Token> tokens;
     std::string_view token;
     uint64_t line = 0;
     bool tooLong = false;
-    size_t n = 0;
     while (reader.Next(token, line, tooLong)) {
-        Require(n < expected.size(), "no more tokens than the text holds");
-        Require(token == expected[n].text && line == expected[n].line && tooLong == expected[n].tooLong,
-                "each token as the text has it");
-        ++n;
+        Require(tokens.size() <= text.size(), "no more tokens than the text has bytes");
+        tokens.push_back({std::string(token), line, tooLong});
     }
-    Require(n == expected.size() && !reader.Failed(), "every token of the text is read");
+    Require(!reader.Failed(), "a text in memory reads without failing");
     std::fclose(f);
+    return tokens;
+}
+
+// The text read whole, and in blocks of sizes that put a boundary inside
+// tokens, comments and CRLFs: the input's first byte picks one more.
+void CheckStream(std::string_view text) {
+    if (text.empty()) return;  // fmemopen takes no empty buffer
+    const std::vector<Token> whole = Read(text, TokenReader::kBlockSize);
+    Require(whole == Split(text), "each token as the text has it, on its line");
+    const size_t picked = 1 + static_cast<unsigned char>(text[0]) % 128;
+    for (size_t block : {size_t{1}, size_t{2}, size_t{3}, TokenReader::kMaxToken, picked}) {
+        if (block >= text.size()) continue;
+        Require(Read(text, block) == whole, "the tokens and their lines do not depend on the block size");
+    }
 }
 
 }  // namespace
@@ -187,6 +248,7 @@ void CheckStream(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckQuoted(text);
+    CheckMessage(text);
     CheckIdToken(text, Notation::Hex);
     CheckIdToken(text, Notation::Dec);
     CheckParsed(text, true);

@@ -47,6 +47,22 @@ inline Where Place(const Operand& o) {
     return {"argument", o.argument};
 }
 
+// Whether the walks go on: once a write has failed nobody reads the rest,
+// so they stop there (the run reports it).
+inline bool Writing(const Context& c) {
+    return !c.out.Failed();
+}
+
+// Arguments are held to the bound of the tokens of standard input, and
+// refused alike.
+inline bool TooLong(std::string_view argument) {
+    return argument.size() > TokenReader::kMaxToken;
+}
+inline void RefuseTooLong(Context& c, std::string_view token, const Where& where) {
+    c.diag.Error(where.Text() + ": " + Quoted(token) + " is longer than " +
+                 std::to_string(TokenReader::kMaxToken) + " characters");
+}
+
 // Calls each(token, where) for every operand, and for every token of
 // standard input where there are none or an operand is "-".
 template <typename Each>
@@ -56,11 +72,10 @@ void ForEachInput(Context& c, std::span<const Operand> operands, Each each) {
         std::string_view token;
         uint64_t line = 0;
         bool tooLong = false;
-        while (reader.Next(token, line, tooLong)) {
+        while (Writing(c) && reader.Next(token, line, tooLong)) {
             const Where where{"line", line};
             if (tooLong) {
-                c.diag.Error(where.Text() + ": " + Quoted(token) + " is longer than " +
-                             std::to_string(TokenReader::kMaxToken) + " characters");
+                RefuseTooLong(c, token, where);
                 continue;
             }
             each(token, where);
@@ -69,8 +84,11 @@ void ForEachInput(Context& c, std::span<const Operand> operands, Each each) {
     };
     if (operands.empty()) fromStdin();
     for (const Operand& op : operands) {
+        if (!Writing(c)) return;
         if (op.text == "-") {
             fromStdin();
+        } else if (TooLong(op.text)) {
+            RefuseTooLong(c, op.text, Place(op));
         } else {
             each(op.text, Place(op));
         }
@@ -86,7 +104,8 @@ void ForEachId(Context& c, std::span<const Operand> operands, Each each) {
             c.diag.Error(where.Text() + ": " + t.error);
             return;
         }
-        for (uint64_t id = t.range.first; id <= t.range.last; ++id) each(static_cast<uint32_t>(id));
+        for (uint64_t id = t.range.first; id <= t.range.last && Writing(c); ++id)
+            each(static_cast<uint32_t>(id));
     });
 }
 

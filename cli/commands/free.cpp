@@ -1,5 +1,7 @@
 // free: animation IDs whose male and female gump slots are both empty and
 // that no wearable item of tiledata.mul names; the table shows them as runs.
+#include <algorithm>
+
 #include "commands.h"
 
 namespace wendrak::cli {
@@ -15,6 +17,10 @@ bool FreeRange(Context& c, IdRange& range) {
     range = {kDefaultFrom, kDefaultTo};
     for (const auto& [given, end] : {std::pair{&o.from, &range.first}, std::pair{&o.to, &range.last}}) {
         if (!*given) continue;
+        if (TooLong((*given)->text)) {
+            RefuseTooLong(c, (*given)->text, Place(**given));
+            return false;
+        }
         const IdToken t = ReadIdToken((*given)->text, o.notation);
         if (!t.ok || t.range.first != t.range.last) {
             c.diag.Error(Place(**given).Text() + ": " +
@@ -30,15 +36,37 @@ bool FreeRange(Context& c, IdRange& range) {
     return true;
 }
 
+// What free could not check, and why; empty when it checked the items.
+std::string_view TileDataGap(const Client& client) {
+    switch (client.TilesState()) {
+        case Client::TileDataState::Read:
+            break;
+        case Client::TileDataState::Absent:
+            return "no tiledata.mul: the items' animations are not checked";
+        case Client::TileDataState::Unusable:
+            return "tiledata.mul cannot be used: the items' animations are not checked";
+    }
+    return {};
+}
+
+// The table's first column, as wide as the widest run of the range can be:
+// the last ID that can be free, twice, with a dash. Rows are written as they
+// are found, so it is not measured from them.
+size_t RunWidth(const IdRange& range, HexStyle style) {
+    char text[kMaxNumberText];
+    const uint64_t last = std::min<uint64_t>(range.last, kLastGumpSlot - kFemaleOffset);
+    return 2 * WriteHex(text, last, style) + 1;
+}
+
 // One run of free IDs as the table shows it: "0x26F-0x271  3 free".
-void WriteRun(Output& out, HexStyle style, uint64_t first, uint64_t last) {
+void WriteRun(Output& out, HexStyle style, size_t width, uint64_t first, uint64_t last) {
     const size_t start = out.Position();
     out.Hex(first, style);
     if (last != first) {
         out.Put('-');
         out.Hex(last, style);
     }
-    out.PadFrom(start, 11);
+    out.PadFrom(start, width);
     out.Put("  ");
     out.Dec(last - first + 1);
     out.Put(" free");
@@ -61,13 +89,17 @@ void RunFree(Context& c) {
     };
     RecordWriter w(c.out, o.format, o.style, kColumns);
     const bool table = o.format == Format::Table;
+    // The table says so in its last line; the machine formats have no room.
+    const std::string_view gap = TileDataGap(*c.client);
+    if (!gap.empty() && !table) c.diag.Report({{}, std::string(gap), Level::Note});
+    const size_t width = RunWidth(range, o.style);
     const uint64_t limit = o.count.value_or(UINT64_MAX);
     uint64_t found = 0, runStart = 0;
     bool inRun = false;
     uint64_t anim = range.first;
-    for (; anim <= range.last && found < limit; ++anim) {
+    for (; anim <= range.last && found < limit && Writing(c); ++anim) {
         if (!isFree(anim)) {
-            if (inRun) WriteRun(c.out, o.style, runStart, anim - 1);
+            if (inRun) WriteRun(c.out, o.style, width, runStart, anim - 1);
             inRun = false;
             continue;
         }
@@ -82,21 +114,18 @@ void RunFree(Context& c) {
         w.Id(anim + kFemaleOffset);
         w.EndRow();
     }
-    if (inRun) WriteRun(c.out, o.style, runStart, anim - 1);
+    // The last ID looked at: --count may stop before the end of the range.
+    const uint64_t last = anim > range.first ? anim - 1 : range.first;
+    if (inRun) WriteRun(c.out, o.style, width, runStart, last);
     if (table) {
         c.out.Put(Grouped(found) + " free from ");
         c.out.Hex(range.first, o.style);
         c.out.Put(" to ");
-        c.out.Hex(range.last, o.style);
-        switch (c.client->TilesState()) {
-            case Client::TileDataState::Read:
-                break;
-            case Client::TileDataState::Absent:
-                c.out.Put(" (no tiledata.mul: the items' animations are not checked)");
-                break;
-            case Client::TileDataState::Unusable:
-                c.out.Put(" (tiledata.mul cannot be used: the items' animations are not checked)");
-                break;
+        c.out.Hex(last, o.style);
+        if (!gap.empty()) {
+            c.out.Put(" (");
+            c.out.Put(gap);
+            c.out.Put(")");
         }
         c.out.EndLine();
     }

@@ -208,6 +208,11 @@ TEST_F(Clients, IdsNotesAndFormats) {
          "hex,dec,notes\n0xFFFFFFFF,-1,\n0x1A,26,\n0xFFFFFF85,-123,\n",
          "",
          0},
+        {{"dec", "-FF", "-f", "csv", "-a", "--", "-f"},
+         "",
+         "hex,dec,notes\n0xFFFFFF01,-255,\n0xFFFFFFF6,-10,\n0xFFFFFFF1,-15,\n",
+         "",
+         0},
     });
 }
 
@@ -255,6 +260,95 @@ TEST_F(Clients, RefusedInputsAreReportedAndTheOthersAnswered) {
          "dec\thex\tnotes\n1\t0x1\t\n2\t0x2\t\n3\t0x3\t\n",
          "",
          0},
+    });
+}
+
+// Standard input is read in blocks of 64 KiB: a comment across a boundary
+// is still a comment. A lone CR ends a line as LF and CRLF do.
+TEST_F(Clients, StandardInputAcrossBlocksAndLineEnds) {
+    const std::string csvHeader = "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n";
+    const std::string row26A = "0x26A,618,0xC5BA,50618,0xECCA,60618,\n";
+    Check({
+        {{"gump", "-f", "csv"},
+         std::string(65530, ' ') + "# 1 2 3 4 5 6 7 8 9\n26A\n",
+         csvHeader + row26A,
+         "",
+         0},
+        {{"gump", "-f", "csv"},
+         "26A\r# a comment\rzz\r\n\r\nyy",
+         csvHeader + row26A,
+         "wendrak-cli: line 3: \"zz\" is not a hexadecimal ID\n"
+         "wendrak-cli: line 5: \"yy\" is not a hexadecimal ID\n",
+         1},
+    });
+}
+
+// A token of 64 characters is read; a longer one is refused with the same
+// message, from standard input or from an argument.
+TEST_F(Clients, TokensAreBoundedWhereverTheyComeFrom) {
+    const std::string longest = std::string(63, '0') + "1", tooLong = "0" + longest;
+    const std::string refusal = ": \"" + std::string(40, '0') + "...\" is longer than 64 characters\n";
+    Check({
+        {{"gump", "-f", "csv", longest},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n0x1,1,0xC351,50001,0xEA61,60001,"
+         "\n",
+         "",
+         0},
+        {{"gump", "-f", "csv", tooLong, "1"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n0x1,1,0xC351,50001,0xEA61,60001,"
+         "\n",
+         "wendrak-cli: argument 4" + refusal,
+         1},
+        {{"gump", "-f", "csv"},
+         tooLong + "\n1",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n0x1,1,0xC351,50001,0xEA61,60001,"
+         "\n",
+         "wendrak-cli: line 1" + refusal,
+         1},
+        {{"hex", "-f", "csv", longest, tooLong},
+         "",
+         "dec,hex,notes\n1,0x1,\n",
+         "wendrak-cli: argument 5" + refusal,
+         1},
+        {{"dec", "-f", "csv", tooLong, "A"},
+         "",
+         "hex,dec,notes\n0xA,10,\n",
+         "wendrak-cli: argument 4" + refusal,
+         1},
+        {{"free", "-c", Utf8(s_uop), "--from", tooLong}, "", "", "wendrak-cli: argument 5" + refusal, 1},
+        {{"free", "-c", Utf8(s_uop), "--to=" + tooLong}, "", "", "wendrak-cli: argument 4" + refusal, 1},
+    });
+}
+
+// CSV and TSV give their header when there are no rows; JSON gives nothing.
+TEST_F(Clients, NoRowsStillHaveTheirKeys) {
+    const std::string uop = Utf8(s_uop);
+    Check({
+        {{"gump", "-f", "csv"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n",
+         "",
+         0},
+        {{"gump", "-f", "csv", "xyz"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n",
+         "wendrak-cli: argument 4: \"xyz\" is not a hexadecimal ID\n",
+         1},
+        {{"anim", "-f", "tsv", "-c", uop},
+         "# nothing\n",
+         "gump_hex\tgump_dec\tgender\tanim_hex\tanim_dec\timage\tshown_hex\tshown_dec\tnotes\n",
+         "",
+         0},
+        {{"dec", "-f", "tsv"}, "", "hex\tdec\tnotes\n", "", 0},
+        {{"gump", "-f", "json"}, "", "", "", 0},
+        {{"free", "-c", uop, "--from", "26A", "--to", "26A", "-f", "csv"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "26A", "--to", "26A", "-f", "json"}, "", "", "", 0},
     });
 }
 
@@ -402,12 +496,113 @@ TEST_F(Clients, FreeAndGumpDef) {
     });
 }
 
+// The table's runs line up whatever their width and style, and its last
+// line names the range that was looked at, which --count may cut short.
+TEST_F(Clients, FreeTableLinesUpAndTellsWhatItCovered) {
+    const std::string uop = Utf8(s_uop);
+    Check({
+        {{"free", "-c", uop, "--from", "269", "--to", "1001"},
+         "",
+         "0x269          1 free\n"
+         "0x26F-0x275    7 free\n"
+         "0x277-0x1001   3467 free\n"
+         "3,475 free from 0x269 to 0x1001\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "269", "--to", "1001", "--hex-style", "plain"},
+         "",
+         "269        1 free\n"
+         "26F-275    7 free\n"
+         "277-1001   3467 free\n"
+         "3,475 free from 269 to 1001\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "FFF", "--to", "1001", "--hex-style=sphere"},
+         "",
+         "0FFF-01001   3 free\n"
+         "3 free from 0FFF to 01001\n",
+         "",
+         0},
+        // No run can pass 0x159E, the last ID with a female gump slot.
+        {{"free", "-c", uop, "--from", "1590", "--to", "FFFFFF"},
+         "",
+         "0x1590-0x159E  15 free\n"
+         "15 free from 0x1590 to 0xFFFFFF\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "268", "--to", "271", "--count", "1"},
+         "",
+         "0x269        1 free\n1 free from 0x268 to 0x269\n",
+         "",
+         0},
+        {{"free", "-c", uop, "--from", "268", "--to", "271", "--count", "2"},
+         "",
+         "0x269        1 free\n0x26F        1 free\n2 free from 0x268 to 0x26F\n",
+         "",
+         0},
+    });
+}
+
+// Without tiledata.mul, free does not know which animations items use: the
+// table says so in its last line, the other formats in a note.
+TEST_F(Clients, FreeTellsWhenItemsAreNotChecked) {
+    const std::string noArt = Utf8(s_noArt);
+    const std::string artNote =
+        "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n";
+    const std::string tileNote =
+        "wendrak-cli: note: no tiledata.mul: the items' animations are not checked\n";
+    const std::vector<std::string> range = {"free", "-c", noArt, "--from", "268", "--to", "26A"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = range;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    Check({
+        {range, "",
+         "0x269        1 free\n1 free from 0x268 to 0x26A (no tiledata.mul: the items' animations are not "
+         "checked)\n",
+         artNote, 0},
+        {with({"-f", "csv"}), "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n0x269,617,0xC5B9,50617,0xECC9,60617\n",
+         artNote + tileNote, 0},
+        {with({"-f", "tsv"}), "",
+         "anim_hex\tanim_dec\tmale_hex\tmale_dec\tfemale_hex\tfemale_"
+         "dec\n0x269\t617\t0xC5B9\t50617\t0xECC9\t60617\n",
+         artNote + tileNote, 0},
+        {with({"-f", "json"}), "",
+         "{\"anim_hex\":\"0x269\",\"anim_dec\":617,\"male_hex\":\"0xC5B9\",\"male_dec\":50617,\"female_hex\":"
+         "\"0xECC9\",\"female_dec\":60617}\n",
+         artNote + tileNote, 0},
+        // With tiledata.mul, no note.
+        {{"free", "-c", Utf8(s_uop), "--from", "269", "--to", "269", "-f", "csv"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n0x269,617,0xC5B9,50617,0xECC9,60617\n",
+         "",
+         0},
+    });
+}
+
 TEST_F(Clients, FolderProblems) {
-    const std::string missing = Utf8(s_root / "no such folder");
-    const RunResult none = Run({"gump", "-c", missing, "26A"});
-    EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.out, "");
-    EXPECT_EQ(none.err.rfind("wendrak-cli: " + missing + ": ", 0), 0u) << none.err;
+    // A folder's name in a message: UTF-8 as it is, any other byte as \xNN.
+    const std::string root = Utf8(s_root);
+    const struct {
+        std::string folder;
+        std::string shown;
+    } missing[] = {
+        {root + "/no such folder", root + "/no such folder"},
+        {Utf8(s_root / std::filesystem::path(u8"Client \u00C4 \u65E5\u672C missing")),
+         Utf8(s_root / std::filesystem::path(u8"Client \u00C4 \u65E5\u672C missing"))},
+#ifndef _WIN32
+        {root + "/caf\xE9 \x1B[2J", root + "/caf\\xE9 \\x1B[2J"},
+#endif
+    };
+    for (const auto& m : missing) {
+        const RunResult none = Run({"gump", "-c", m.folder, "26A"});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "");
+        EXPECT_EQ(none.err.rfind("wendrak-cli: " + m.shown + ": ", 0), 0u) << none.err;
+        EXPECT_EQ(none.err.find('\n'), none.err.size() - 1) << none.err;
+    }
 
     Check({
         {{"free", "-c", Utf8(s_empty)},
@@ -569,6 +764,51 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
             "wendrak-cli: gump.def: is read-only, so nothing is added\n",
             1}});
     EXPECT_EQ(ReadAll(dir / "gump.def"), "60616 {50616} 0\r\n");
+}
+
+const std::string kWriteError = "wendrak-cli: standard output: write error\n";
+
+#ifndef _WIN32
+// Every write to a full device fails, and so does the run, whatever it
+// writes: help, the version, a table, JSON or free's runs.
+TEST_F(Clients, AFullDeviceFailsTheRun) {
+    const std::vector<std::string> lines[] = {
+        {"--help"}, {"--version"}, {"gump", "26A"}, {"dec", "-f", "json", "FF"}, {"free", "-c", Utf8(s_uop)}};
+    for (const std::vector<std::string>& args : lines) {
+        const RunResult r = testing::RunProgramInto(Program(), args, "", "/dev/full");
+        EXPECT_EQ(r.err, kWriteError) << args[0];
+        EXPECT_EQ(r.status, 1) << args[0];
+    }
+}
+#endif
+
+// A reader that goes after the first line: the run stops soon after with a
+// message and exit 1, neither ended by the closed pipe without a word nor
+// computing on for nobody (the anim range is four billion rows).
+TEST_F(Clients, AReaderThatGoesStopsTheRun) {
+    std::string million;
+    for (uint32_t i = 0; i < 1000000; ++i) million += std::to_string(i) + '\n';
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string firstLine;
+    } cases[] = {
+        {{"gump", "-d", "-f", "csv"},
+         million,
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,notes\n"},
+        {{"hex", "-"}, million, "DEC          HEX         NOTES\n"},
+        {{"anim", "-f", "tsv", "0-FFFFFFFF"}, "", "gump_hex\tgump_dec\tgender\tanim_hex\tanim_dec\tnotes\n"},
+        {{"free", "-c", Utf8(s_uop), "-f", "csv", "--from", "0", "--to", "FFFFFFFF"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r =
+            testing::RunProgramClosingOutput(Program(), c.args, c.input, std::chrono::seconds(30));
+        EXPECT_EQ(r.out, c.firstLine) << c.args[0];
+        EXPECT_EQ(r.err, kWriteError) << c.args[0];
+        EXPECT_EQ(r.status, 1) << c.args[0];
+    }
 }
 
 TEST_F(Clients, AStreamOfIdsIsAnsweredInOrder) {

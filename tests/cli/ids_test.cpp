@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <tuple>
+#include <vector>
 
 #include "cli/ids.h"
 #include "cli/input.h"
@@ -154,22 +156,56 @@ std::string ContentsOf(std::FILE* f) {
     return s;
 }
 
-TEST(TokenReader, SplitsLinesAndSkipsCommentsAndCarriageReturns) {
-    std::FILE* f =
-        FileWith("26A\r\n# a comment 1 2\n\n  0x10-0x12 27A#robe\r\n" + std::string(100, 'A') + " 3");
-    TokenReader reader(f);
-    std::vector<std::tuple<std::string, uint64_t, bool>> got;
+using Tokens = std::vector<std::tuple<std::string, uint64_t, bool>>;
+
+Tokens ReadTokens(const std::string& text, size_t blockSize) {
+    std::FILE* f = FileWith(text);
+    TokenReader reader(f, blockSize);
+    Tokens got;
     std::string_view token;
     uint64_t line = 0;
     bool tooLong = false;
     while (reader.Next(token, line, tooLong)) got.emplace_back(std::string(token), line, tooLong);
+    EXPECT_FALSE(reader.Failed());
     std::fclose(f);
-    const std::vector<std::tuple<std::string, uint64_t, bool>> want = {{"26A", 1, false},
-                                                                       {"0x10-0x12", 4, false},
-                                                                       {"27A", 4, false},
-                                                                       {std::string(64, 'A'), 5, true},
-                                                                       {"3", 5, false}};
-    EXPECT_EQ(got, want);
+    return got;
+}
+
+// Each text read in blocks of every size from one byte up gives the same
+// tokens on the same lines, wherever a boundary falls: inside a token, a
+// comment or a CRLF.
+TEST(TokenReader, SplitsLinesAndSkipsCommentsInBlocksOfAnySize) {
+    const std::string longToken(100, 'A');
+    const struct Case {
+        const char* name;
+        std::string text;
+        Tokens want;
+    } cases[] = {
+        {"mixed",
+         "26A\r\n# a comment 1 2\n\n  0x10-0x12 27A#robe\r\n" + longToken + " 3",
+         {{"26A", 1, false},
+          {"0x10-0x12", 4, false},
+          {"27A", 4, false},
+          {std::string(64, 'A'), 5, true},
+          {"3", 5, false}}},
+        {"a long comment", "1 # 2 3 4 5 6 7 8 9 10 11 12\n13", {{"1", 1, false}, {"13", 2, false}}},
+        {"comments only", "# 1\n#2\r\n  # 3", {}},
+        {"CR alone ends a line and a comment",
+         "1\r2\r# 3\r4\r\r5",
+         {{"1", 1, false}, {"2", 2, false}, {"4", 4, false}, {"5", 6, false}}},
+        {"CRLF is one line end",
+         "1\r\n2\r\n\r\n# 3\r\n4",
+         {{"1", 1, false}, {"2", 2, false}, {"4", 5, false}}},
+        {"CR, then CRLF", "1\r\r\n2\n\r3", {{"1", 1, false}, {"2", 3, false}, {"3", 5, false}}},
+        {"a token to the end", "\t\v\f x", {{"x", 1, false}}},
+        {"the longest token", std::string(64, 'B') + "\n", {{std::string(64, 'B'), 1, false}}},
+        {"empty", "", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadTokens(c.text, TokenReader::kBlockSize), c.want) << c.name;
+        for (size_t block = 1; block <= c.text.size(); ++block)
+            EXPECT_EQ(ReadTokens(c.text, block), c.want) << c.name << ", blocks of " << block;
+    }
 }
 
 TEST(TokenReader, StreamsPastItsBuffer) {
@@ -233,6 +269,27 @@ TEST(RecordWriter, WritesEachFormat) {
               "{\"anim_hex\":\"0x26A\",\"anim_dec\":618,\"n\":-1,\"image\":\"44x71\",\"notes\":[\"a, "
               "\\\"quoted\\\"\",\"b\"]}\n"
               "{\"anim_hex\":null,\"anim_dec\":null,\"n\":7,\"image\":null,\"notes\":[]}\n");
+}
+
+// With no rows: CSV and TSV still give their keys, a table and JSON nothing.
+TEST(RecordWriter, WritesTheHeaderOfNoRows) {
+    const struct {
+        Format format;
+        const char* out;
+    } cases[] = {
+        {Format::Table, ""},
+        {Format::Csv, "anim_hex,anim_dec,n,image,notes\n"},
+        {Format::Tsv, "anim_hex\tanim_dec\tn\timage\tnotes\n"},
+        {Format::Json, ""},
+    };
+    for (const auto& c : cases) {
+        std::FILE* f = std::tmpfile();
+        {
+            Output out(f);
+            RecordWriter w(out, c.format, HexStyle::Prefixed, kColumns);
+        }
+        EXPECT_EQ(ContentsOf(f), c.out) << static_cast<int>(c.format);
+    }
 }
 
 }  // namespace

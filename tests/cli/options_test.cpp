@@ -78,5 +78,60 @@ TEST(Options, ValuesAttachedOrNextAndOperandsInPlace) {
     EXPECT_EQ(o.operands[2].argument, 8u);
 }
 
+// A negative number in the command's notation is an operand; whatever else
+// starts with "-" is options, until "--".
+TEST(Options, NegativeNumbersAreOperands) {
+    const struct Case {
+        std::vector<std::string> args;
+        std::string usage;
+        std::vector<std::string> operands;
+        Format format = Format::Table;
+    } cases[] = {
+        {{"dec", "-FF"}, "", {"-FF"}},
+        {{"dec", "-a", "-e0", "-0x1F", "-7b", "-FFz"}, "", {"-a", "-e0", "-0x1F", "-7b", "-FFz"}},
+        {{"dec", "-f", "csv", "-FF"}, "", {"-FF"}, Format::Csv},
+        {{"dec", "-FF", "-fcsv"}, "", {"-FF"}, Format::Csv},
+        {{"dec", "-d"}, "--decimal is for the ID commands: hex reads decimal, dec hexadecimal", {}},
+        {{"dec", "-c", "x"}, "--client is for gump, anim, free and gumpdef", {}},
+        {{"dec", "-x"}, "unknown option \"-x\"", {}},
+        {{"dec", "--", "-f", "-d"}, "", {"-f", "-d"}},
+        {{"hex", "-5", "-2147483648"}, "", {"-5", "-2147483648"}},
+        {{"hex", "-FF"}, "unknown option \"-F\"", {}},
+        {{"gump", "-FF"}, "unknown option \"-F\"", {}},
+        {{"gump", "-5"}, "", {"-5"}},
+        {{"-FF", "dec"}, "unknown option \"-F\"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"wendrak-cli"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string line;
+        for (const std::string& a : c.args) line += " " + a;
+        Options o;
+        EXPECT_EQ(ParseCommandLine(args, o), c.usage) << line;
+        if (!c.usage.empty()) continue;
+        std::vector<std::string> operands;
+        for (const Operand& op : o.operands) operands.push_back(op.text);
+        EXPECT_EQ(operands, c.operands) << line;
+        EXPECT_EQ(o.format, c.format) << line;
+    }
+}
+
+// --help says how to give an operand that starts with "-", and names every
+// letter that keeps dec's "-F..." an option.
+TEST(Options, HelpTellsOfTheEndOfOptions) {
+    const std::string help = HelpText();
+    EXPECT_NE(help.find("\"--\" ends them"), std::string::npos);
+    EXPECT_NE(help.find("\"wendrak-cli dec -- -f\""), std::string::npos);
+    const std::string intro = "starts with an option's\nletter (";
+    const size_t at = help.find(intro);
+    ASSERT_NE(at, std::string::npos);
+    const std::string letters = help.substr(at + intro.size(), help.find(')', at) - at - intro.size());
+    for (const OptionDefinition& d : kOptions) {
+        const bool hex =
+            d.letter != 0 && std::string_view("abcdefABCDEF").find(d.letter) != std::string_view::npos;
+        EXPECT_EQ(letters.find(std::string("-") + d.letter) != std::string::npos, hex) << letters << d.name;
+    }
+}
+
 }  // namespace
 }  // namespace wendrak::cli

@@ -1,5 +1,6 @@
 #include "run_program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,8 +12,11 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace wendrak::cli::testing {
@@ -75,12 +79,10 @@ HANDLE Inheritable(const std::filesystem::path& path, bool write) {
                        &sa, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-}  // namespace
-
-RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                     const std::string& input, const std::optional<std::string>& client) {
-    Scratch scratch;
-    WriteFile(scratch.in, input);
+// Starts the program with the scratch input, standard output to `out` and
+// the scratch's error file; the process handle, or null.
+HANDLE Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+             const Scratch& scratch, HANDLE out, const std::optional<std::string>& client) {
     std::wstring line;
     AppendQuoted(line, program.wstring());
     for (const std::string& a : args) {
@@ -92,43 +94,115 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = Inheritable(scratch.in, false);
-    si.hStdOutput = Inheritable(scratch.out, true);
+    si.hStdOutput = out;
     si.hStdError = Inheritable(scratch.err, true);
     PROCESS_INFORMATION pi{};
-    RunResult r;
-    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                       nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        DWORD status = 0;
-        GetExitCodeProcess(pi.hProcess, &status);
-        r.status = static_cast<int>(status);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError}) CloseHandle(h);
+    const bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+    for (HANDLE h : {si.hStdInput, si.hStdError}) CloseHandle(h);
     SetEnvironmentVariableW(L"WENDRAK_CLIENT", nullptr);
-    r.out = Slurp(scratch.out);
+    if (!started) return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+// Waits for the process up to `wait` milliseconds; its exit status, or -1
+// when it is killed for running longer.
+int Finish(HANDLE process, DWORD wait) {
+    if (process == nullptr) return -1;
+    int status = -1;
+    if (WaitForSingleObject(process, wait) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        status = static_cast<int>(code);
+    } else {
+        TerminateProcess(process, 255);
+        WaitForSingleObject(process, INFINITE);
+    }
+    CloseHandle(process);
+    return status;
+}
+
+RunResult RunWithOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
+                        const std::string& input, const std::optional<std::string>& client,
+                        const std::filesystem::path* output) {
+    Scratch scratch;
+    WriteFile(scratch.in, input);
+    HANDLE out = Inheritable(output ? *output : scratch.out, true);
+    HANDLE process = Start(program, args, scratch, out, client);
+    CloseHandle(out);
+    RunResult r;
+    r.status = Finish(process, INFINITE);
+    if (!output) r.out = Slurp(scratch.out);
+    r.err = Slurp(scratch.err);
+    return r;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const std::string& input, const std::optional<std::string>& client) {
+    return RunWithOutput(program, args, input, client, nullptr);
+}
+
+RunResult RunProgramInto(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::string& input, const std::filesystem::path& output) {
+    return RunWithOutput(program, args, input, std::nullopt, &output);
+}
+
+RunResult RunProgramClosingOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                  const std::string& input, std::chrono::milliseconds limit) {
+    Scratch scratch;
+    WriteFile(scratch.in, input);
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    RunResult r;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return r;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
+    HANDLE process = Start(program, args, scratch, writeEnd, std::nullopt);
+    CloseHandle(writeEnd);
+    // Polled, so that a program that writes nothing cannot hold the test.
+    std::string got;
+    while (got.find('\n') == std::string::npos && GetTickCount64() < deadline) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr)) break;
+        if (available == 0) {
+            Sleep(10);
+            continue;
+        }
+        char buffer[4096];
+        DWORD n = 0;
+        if (!ReadFile(readEnd, buffer, available < sizeof buffer ? available : DWORD{sizeof buffer}, &n,
+                      nullptr) ||
+            n == 0)
+            break;
+        got.append(buffer, n);
+    }
+    CloseHandle(readEnd);
+    r.out = got.substr(0, got.find('\n') == std::string::npos ? got.size() : got.find('\n') + 1);
+    const ULONGLONG now = GetTickCount64();
+    r.status = Finish(process, now < deadline ? static_cast<DWORD>(deadline - now) : 0);
     r.err = Slurp(scratch.err);
     return r;
 }
 
 #else
 
-RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                     const std::string& input, const std::optional<std::string>& client) {
-    Scratch scratch;
-    WriteFile(scratch.in, input);
-    std::vector<char*> argv;
-    std::string programText = program.string();
-    argv.push_back(programText.data());
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
+namespace {
 
+// Starts the program with the scratch input, standard output to the
+// descriptor `out` and the scratch's error file.
+pid_t Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+            const Scratch& scratch, int out, const std::optional<std::string>& client) {
+    std::vector<std::string> strings = {program.string()};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open(scratch.in.c_str(), O_RDONLY);
-        const int out = open(scratch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(scratch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0) _exit(126);
         dup2(in, 0), dup2(out, 1), dup2(err, 2);
@@ -140,10 +214,81 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+int StatusOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+RunResult RunWithOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
+                        const std::string& input, const std::optional<std::string>& client,
+                        const std::filesystem::path* output) {
+    Scratch scratch;
+    WriteFile(scratch.in, input);
+    const int out =
+        open((output ? *output : scratch.out).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = Start(program, args, scratch, out, client);
+    if (out >= 0) close(out);
     RunResult r;
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    r.out = Slurp(scratch.out);
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) r.status = StatusOf(status);
+    if (!output) r.out = Slurp(scratch.out);
+    r.err = Slurp(scratch.err);
+    return r;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const std::string& input, const std::optional<std::string>& client) {
+    return RunWithOutput(program, args, input, client, nullptr);
+}
+
+RunResult RunProgramInto(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::string& input, const std::filesystem::path& output) {
+    return RunWithOutput(program, args, input, std::nullopt, &output);
+}
+
+RunResult RunProgramClosingOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                  const std::string& input, std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    Scratch scratch;
+    WriteFile(scratch.in, input);
+    RunResult r;
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return r;
+    const Clock::time_point deadline = Clock::now() + limit;
+    const auto left = [&] {
+        return static_cast<int>(std::max<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    };
+    const pid_t pid = Start(program, args, scratch, pipeEnds[1], std::nullopt);
+    close(pipeEnds[1]);
+    std::string got;
+    while (got.find('\n') == std::string::npos && left() > 0) {
+        pollfd p{pipeEnds[0], POLLIN, 0};
+        if (poll(&p, 1, left()) <= 0) break;
+        char buffer[4096];
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    r.out = got.substr(0, got.find('\n') == std::string::npos ? got.size() : got.find('\n') + 1);
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            r.status = StatusOf(status);
+            break;
+        }
+        if (left() == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        poll(nullptr, 0, 10);
+    }
     r.err = Slurp(scratch.err);
     return r;
 }

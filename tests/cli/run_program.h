@@ -2,6 +2,7 @@
 // output and exit status caught, on Linux and on Windows.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,7 +11,7 @@
 namespace wendrak::cli::testing {
 
 struct RunResult {
-    int status = -1;
+    int status = -1;  // -1: killed, by a signal or for running too long
     std::string out;
     std::string err;
 };
@@ -18,5 +19,16 @@ struct RunResult {
 // client: WENDRAK_CLIENT for the run (unset when empty).
 RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                      const std::string& input, const std::optional<std::string>& client);
+
+// The same with standard output going to `output` (a device such as
+// /dev/full), not caught; WENDRAK_CLIENT unset.
+RunResult RunProgramInto(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::string& input, const std::filesystem::path& output);
+
+// The same with standard output into a pipe whose reader takes the first
+// line (r.out) and closes it. A program that has not ended `limit` after
+// the start is killed.
+RunResult RunProgramClosingOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                  const std::string& input, std::chrono::milliseconds limit);
 
 }  // namespace wendrak::cli::testing
