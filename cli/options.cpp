@@ -305,9 +305,13 @@ KEY_hex and KEY_dec (empty or null if none).
   anim:  gump, gender, anim, [image, shown,] notes
   hex:   dec, hex, notes        dec: hex, dec, notes
   free:  anim, male, female (the table shows runs: 0x2A0-0x2A7  8 free)
-An image is WIDTHxHEIGHT, "missing", "no slot" or "unreadable"; shown is the
-gump the paperdoll shows: the gump, else gump.def's replacement, else the other
-gender's gump. Notes are a list in JSON, joined with "; " elsewhere.
+An image is WIDTHxHEIGHT, "missing", "placeholder" (art of 0 x 0), "no size"
+(a MUL record with data but no size), "unreadable" or "no slot" (past 0xFFFE
+in a MUL index). Shown is the gump the paperdoll shows: the gump if the client
+draws it (an unreadable one too: the client takes what its index lists), else
+what gump.def fills it with, else the other gender's gump. verdata.mul's
+patches are applied first, then gump.def, as the client does. Notes are a
+list in JSON, joined with "; " elsewhere.
 
 Examples:
   wendrak-cli gump 26A            0x26A 618  0xC5BA 50618  0xECCA 60618
