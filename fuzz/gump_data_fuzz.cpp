@@ -97,25 +97,27 @@ void Raw(Input& in) {
     const std::span<const unsigned char> bytes = AsBytes(in.Rest());
 
     const Unpacking unpacking(transformOnly, compression, bytes, declared);
-    const Answer part = unpacking.Run(want);
-    Require(unpacking.Run(want) == part, "the same answer twice");
+    const Answer asked = unpacking.Run(want);
+    Require(unpacking.Run(want) == asked, "the same answer twice");
     const Answer whole = unpacking.Run(kAll);
-    if (!part.fault.empty()) Require(!whole.fault.empty(), "what is refused in part is refused whole");
+    if (!asked.fault.empty())
+        Require(!whole.fault.empty(), "what is refused for the bytes asked for is refused whole");
     if (!whole.fault.empty()) {
         // Only a step of the transform past the bytes asked for goes unseen.
         if (transformOnly || compression == 3) return;
-        Require(part.fault == whole.fault, "the zlib stream is checked whole, whatever is asked for");
+        Require(asked.fault == whole.fault, "the zlib stream is checked whole, whatever is asked for");
         return;
     }
-    Require(part.out == Bytes(whole.out.begin(), whole.out.begin() + static_cast<ptrdiff_t>(part.out.size())),
-            "what is asked for is the start of the whole");
+    Require(
+        asked.out == Bytes(whole.out.begin(), whole.out.begin() + static_cast<ptrdiff_t>(asked.out.size())),
+        "what is asked for is the start of the whole");
     if (!transformOnly && compression == 0)
         Require(whole.out == Bytes(bytes.begin(), bytes.end()), "stored as it is");
     if (!transformOnly && compression == 1)
         Require(whole.out.size() == declared, "all that the entry declares");
     if (!transformOnly && compression == 3)
         Require(whole.out.size() < declared, "less than the entry declares");
-    Require(part.out.size() == std::min(want, whole.out.size()),
+    Require(asked.out.size() == std::min(want, whole.out.size()),
             "all of what is asked for, if there is that much");
     if (transformOnly) {
         // The writer's transform of what came out is these bytes, up to the
