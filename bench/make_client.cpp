@@ -1,9 +1,10 @@
 // Writes a full-size synthetic client for the benchmark: 65,535 gump slots
-// as MUL in DIR/mul and as UOP in DIR/uop, each folder with a full tiledata
-// and a gump.def. The gump art is a 600 MiB sparse file whose real entries
-// are spread over its whole length, so reads land across it.
+// as MUL in DIR/mul, as UOP in DIR/uop and as UOP whose every entry is
+// zlib and the transform (compression 3) in DIR/uop3, each folder with a
+// full tiledata and a gump.def. The gump art is a 600 MiB sparse file whose
+// real entries are spread over its whole length, so reads land across it.
 //
-//   wendrak_make_client [--only mul|uop] DIR
+//   wendrak_make_client [--only mul|uop|uop3] DIR
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "cli/readers/lookup3.h"
 #include "cli/readers/tiledata.h"
 #include "tests/cli/client_writer.h"
+#include "tests/cli/transform_writer.h"
 
 namespace fs = std::filesystem;
 using namespace wendrak;
@@ -134,8 +137,9 @@ void WriteMulClient(const fs::path& dir, const std::vector<TestGump>& gumps) {
 }
 
 // Real clients put each table block in front of the data of its entries,
-// so the blocks too are spread over the file.
-void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps) {
+// so the blocks too are spread over the file. Compression 0 stores each
+// gump as it is; 3 as its data transformed, then in zlib.
+void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps, uint16_t compression) {
     constexpr size_t kHeader = 28, kBlockHeader = 12, kEntry = 34;
     SparseFile uop(dir / "gumpartLegacyMUL.uop");
     const size_t blocks = (gumps.size() + kEntriesPerBlock - 1) / kEntriesPerBlock;
@@ -161,15 +165,23 @@ void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps) {
             PutU32(data, 0, static_cast<uint32_t>(g.width));
             PutU32(data, 4, static_cast<uint32_t>(g.height));
             data += GumpImage(g);
+            std::optional<uint32_t> inflated;
+            if (compression == 3) {
+                const Bytes t = Transform(Bytes(data.begin(), data.end()));
+                const Bytes z = Deflate(t);
+                inflated = static_cast<uint32_t>(t.size());
+                data.assign(z.begin(), z.end());
+            }
+            if (data.size() > share) throw std::runtime_error("a gump's data is larger than its share");
             const uint64_t dataAt = dataStart + i * share;
             uop.WriteAt(dataAt, data);
 
             uint32_t c = 0, bHash = 0;
             HashLittle2(data, c, bHash);
-            // No header before the image, and no compression.
-            PutUopEntry(
-                block, kBlockHeader + i * kEntry,
-                {dataAt, 0, static_cast<uint32_t>(data.size()), UopNameHash(UopGumpName(g.id)), c, 0});
+            // No header before the data.
+            PutUopEntry(block, kBlockHeader + i * kEntry,
+                        {dataAt, 0, static_cast<uint32_t>(data.size()), UopNameHash(UopGumpName(g.id)), c,
+                         compression, inflated});
         }
         uop.WriteAt(blockAt, block);
     }
@@ -203,22 +215,23 @@ std::string MakeGumpDef(const std::vector<TestGump>& gumps) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop] DIR\n");
+    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3] DIR\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool mul = true, uop = true;
+    bool mul = true, uop = true, uop3 = true;
     fs::path dir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--only" && i + 1 < argc) {
             const std::string which = argv[++i];
-            if (which != "mul" && which != "uop") return Usage();
+            if (which != "mul" && which != "uop" && which != "uop3") return Usage();
             mul = which == "mul";
             uop = which == "uop";
+            uop3 = which == "uop3";
         } else if (dir.empty() && !arg.starts_with("-")) {
             dir = arg;
         } else {
@@ -242,7 +255,11 @@ int main(int argc, char** argv) {
         }
         if (uop) {
             common(dir / "uop");
-            WriteUopClient(dir / "uop", gumps);
+            WriteUopClient(dir / "uop", gumps, 0);
+        }
+        if (uop3) {
+            common(dir / "uop3");
+            WriteUopClient(dir / "uop3", gumps, 3);
         }
         std::printf("%zu gumps in %u slots\n", gumps.size(), kGumpSlotCount);
     } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 
 #include "cli/readers/tiledata.h"
 #include "tests/cli/client_writer.h"
+#include "tests/cli/transform_writer.h"
 
 namespace fs = std::filesystem;
 using namespace wendrak::cli;
@@ -19,7 +20,7 @@ using namespace wendrak::cli::testing;
 
 namespace {
 
-const char* const kTargets[] = {"mul_index", "uop_index", "gump_def", "tiledata", "numbers", "verdata"};
+const char* const kTargets[] = {"mul_index", "uop_index", "gump_def", "tiledata", "numbers", "verdata", "gump_data"};
 
 class Seeds {
 public:
@@ -121,6 +122,42 @@ void NumbersSeeds(Seeds seeds) {
     seeds.Add("old line ends", "26A\r# a comment that runs past a block 1 2 3\r\r\n27A #\r\n\r28A");
 }
 
+std::string Text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void GumpDataSeeds(Seeds seeds) {
+    // A gump of 12 x 10: its size, a row table and a run a row.
+    std::string gump = Le(12, 4) + Le(10, 4);
+    for (int row = 0; row < 10; ++row) gump += Le(10 + row, 4);
+    for (int row = 0; row < 10; ++row) gump += Le(0x8000 | row * 3, 2) + Le(12, 2);
+    const Bytes final(gump.begin(), gump.end());
+    const Bytes t = Transform(final, Bytes{0x5A, 0x5A, 0x5A});
+    const std::string z = Text(Deflate(final)), tz = Text(Deflate(t));
+    // Raw: flags (the low two bits the compression, 4 the transform alone,
+    // 8 all bytes asked for, 16 a 32-bit declared length), the compression
+    // when the low bits are 3, the bytes asked for unless all are, the
+    // declared length, the stored bytes.
+    seeds.Add("raw_stored", B("\x00\x00") + Le(8, 2) + Le(0, 2) + gump);
+    seeds.Add("raw_zlib", B("\x00\x01") + Le(8, 2) + Le(final.size(), 2) + z);
+    seeds.Add("raw_zlib_whole", B("\x00\x19") + Le(final.size(), 4) + z);
+    seeds.Add("raw_zlib_cut", B("\x00\x09") + Le(final.size(), 2) + z.substr(0, z.size() - 3));
+    seeds.Add("raw_transformed", B("\x00\x02") + Le(8, 2) + Le(t.size(), 2) + tz);
+    seeds.Add("raw_transformed_whole", B("\x00\x0A") + Le(t.size(), 2) + tz);
+    seeds.Add("raw_transform", B("\x00\x0C") + Le(0, 2) + Text(t));
+    seeds.Add("raw_transform_part", B("\x00\x04") + Le(9, 2) + Le(0, 2) + Text(t));
+    seeds.Add("raw_unknown", B("\x00\x03") + Le(7, 2) + Le(8, 2) + Le(final.size(), 2) + z);
+    // Writer: flags (1 the transform, 2 all bytes asked for, 4 padding, 8 a
+    // declared length set wrong), the bytes asked for unless all are, the
+    // shape (bit 7 all byte values, else the low three bits' count of bits;
+    // bit 6 each byte twice; bits 4-5 zero: stored uncompressed), the
+    // padding's length, how wrong, then the padding and the bytes.
+    seeds.Add("writer_zlib", B("\x01\x02\x80") + gump);
+    seeds.Add("writer_transform", B("\x01\x05") + Le(8, 2) + B("\x90\x03") + "pad" + gump);
+    seeds.Add("writer_runs", B("\x01\x0B\x52\x05") + std::string(300, '\x0F') + gump);
+    seeds.Add("writer_empty", B("\x01\x03\x80"));
+}
+
 }  // namespace
 
 void VerdataSeeds(Seeds seeds) {
@@ -151,5 +188,6 @@ int main(int argc, char** argv) {
     TileDataSeeds(seeds / "tiledata");
     NumbersSeeds(seeds / "numbers");
     VerdataSeeds(seeds / "verdata");
+    GumpDataSeeds(seeds / "gump_data");
     return 0;
 }

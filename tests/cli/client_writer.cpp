@@ -6,6 +6,7 @@
 #include "cli/readers/gump_index.h"
 #include "cli/readers/lookup3.h"
 #include "cli/readers/uop.h"
+#include "transform_writer.h"
 
 namespace wendrak::cli::testing {
 
@@ -45,7 +46,7 @@ void PutUopEntry(std::string& out, size_t at, const UopEntryRecord& e) {
     PutU64(out, at, e.dataOffset);
     PutU32(out, at + 8, e.headerLength);
     PutU32(out, at + 12, e.storedLength);
-    PutU32(out, at + 16, e.storedLength);
+    PutU32(out, at + 16, e.decompressedLength.value_or(e.storedLength));
     PutU64(out, at + 20, e.nameHash);
     PutU32(out, at + 28, e.dataHash);
     PutU16(out, at + 32, e.compression);
@@ -62,6 +63,32 @@ MulFiles WriteMul(std::span<const TestGump> gumps, uint32_t slots) {
     }
     return files;
 }
+
+namespace {
+
+struct StoredData {
+    Bytes bytes;
+    size_t inflated;  // the length of what the zlib stream inflates to, or of the bytes
+};
+
+StoredData Store(const UopEntry& e) {
+    Bytes data;
+    const auto size = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    size(e.placeholder ? 0 : e.gump.width);
+    size(e.placeholder ? 0 : e.gump.height);
+    if (!e.placeholder) data.insert(data.end(), e.body.begin(), e.body.end());
+    if (e.compression == 3) {
+        data = Transform(data, Bytes(e.padding, 0x5A));
+    } else if (e.compression != 1) {
+        return {data, data.size()};
+    }
+    return {Deflate(data), data.size()};
+}
+
+}  // namespace
 
 std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock) {
     if (entriesPerBlock == 0) throw std::invalid_argument("entriesPerBlock");
@@ -80,18 +107,17 @@ std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock
         const UopEntry& e = entries[i];
         const size_t at = 28 + (i / entriesPerBlock) * blockSize + 12 + (i % entriesPerBlock) * 34;
         const uint64_t dataAt = out.size();
-        std::string data(static_cast<size_t>(std::max(e.headerLength, 0)), '\0');
-        PutU32(data, data.size(), static_cast<uint32_t>(e.gump.width));
-        PutU32(data, data.size(), static_cast<uint32_t>(e.gump.height));
-        data.append(8, '\x22');
-        out += data;
-        const uint32_t stored =
-            static_cast<uint32_t>(data.size()) - static_cast<uint32_t>(std::max(e.headerLength, 0));
+        const StoredData stored = Store(e);
+        out.append(static_cast<size_t>(std::max(e.headerLength, 0)), '\0');
+        out.append(stored.bytes.begin(), stored.bytes.end());
+        const auto given = [](int64_t length, size_t real) {
+            return static_cast<uint32_t>(length >= 0 ? static_cast<uint64_t>(length) : real);
+        };
         PutUopEntry(out, at,
                     {e.dataOffset >= 0 ? static_cast<uint64_t>(e.dataOffset) : dataAt,
-                     static_cast<uint32_t>(e.headerLength), stored,
+                     static_cast<uint32_t>(e.headerLength), given(e.compressedLength, stored.bytes.size()),
                      e.nameHash != 0 ? e.nameHash : UopNameHash(UopGumpName(e.gump.id)), 0,
-                     static_cast<uint16_t>(e.compression)});
+                     static_cast<uint16_t>(e.compression), given(e.decompressedLength, stored.inflated)});
     }
     return out;
 }

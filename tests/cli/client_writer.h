@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,12 +27,23 @@ struct MulFiles {
 MulFiles WriteMul(std::span<const TestGump> gumps, uint32_t slots);
 
 // One entry of a UOP file; the fields a reader checks can be set wrong.
+// The gump's data is its width and height, then the body. With compression
+// 1 the stored bytes are that data as a zlib stream; with 3, the data
+// transformed (transform_writer.h) and then as a zlib stream. Any other
+// compression stores the data as it is.
 struct UopEntry {
     TestGump gump;
     int16_t compression = 0;
-    int32_t headerLength = 0;  // bytes before the width and height
+    int32_t headerLength = 0;  // bytes before the stored data
     uint64_t nameHash = 0;     // 0: the gump's own name
     int64_t dataOffset = -1;   // -1: where the writer puts the data
+    // The lengths the entry gives; -1: the real ones (the stored bytes', and
+    // what they inflate to).
+    int64_t compressedLength = -1;
+    int64_t decompressedLength = -1;
+    uint32_t padding = 0;      // compression 3: unused bytes at the end of the transformed data
+    bool placeholder = false;  // art of 0 x 0: the size, with nothing after it
+    std::string body = std::string(8, '\x22');
 };
 
 // gumpartLegacyMUL.uop: the header, then the table blocks of
@@ -92,10 +104,11 @@ void PutUopHeader(std::string& out, uint64_t firstBlock, uint32_t entriesPerBloc
 struct UopEntryRecord {
     uint64_t dataOffset;
     uint32_t headerLength;
-    uint32_t storedLength;  // written as the compressed and the decompressed length
+    uint32_t storedLength;  // the compressed length, and the decompressed one unless that is given
     uint64_t nameHash;
     uint32_t dataHash;
     uint16_t compression;
+    std::optional<uint32_t> decompressedLength;
 };
 void PutUopEntry(std::string& out, size_t at, const UopEntryRecord& entry);
 

@@ -1,0 +1,146 @@
+// The floor of `wendrak-cli gump --client DIR FIRST-LAST` on a UOP client
+// whose entries are compressed, for the benchmark: the same table read with
+// the same walker, each gump looked up by its full name's hash in a
+// standard hash map, one positioned read (pread) of the stored bytes of
+// each gump there, inflated whole with zlib into a buffer that is reused,
+// and one row per ID written. The transform of compression 3 is not undone:
+// its gumps' rows give the inflated length ("1234 inflated") where the
+// others give the size. Single-threaded, no checks beyond the walk's.
+//
+//   wendrak_inflate_floor UOP FIRST LAST   (hexadecimal animation IDs)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/readers/gump_data.h"
+#include "cli/readers/gump_index.h"
+#include "cli/readers/lookup3.h"
+#include "cli/readers/text.h"
+#include "cli/readers/uop.h"
+
+namespace {
+
+using namespace wendrak;
+using namespace wendrak::cli;
+
+class RawFile : public ByteSource {
+public:
+    explicit RawFile(const char* path) : m_fd(::open(path, O_RDONLY)) {
+        struct stat st {};
+        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) m_size = static_cast<uint64_t>(st.st_size);
+    }
+    ~RawFile() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool Ok() const { return m_fd >= 0; }
+    uint64_t Size() const override { return m_size; }
+    bool ReadAt(uint64_t offset, void* out, size_t n) override {
+        return ::pread(m_fd, out, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+    }
+
+private:
+    int m_fd;
+    uint64_t m_size = 0;
+};
+
+struct Entry {
+    uint64_t at;  // the stored bytes, after the entry's header
+    uint32_t stored, inflated;
+    uint16_t compression;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: wendrak_inflate_floor UOP FIRST LAST\n");
+        return 2;
+    }
+    RawFile file(argv[1]);
+    UopTable table(file, argv[1]);
+    ProblemList problems;
+    z_stream z{};
+    if (!file.Ok() || !table.Open(problems) || inflateInit(&z) != Z_OK) {
+        std::fprintf(stderr, "%s: cannot read it as a UOP file\n", argv[1]);
+        return 1;
+    }
+    std::unordered_map<uint64_t, Entry> entries;
+    for (UopRecord r; table.Next(r, problems);) {
+        if (r.dataOffset <= 0) continue;
+        entries.emplace(r.nameHash,
+                        Entry{uint64_t(r.dataOffset) + uint64_t(r.headerLength), uint32_t(r.compressedLength),
+                              uint32_t(r.decompressedLength), r.compression});
+    }
+    const uint64_t first = std::strtoul(argv[2], nullptr, 16), last = std::strtoul(argv[3], nullptr, 16);
+    std::vector<unsigned char> stored, inflated;
+    std::string out;
+    for (uint64_t anim = first; anim <= last; ++anim) {
+        const uint64_t male = anim + kMaleGumpOffset, female = anim + kFemaleGumpOffset;
+        for (uint64_t id : {anim, male, female}) {
+            AppendHex(out, id, HexStyle::Prefixed);
+            out += ' ';
+            AppendDec(out, id);
+            out += ' ';
+        }
+        for (uint64_t gump : {male, female}) {
+            const auto it = gump <= kLastGumpSlot ? entries.find(UopNameHash(UopGumpName(uint32_t(gump))))
+                                                  : entries.end();
+            if (it == entries.end()) {
+                out += gump <= kLastGumpSlot ? "missing " : "no slot ";
+                continue;
+            }
+            const Entry& e = it->second;
+            const bool packed = e.compression != 0;
+            // A stored gump: its 8-byte size alone. A compressed one: all of
+            // its stored bytes, at the lengths its entry gives, up to the
+            // readers' bound.
+            if (packed && (e.stored > kMaxGumpDataLength || e.inflated > kMaxGumpDataLength)) {
+                out += "unreadable ";
+                continue;
+            }
+            stored.resize(packed ? e.stored : 8);
+            if (!file.ReadAt(e.at, stored.data(), stored.size())) {
+                out += "unreadable ";
+                continue;
+            }
+            const unsigned char* size = stored.data();
+            if (packed) {
+                inflated.resize(e.inflated);
+                inflateReset(&z);
+                z.next_in = stored.data();
+                z.avail_in = static_cast<uInt>(stored.size());
+                z.next_out = inflated.data();
+                z.avail_out = static_cast<uInt>(inflated.size());
+                if (inflate(&z, Z_FINISH) != Z_STREAM_END || inflated.size() < 8) {
+                    out += "unreadable ";
+                    continue;
+                }
+                size = inflated.data();
+            }
+            if (e.compression == 3) {
+                AppendDec(out, z.total_out);
+                out += " inflated ";
+            } else {
+                AppendDec(out, LoadU32(size));
+                out += 'x';
+                AppendDec(out, LoadU32(size + 4));
+                out += ' ';
+            }
+        }
+        out += '\n';
+        if (out.size() > 60000) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    inflateEnd(&z);
+    return 0;
+}
