@@ -55,7 +55,7 @@ void Raw(Input& in) {
 }
 
 // Why the first entry of a gump is unreadable, or that it is not.
-enum class Expect { Present, Placeholder, BadLengths, PastEnd, Compressed, UnknownCompression, BadSize };
+enum class Expect { Present, Placeholder, BadLengths, PastEnd, UnknownCompression, BadSize };
 
 void Written(Input& in) {
     const uint32_t perBlock = 1 + in.U8() % 8;
@@ -75,8 +75,8 @@ void Written(Input& in) {
             e.gump.height = in.U16();
         }
         switch (kind >> 1 & 3) {
-            case 2:
-                e.compression = 1;
+            case 2:  // zlib, or zlib and the transform, as current clients store gumps
+                e.compression = kind & 0x80 ? 3 : 1;
                 break;
             case 3:
                 e.compression = static_cast<int16_t>(in.U16());
@@ -124,10 +124,10 @@ void Written(Input& in) {
         }
         if (foreign[i]) continue;
         const auto inRange = [](int32_t v) { return v > 0 && v <= 0xFFFF; };
-        const Expect x = negative[i] != 0 || e.headerLength < 0            ? Expect::BadLengths
-                         : e.dataOffset > 0                                ? Expect::PastEnd
-                         : e.compression == 1                              ? Expect::Compressed
-                         : e.compression != 0                              ? Expect::UnknownCompression
+        const Expect x = negative[i] != 0 || e.headerLength < 0 ? Expect::BadLengths
+                         : e.dataOffset > 0                     ? Expect::PastEnd
+                         : e.compression != 0 && e.compression != 1 && e.compression != 3
+                             ? Expect::UnknownCompression
                          : inRange(e.gump.width) && inRange(e.gump.height) ? Expect::Present
                          : e.gump.width == 0 && e.gump.height == 0         ? Expect::Placeholder
                                                                            : Expect::BadSize;

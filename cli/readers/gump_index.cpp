@@ -151,12 +151,18 @@ void GumpIndex::Resolve(uint32_t id) {
     const uint64_t start = static_cast<uint64_t>(e->dataOffset) + static_cast<uint64_t>(e->headerLength);
     if (start > size || static_cast<uint64_t>(e->storedLength) > size - start) {
         slot.fault = Fault::PastEnd;
-    } else if (e->compression == 1) {
-        slot.fault = Fault::Compressed;
-    } else if (e->compression != 0) {
+    } else if (e->compression != 0 && e->compression != 1 && e->compression != 3) {
         slot.fault = Fault::UnknownCompression;
-    } else if (e->storedLength < 8) {
+    } else if (e->compression == 0 && e->storedLength < 8) {
         slot.fault = Fault::ShortData;
+    } else if (std::string fault =
+                   e->compression == 0
+                       ? std::string()
+                       : CheckEntryLengths(e->compression, static_cast<uint64_t>(e->storedLength),
+                                           static_cast<uint32_t>(e->decompressedLength));
+               !fault.empty()) {
+        slot.fault = Fault::Unpacking;
+        m_unpackFaults[id] = std::move(fault);
     } else {
         slot.state = kPresent;
         slot.flags = kResolved;  // its size is read when it is asked for
@@ -177,13 +183,8 @@ GumpInfo GumpIndex::Info(uint32_t id) {
     Slot& slot = *found;
     if (m_uop && slot.state == kPresent && !(slot.flags & kSizeKnown)) {
         slot.flags |= kSizeKnown;
-        const UopEntry& e = m_entries[slot.entry - 1];
-        unsigned char header[8];
-        if (!m_data->ReadAt(static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength),
-                            header, sizeof header)) {
-            slot.state = kUnreadable;
-            slot.fault = Fault::ReadFailed;
-        } else {
+        if (ReadSize(id, slot)) {
+            const unsigned char* header = m_unpacked.data();
             const int32_t width = LoadI32(header), height = LoadI32(header + 4);
             if (width == 0 && height == 0) {
                 slot.state = kPlaceholder;
@@ -197,7 +198,7 @@ GumpInfo GumpIndex::Info(uint32_t id) {
         }
     }
     const auto problem = [&](Level level) {
-        return Problem{DataFile(slot), "gump " + Hex(id) + ": " + FaultText(slot), level};
+        return Problem{DataFile(slot), "gump " + Hex(id) + ": " + FaultText(id, slot), level};
     };
     switch (slot.state) {
         case kPresent:
@@ -214,7 +215,37 @@ GumpInfo GumpIndex::Info(uint32_t id) {
     }
 }
 
-std::string GumpIndex::FaultText(const Slot& slot) const {
+// The first 8 bytes of a UOP entry's data into m_unpacked: read, or read
+// and unpacked. False, with the slot unreadable, when they cannot be had.
+bool GumpIndex::ReadSize(uint32_t id, Slot& slot) {
+    const UopEntry& e = m_entries[slot.entry - 1];
+    const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength);
+    // Resolve bounded every length against the file and the unpacker's limit.
+    const size_t stored = e.compression == 0 ? 8 : static_cast<size_t>(e.storedLength);
+    m_stored.resize(stored);
+    if (!m_data->ReadAt(at, m_stored.data(), stored)) {
+        slot.state = kUnreadable;
+        slot.fault = Fault::ReadFailed;
+        return false;
+    }
+    if (e.compression == 0) {
+        m_unpacked.assign(m_stored.begin(), m_stored.end());
+        return true;
+    }
+    if (!m_unpacker) m_unpacker = std::make_unique<GumpUnpacker>();
+    std::string fault = m_unpacker->Unpack(e.compression, m_stored,
+                                           static_cast<uint32_t>(e.decompressedLength), 8, m_unpacked);
+    if (fault.empty() && m_unpacked.size() < 8) slot.fault = Fault::ShortData;
+    if (!fault.empty()) {
+        slot.fault = Fault::Unpacking;
+        m_unpackFaults[id] = std::move(fault);
+    }
+    if (slot.fault == Fault::None) return true;
+    slot.state = kUnreadable;
+    return false;
+}
+
+std::string GumpIndex::FaultText(uint32_t id, const Slot& slot) const {
     switch (slot.fault) {
         case Fault::None:
             break;
@@ -222,8 +253,10 @@ std::string GumpIndex::FaultText(const Slot& slot) const {
             return "its data lies past the end of the file";
         case Fault::BadLengths:
             return "its entry has a negative offset or length";
-        case Fault::Compressed:
-            return "its data is zlib-compressed, which this reader does not unpack";
+        case Fault::Unpacking: {
+            const auto it = m_unpackFaults.find(id);
+            return it == m_unpackFaults.end() ? std::string() : it->second;
+        }
         case Fault::UnknownCompression:
             return "its data uses the unknown compression " +
                    std::to_string(m_entries[slot.entry - 1].compression);

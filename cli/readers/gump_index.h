@@ -17,6 +17,7 @@
 
 #include "byte_source.h"
 #include "core/gump_anim.h"
+#include "gump_data.h"
 #include "problem.h"
 
 namespace wendrak::cli {
@@ -80,7 +81,7 @@ private:
         None,
         PastEnd,
         BadLengths,
-        Compressed,
+        Unpacking,  // see m_unpackFaults
         UnknownCompression,
         ShortData,
         BadSize,
@@ -119,7 +120,7 @@ private:
     const UopEntry* FindUopEntry(uint64_t hash) const;
     bool AddUopEntry(const UopEntry& entry);  // false when there is no memory for more
     void Resolve(uint32_t id);
-    std::string FaultText(const Slot& slot) const;
+    std::string FaultText(uint32_t id, const Slot& slot) const;
     const std::string& DataFile(const Slot& slot) const;  // the file a slot's fault is in
     void AddProblem(std::string what, Level level = Level::Error);
 
@@ -132,6 +133,12 @@ private:
     std::string m_artName;         // MUL: gumpart.mul as found
     std::string m_patchFile;       // verdata.mul as found, once it patched a slot
     ByteSource* m_data = nullptr;  // the UOP file, for the sizes
+    // What the compressed entries need: their stored bytes, an unpacker, and
+    // why an entry could not be unpacked, by gump.
+    std::vector<unsigned char> m_stored, m_unpacked;
+    std::unique_ptr<GumpUnpacker> m_unpacker;
+    std::unordered_map<uint32_t, std::string> m_unpackFaults;
+    bool ReadSize(uint32_t id, Slot& slot);
     std::unique_ptr<void, Free> m_entryMemory;
     UopEntry* m_entries = nullptr;
     size_t m_places = 0, m_used = 0;

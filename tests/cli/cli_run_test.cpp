@@ -59,10 +59,13 @@ protected:
         testing::WriteFile(s_mul / "GumpArt.mul", mul.art);
         testing::WriteFile(s_noArt / "gumpidx.mul", mul.index);
 
+        // Compressed as current clients store every gump: zlib, then the
+        // transform; one with zlib alone.
         std::vector<testing::UopEntry> entries;
-        for (const auto& g : gumps) entries.push_back({g});
-        entries.push_back({{50621, 9, 9}, 7});  // a compression no client knows
-        entries.push_back({{50622, 0, 0}});     // a placeholder
+        for (const auto& g : gumps) entries.push_back({g, int16_t(g.id == 50616 ? 1 : 3)});
+        entries.push_back({{50621, 9, 9}, 7});                             // a compression no client knows
+        entries.push_back({{50622, 0, 0}, 3, 0, 0, -1, -1, -1, 0, true});  // a placeholder
+        entries.push_back({{50100, 9, 9}, 3, 0, 0, -1, -1, 5000});         // its length is wrong
         testing::WriteFile(s_uop / "gumpartLegacyMUL.uop", testing::WriteUop(entries, 3));
 
         const testing::TestItem items[] = {{5, 0x00400000, 0x26E}, {6, 0x1, 0x26F}};
@@ -669,6 +672,19 @@ TEST_F(Clients, AsTheClientReadsItsFiles) {
          "wendrak-cli: argument 5: \"159E-15A0\" goes past 0x159E, the last animation ID whose female gump "
          "gump.def can name; the rest is left out\n",
          1},
+        {{"gump", "-c", uop, "-f", "tsv", "64"},
+         "",
+         "anim_hex\tanim_dec\tmale_hex\tmale_dec\tfemale_hex\tfemale_dec\tmale_image\tfemale_image\tmale_"
+         "shown_hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tnotes\n"
+         "0x64\t100\t0xC3B4\t50100\t0xEAC4\t60100\tunreadable\tmissing\t0xC3B4\t50100\t0xC3B4\t50100\tthe "
+         "male "
+         "paperdoll takes a gump whose art is damaged; the female paperdoll takes a gump whose art is "
+         "damaged; "
+         "the female paperdoll shows the male gump\n",
+         "wendrak-cli: gumpartLegacyMUL.uop: gump 0xC3B4: its data inflates to 1,044 bytes, not the 5,000 "
+         "its "
+         "entry gives\n",
+         1},
         {{"gump", "-c", uop, "-f", "tsv", "26E"},
          "",
          "anim_hex\tanim_dec\tmale_hex\tmale_dec\tfemale_hex\tfemale_dec\tmale_image\tfemale_image\tmale_"
@@ -744,7 +760,11 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
     EXPECT_EQ(ReadAll(dir / "Gump.def"), old + "\r\n60616 {50616} 0\r\n60618 {50618} 0\r\n");
     EXPECT_EQ(ReadAll(dir / "Gump.def.bak"), old);
     EXPECT_FALSE(std::filesystem::exists(dir / "Gump.def.new"));
-    Check({{{"gumpdef", "-c", Utf8(dir), "--write"}, "", "", "wendrak-cli: note: Gump.def: nothing to add\n", 0}});
+    Check({{{"gumpdef", "-c", Utf8(dir), "--write"},
+            "",
+            "",
+            "wendrak-cli: note: Gump.def: nothing to add\n",
+            0}});
 
     // Without a gump.def the client gets one.
     std::filesystem::remove(dir / "Gump.def");

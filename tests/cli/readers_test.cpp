@@ -167,14 +167,40 @@ TEST(UopGumpIndex, FollowsTheBlockChainAndReadsSizesFromTheData) {
     EXPECT_EQ(index.Info(50001).state, GumpState::Missing);
 }
 
+// Current clients compress every gump: zlib, or zlib and the transform. A
+// size is read from either as from a stored entry, and 0 x 0 is a
+// placeholder whatever the compression.
+TEST(UopGumpIndex, CompressedEntriesGiveTheirSizes) {
+    std::vector<UopEntry> entries;
+    for (int16_t compression : {0, 1, 3}) {
+        const uint32_t id = 100 + static_cast<uint32_t>(compression) * 10;
+        entries.push_back({{id, 44 + compression, 71}, compression});
+        entries.push_back({{id + 1, 0, 0}, compression, 0, 0, -1, -1, -1, 0, true});
+        entries.push_back({{id + 2, 300, 20}, compression, 4, 0, -1, -1, -1, 17});  // a header, padding
+    }
+    const std::string uop = testing::WriteUop(entries, 4);
+    MemorySource source = Source(uop);
+    GumpIndex index = ReadUopGumpIndex(source, "u");
+    for (int16_t compression : {0, 1, 3}) {
+        const uint32_t id = 100 + static_cast<uint32_t>(compression) * 10;
+        const GumpInfo info = index.Info(id), other = index.Info(id + 2);
+        EXPECT_EQ(info.state, GumpState::Present) << compression;
+        EXPECT_EQ(info.width, 44 + compression);
+        EXPECT_EQ(info.height, 71);
+        EXPECT_EQ(other.state, GumpState::Present) << compression;
+        EXPECT_EQ(other.width, 300);
+        EXPECT_EQ(index.Info(id + 1).state, GumpState::Placeholder) << compression;
+    }
+}
+
 TEST(UopGumpIndex, ABadEntrySpoilsOnlyItsOwnAnswer) {
     const std::vector<UopEntry> entries = {
-        {{1, 4, 4}, 1},                   // zlib
-        {{2, 4, 4}, 3},                   // unknown compression
-        {{3, 4, 4}, 0, 0, 0, 1'000'000},  // data past the end
-        {{4, 0, 4}},                      // no width
-        {{5, 4, 70000}},                  // too high
-        {{6, 4, 4}, 0, -5},               // negative header length
+        {{1, 4, 4}, 1, 0, 0, -1, -1, 999},  // inflates to less than its entry says
+        {{2, 4, 4}, 2},                     // unknown compression
+        {{3, 4, 4}, 0, 0, 0, 1'000'000},    // data past the end
+        {{4, 0, 4}},                        // no width
+        {{5, 4, 70000}},                    // too high
+        {{6, 4, 4}, 0, -5},                 // negative header length
         {{7, 4, 4}},
         {{7, 9, 9}},  // a second entry for gump 7
     };
@@ -182,8 +208,8 @@ TEST(UopGumpIndex, ABadEntrySpoilsOnlyItsOwnAnswer) {
     MemorySource source = Source(uop);
     GumpIndex index = ReadUopGumpIndex(source, "g.uop");
     const std::string problems[] = {
-        "its data is zlib-compressed, which this reader does not unpack",
-        "its data uses the unknown compression 3",
+        "its data inflates to 16 bytes, not the 999 its entry gives",
+        "its data uses the unknown compression 2",
         "its data lies past the end of the file",
         "its size header gives no width and height from 1 to 65535",
         "its size header gives no width and height from 1 to 65535",
