@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a Windows program of ours is made of, read from the exe and from its
 # link map:
-# - at most 128 KiB;
+# - at most LIMIT bytes;
 # - it names no DLL but Windows' own, so it needs nothing beside itself;
 # - no C++ exception can be raised or caught in it: none of the C++ runtime's
 #   exception machinery (and with it the symbol demangler of its terminate
@@ -10,12 +10,11 @@
 #   proves that no library code that throws came in with them either.
 #   Members of the C++ runtime that hold none of that machinery can be
 #   allowed by name (wendrak-cli's hash tables and trees).
-#   exe_contents.sh EXE MAP OBJDUMP [ALLOWED_MEMBER...]
+#   exe_contents.sh EXE MAP OBJDUMP LIMIT [ALLOWED_MEMBER...]
 set -euo pipefail
-exe=$1 map=$2 objdump=$3
-shift 3
+exe=$1 map=$2 objdump=$3 limit=$4
+shift 4
 allowed=" $* "
-limit=131072
 windows_dlls=" advapi32 comctl32 comdlg32 gdi32 kernel32 msvcrt ole32 oleaut32 shell32 shlwapi user32 uxtheme version "
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
