@@ -36,10 +36,11 @@ fi
 
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
-cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor >/dev/null
+cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
+inflate_floor=$build/bench/wendrak_inflate_floor
 if [ "$with_wine" -eq 1 ] && command -v wine >/dev/null; then
     mingw=$root/build/mingw
     [ -f "$mingw/CMakeCache.txt" ] || cmake --preset mingw >/dev/null
@@ -57,6 +58,7 @@ else
 fi
 # A client older than its maker may have been made differently.
 if [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mul" ] ||
+    [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] ||
     [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
     rm -rf "$client"
     "$maker" "$client" >/dev/null
@@ -160,6 +162,19 @@ for kind in mul uop; do
     memory+=("free, ${kind^^}:$(max_rss_kib "${free_cmd[@]}")")
     memory+=("gump of 10,000 IDs, ${kind^^}:$(max_rss_kib "${gump_cmd[@]}")")
 done
+
+# Current clients compress every gump (zlib, then the transform): the same
+# command beside a floor that only inflates the same entries.
+uop3=$client/uop3
+gump3_cmd=("$cli" gump --client "$uop3" 0-270F)
+"${gump3_cmd[@]}" >/dev/null || {
+    echo "bench: wendrak-cli failed on the compressed client" >&2
+    exit 1
+}
+inflate_cmd=("$inflate_floor" "$uop3/gumpartLegacyMUL.uop" 0 270F)
+time_row "gump of 10,000 IDs, every gump compressed" "$(median_us "${gump3_cmd[@]}")" \
+    "$(median_us "${inflate_cmd[@]}")" 2 "within 2 x inflate"
+memory+=("gump of 10,000 IDs, compressed:$(max_rss_kib "${gump3_cmd[@]}")")
 
 # Under Wine: the same command and the same floor, both Windows programs,
 # with one Wine server kept up for all the runs.

@@ -34,8 +34,18 @@ public:
     unsigned char At(size_t at) {
         for (; m_done <= at; ++m_done) {
             const unsigned char index = m_bytes[m_done];
+            // Image data repeats itself: half the indices are 0, which moves
+            // nothing, and most others are 1, a swap.
+            if (index == 0) {
+                m_bytes[m_done] = m_list[0];
+                continue;
+            }
             const unsigned char value = m_list[index];
-            std::memmove(m_list + 1, m_list, index);
+            if (index == 1) {
+                m_list[1] = m_list[0];
+            } else {
+                std::memmove(m_list + 1, m_list, index);
+            }
             m_list[0] = value;
             m_bytes[m_done] = value;
         }
@@ -78,14 +88,15 @@ std::string UndoInPlace(unsigned char* t, size_t size, size_t want, std::vector<
     }
 
     // The segments: the most frequent byte's first, a tie the smaller byte's.
-    unsigned char order[256];
+    // Sorted as one number each: the count's complement above the byte.
+    uint64_t keys[256];
     int k = 0;
     for (int v = 0; v < 256; ++v) {
-        if (count[v] > 0) order[k++] = static_cast<unsigned char>(v);
+        if (count[v] > 0) keys[k++] = uint64_t{UINT32_MAX - count[v]} << 8 | static_cast<uint64_t>(v);
     }
-    std::sort(order, order + k, [&](unsigned char a, unsigned char b) {
-        return count[a] != count[b] ? count[a] > count[b] : a < b;
-    });
+    std::sort(keys, keys + k);
+    unsigned char order[256];
+    for (int i = 0; i < k; ++i) order[i] = static_cast<unsigned char>(keys[i] & 0xFF);
     size_t next[256];  // where each byte's segment is read next
     size_t at = kCountsSize;
     for (int i = 0; i < k; ++i) {
