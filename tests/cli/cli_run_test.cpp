@@ -607,7 +607,26 @@ TEST_F(Clients, FolderProblems) {
         EXPECT_EQ(none.err.find('\n'), none.err.size() - 1) << none.err;
     }
 
+    // An index with nothing in it is no index, not a client without gumps.
+    const std::filesystem::path hollowMul = s_root / "hollow mul", hollowUop = s_root / "hollow uop";
+    std::filesystem::create_directories(hollowMul);
+    std::filesystem::create_directories(hollowUop);
+    testing::WriteFile(hollowMul / "gumpidx.mul", "");
+    std::string tableless = testing::WriteUop({}, 1);
+    testing::PutU32(tableless, 24, 65000);
+    testing::WriteFile(hollowUop / "gumpartLegacyMUL.uop", tableless);
     Check({
+        {{"gump", "-c", Utf8(hollowMul), "26A"},
+         "",
+         "",
+         "wendrak-cli: gumpidx.mul: 0 bytes: the file holds no records\n",
+         1},
+        {{"gump", "-c", Utf8(hollowUop), "26A"},
+         "",
+         "",
+         "wendrak-cli: gumpartLegacyMUL.uop: the header announces 65,000 entries, but the file has no table of "
+         "them\n",
+         1},
         {{"free", "-c", Utf8(s_empty)},
          "",
          "",
