@@ -1,6 +1,7 @@
 #include "tiledata.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -47,6 +48,12 @@ size_t TextNames(ByteSource& source, const Layout& layout) {
 
 }  // namespace
 
+std::string_view ItemRecord::Name() const {
+    size_t n = 0;
+    while (n < sizeof name && name[n] != '\0') ++n;
+    return std::string_view(name, n);
+}
+
 TileDataLayout TileDataLayoutOf(uint64_t size) {
     const bool classic = kClassic.Fits(size), wide = kWide.Fits(size);
     if (classic && wide) {
@@ -68,6 +75,7 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span
     auto fail = [&](std::string what) {
         data.problems.push_back({fileName, std::move(what), Level::Error});
         data.wornAnims.reset();
+        data.records.clear();
         data.items = data.patchedGroups = 0;
         return data;
     };
@@ -85,7 +93,9 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span
             " bytes fits no tiledata layout (land block, then groups of 32 statics of 37 or 41 bytes)");
     }
     const Layout& layout = LayoutFor(data.layout);
-    const uint64_t groups = layout.Groups(size);
+    // Item IDs are 16 bits: groups past them hold no item a client can name.
+    const uint64_t groups = std::min<uint64_t>(layout.Groups(size), 65536 / 32);
+    data.records.resize(static_cast<size_t>(groups * 32));
     // The last patch of a group wins, as the client applies them in order.
     std::map<uint64_t, const VerdataPatch*> replaced;
     for (const VerdataPatch& p : patches) {
@@ -114,10 +124,14 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span
             }
             for (size_t i = 0; i < 32; ++i) {
                 const unsigned char* entry = group + 4 + i * layout.staticEntry;
-                // Flags, then weight, quality, a word, a byte and the quantity.
-                const uint32_t flags = LoadU32(entry);
-                const uint16_t anim = LoadU16(entry + layout.flagsSize + 6);
-                if (flags & kWearableFlag) data.wornAnims.set(anim);
+                // Flags, weight, quality, a word, a byte, the quantity, the
+                // animation, five bytes, the name.
+                ItemRecord& item = data.records[static_cast<size_t>((first + g) * 32 + i)];
+                item.flags = layout.flagsSize == 8 ? LoadU64(entry) : LoadU32(entry);
+                item.quality = entry[layout.flagsSize + 1];
+                item.anim = LoadU16(entry + layout.flagsSize + 6);
+                std::memcpy(item.name, entry + layout.flagsSize + 13, sizeof item.name);
+                if (item.Wearable()) data.wornAnims.set(item.anim);
             }
             data.items += 32;
         }

@@ -1,4 +1,5 @@
-// tiledata.mul: which animation IDs wearable items name.
+// tiledata.mul: the items' records, and which animation IDs wearable items
+// name.
 //
 // The land block (512 groups of a header and 32 entries) comes first, then
 // groups of 32 static entries to the end of the file. Clients from 7.0.9 on
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "byte_source.h"
 #include "problem.h"
@@ -21,13 +24,29 @@ namespace wendrak::cli {
 
 enum class TileDataLayout { Unknown, Classic, Wide };
 
+inline constexpr uint32_t kPartialHueFlag = 0x00040000;
 inline constexpr uint32_t kWearableFlag = 0x00400000;
 // verdata.mul numbers the land groups first, then the item groups.
 inline constexpr int32_t kLandGroups = 512;
 
+// What an item's record says that the chain of a wearable needs. Its
+// quality byte is the layer a wearable goes on.
+struct ItemRecord {
+    uint64_t flags = 0;
+    uint16_t anim = 0;
+    uint8_t quality = 0;
+    char name[20] = {};  // the file's bytes; NUL-padded when shorter
+
+    bool Wearable() const { return flags & kWearableFlag; }
+    bool PartialHue() const { return flags & kPartialHueFlag; }
+    // The name up to its first NUL.
+    std::string_view Name() const;
+};
+
 struct TileData {
     TileDataLayout layout = TileDataLayout::Unknown;
     uint64_t items = 0;            // static entries read
+    std::vector<ItemRecord> records;  // by item ID, verdata's patches applied
     uint64_t patchedGroups = 0;    // item groups that verdata.mul replaced
     std::bitset<65536> wornAnims;  // animations named by a wearable item
     ProblemList problems;          // an error means nothing is read

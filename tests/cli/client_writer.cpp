@@ -177,8 +177,10 @@ std::string WriteTileData(bool wide, uint32_t groups, std::span<const TestItem> 
         const size_t at = landBlock + (item.index / 32) * group + 4 + (item.index % 32) * staticEntry;
         if (at + staticEntry > out.size()) throw std::out_of_range("item beyond the groups");
         PutU32(out, at, item.flags);
+        if (wide) PutU32(out, at + 4, item.highFlags);
+        out[at + flags + 1] = static_cast<char>(item.quality);
         PutU16(out, at + flags + 6, item.anim);
-        out.replace(at + flags + 13, 4, "item");
+        out.replace(at + flags + 13, std::min<size_t>(item.name.size(), 20), item.name, 0, 20);
     }
     return out;
 }

@@ -582,6 +582,44 @@ TEST(TileData, VerdataReplacesWholeItemGroups) {
     }
 }
 
+// Each item's record as the chain of a wearable needs it, in both layouts,
+// with verdata.mul's patch of its group over it.
+TEST(TileData, ReadsEachItemsRecord) {
+    const testing::TestItem items[] = {
+        {0x1F03, kWearableFlag | kPartialHueFlag, 0x3E8, 22, "robe"},
+        {0x1F04, kWearableFlag, 0x26A, 5, "a name of twenty chr"},  // fills its field: no NUL
+        {0x1F05, 0x1, 0, 0, ""},
+    };
+    for (bool wide : {false, true}) {
+        std::vector<testing::TestItem> written(std::begin(items), std::end(items));
+        written[2].highFlags = 0x1;  // the wide layout's flags above 32 bits
+        written.push_back({0x1F26, kWearableFlag, 0x111, 1, "old"});
+        const std::string file = testing::WriteTileData(wide, 0x1F26 / 32 + 1, written);
+        const testing::TestItem patchedItem[] = {{0x1F27 % 32, kWearableFlag, 0x3E9, 20, "new"}};
+        const size_t landBlock = wide ? 493568 : 428032;
+        const TestPatch patches[] = {
+            {30, kLandGroups + 0x1F27 / 32, testing::WriteTileData(wide, 1, patchedItem).substr(landBlock)}};
+        const std::string vbytes = testing::WriteVerdata(patches);
+        MemorySource source = Source(file), vsource = Source(vbytes);
+        const Verdata v = ReadVerdata(vsource, "verdata.mul");
+        const TileData data = ReadTileData(source, "tiledata.mul", v.tiledata, &vsource);
+        ASSERT_TRUE(data.problems.empty()) << wide;
+        const ItemRecord& robe = data.records.at(0x1F03);
+        EXPECT_TRUE(robe.Wearable() && robe.PartialHue()) << wide;
+        EXPECT_EQ(robe.anim, 0x3E8);
+        EXPECT_EQ(robe.quality, 22);
+        EXPECT_EQ(robe.Name(), "robe");
+        EXPECT_EQ(data.records.at(0x1F04).Name(), "a name of twenty chr");
+        EXPECT_FALSE(data.records.at(0x1F04).PartialHue());
+        EXPECT_EQ(data.records.at(0x1F05).flags, wide ? 0x100000001u : 0x1u);
+        // The patched group replaced the written one, with all its items.
+        EXPECT_EQ(data.records.at(0x1F27).Name(), "new");
+        EXPECT_EQ(data.records.at(0x1F27).anim, 0x3E9);
+        EXPECT_EQ(data.records.at(0x1F26).Name(), "");
+        EXPECT_FALSE(data.wornAnims.test(0x111));
+    }
+}
+
 // 146 classic groups or 82 wide ones: the size fits both, and neither makes
 // whole pages; the land names tell which.
 TEST(TileData, TheLandNamesTellLayoutsApartThatTheSizeCannot) {
