@@ -8,8 +8,8 @@ namespace wendrak::cli {
 namespace {
 
 constexpr CommandSet kAll = ~CommandSet{0};
-constexpr CommandSet kIdCommands =
-    Only(Command::Gump) | Only(Command::Anim) | Only(Command::Free) | Only(Command::GumpDef);
+constexpr CommandSet kIdCommands = Only(Command::Gump) | Only(Command::Anim) | Only(Command::Free) |
+                                   Only(Command::GumpDef) | Only(Command::Item);
 
 const CommandDefinition kCommandRows[] = {
     {"gump", Command::Gump, "ID...", "the male and female gump IDs of animation IDs", true, true, false,
@@ -30,6 +30,11 @@ const CommandDefinition kCommandRows[] = {
      "where only the male gump exists (needs a client); without IDs,\n"
      "0x190-0x159E",
      true, true, true, RunGumpDef},
+    {"item", Command::Item, "ID...",
+     "items of tiledata.mul: their name, flags, layer and animation,\n"
+     "and for a wearable its gumps and what each paperdoll shows\n"
+     "(needs a client)",
+     true, true, true, RunItem},
 };
 
 template <typename T, size_t N>
@@ -89,7 +94,7 @@ const OptionDefinition kOptionRows[] = {
      "in $WENDRAK_CLIENT); gump and anim then tell whether\n"
      "each gump exists, its size, and what each paperdoll\n"
      "shows",
-     kIdCommands, "--client is for gump, anim, free and gumpdef",
+     kIdCommands, "--client is for gump, anim, free, gumpdef and item",
      [](Options& o, const Operand& value) {
          o.client = value.text;
          return std::string();

@@ -194,12 +194,18 @@ void RecordWriter::Id(std::optional<uint64_t> value) {
     ++m_column;
 }
 
-void RecordWriter::Number(int64_t value) {
+void RecordWriter::Number(std::optional<int64_t> value) {
     BeginCell();
     if (m_format == Format::Json) Key();
     const size_t start = m_out.Position();
-    if (value < 0) m_out.Put('-');
-    m_out.Dec(value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
+    if (!value) {
+        // None: null, an empty field, or the table's dash.
+        if (m_format == Format::Json) m_out.Put("null");
+        if (m_format == Format::Table) m_out.Put('-');
+    } else {
+        if (*value < 0) m_out.Put('-');
+        m_out.Dec(*value < 0 ? 0 - static_cast<uint64_t>(*value) : static_cast<uint64_t>(*value));
+    }
     if (m_format == Format::Table) m_out.PadFrom(start, kNumberWidth);
     ++m_column;
 }

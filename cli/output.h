@@ -99,7 +99,7 @@ public:
     RecordWriter(Output& out, Format format, HexStyle style, std::span<const Column> columns);
 
     void Id(std::optional<uint64_t> value);
-    void Number(int64_t value);
+    void Number(std::optional<int64_t> value);  // nothing: none
     void Text(std::string_view text);  // empty: none
     void Notes(const NoteList& notes);
     void EndRow();

@@ -34,6 +34,7 @@ void RunAnim(Context& c);
 void RunBase(Context& c);  // hex and dec
 void RunFree(Context& c);
 void RunGumpDef(Context& c);
+void RunItem(Context& c);
 
 // Where an input came from, for messages: an argument or a line of
 // standard input.

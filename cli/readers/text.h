@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace wendrak::cli {
 
@@ -24,5 +25,10 @@ std::string Hex(uint64_t value);
 
 // 786420 -> "786,420".
 std::string Grouped(uint64_t value);
+
+// Text from a client file (an item's name), which is Windows-1252, as UTF-8
+// that every output format and every terminal can take: control bytes and
+// the bytes that Windows-1252 leaves undefined as \xNN.
+std::string TextFromFile(std::string_view bytes);
 
 }  // namespace wendrak::cli

@@ -850,6 +850,43 @@ TEST_F(Clients, AReaderThatGoesStopsTheRun) {
     }
 }
 
+// item follows a wearable's chain from its tiledata record; its name's
+// Windows-1252 bytes come out as UTF-8, a control byte escaped.
+TEST_F(Clients, ItemFollowsAWearablesChain) {
+    const std::filesystem::path dir = s_root / "items";
+    std::filesystem::create_directories(dir);
+    const testing::TestGump gumps[] = {{50618, 44, 71}, {50619, 44, 72}, {60620, 40, 70}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+    testing::WriteFile(dir / "gumpidx.mul", mul.index);
+    testing::WriteFile(dir / "gumpart.mul", mul.art);
+    const testing::TestItem items[] = {{5, 0x00400000, 0x26A, 22, "robe"},
+                                       {6, 0x1, 0x26F, 0, "chair"},
+                                       {7, 0x00440000, 0x26C, 5, "cape\xE9\x80\x1B"}};
+    testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 1, items));
+    Check({
+        {{"item", "-c", Utf8(dir), "-f", "csv", "5-7", "20"},
+         "",
+         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
+         "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
+         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,no female gump; a gump.def "
+         "line would show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the "
+         "male gump\n"
+         "0x6,6,chair,,0,0x26F,623,,,,,,,not wearable: without the Wearable flag no paperdoll or body shows "
+         "it\n"
+         "0x7,7,cape\xC3\xA9\xE2\x82\xAC\\x1B,\"wearable,partial-hue\",5,0x26C,620,missing,40x70,0xECCC,60620,"
+         "0xECCC,60620,no male gump; the male paperdoll shows the female gump\n"
+         "0x20,32,,,,,,,,,,,,no such item: tiledata.mul holds items 0 to 0x1F\n",
+         "",
+         0},
+        {{"item", "-c", Utf8(s_noArt), "5"},
+         "",
+         "",
+         "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n"
+         "wendrak-cli: item needs the client's tiledata.mul, which it does not have\n",
+         1},
+    });
+}
+
 TEST_F(Clients, AStreamOfIdsIsAnsweredInOrder) {
     std::string input;
     const uint32_t count = 200000;
