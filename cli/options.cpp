@@ -310,6 +310,8 @@ KEY_hex and KEY_dec (empty or null if none).
   anim:  gump, gender, anim, [image, shown,] notes
   hex:   dec, hex, notes        dec: hex, dec, notes
   free:  anim, male, female (the table shows runs: 0x2A0-0x2A7  8 free)
+  item:  item, name, flags, layer, anim, male_image, female_image, male_shown,
+         female_shown, notes
 An image is WIDTHxHEIGHT, "missing", "placeholder" (art of 0 x 0), "no size"
 (a MUL record with data but no size), "unreadable" or "no slot" (past 0xFFFE
 in a MUL index). Shown is the gump the paperdoll shows: the gump if the client
