@@ -42,7 +42,7 @@ int Run(const Environment& env) {
         // free looks at the slots and the items only: what gump.def fills is
         // still no free slot's business.
         const bool free = o.command == Command::Free;
-        const bool items = free || o.command == Command::Item;
+        const bool items = free || o.command == Command::Item || o.command == Command::Audit;
         const bool usable = client->Open(*o.client, {.tileData = items, .gumpDef = !free}, problems);
         diag.Report(problems);
         if (!usable) return 1;

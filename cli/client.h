@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "files.h"
 #include "ids.h"
@@ -47,6 +48,9 @@ public:
     const std::string& Dir() const { return m_dir; }
 
     GumpInfo Info(uint64_t gump);
+    // True the first time it is asked for a gump: its problem is told once
+    // a run, however many rows show it.
+    bool FirstAskedAbout(uint64_t gump) { return m_told.insert(gump).second; }
     // What gump.def fills gump with, if anything.
     const GumpFill* FillOf(uint64_t gump);
     // The gump itself if the client draws it (a damaged one too: the client
@@ -65,6 +69,7 @@ private:
     std::string m_defName = "gump.def", m_defPath;
     std::optional<GumpFills> m_fills;  // made when first asked for
     std::optional<TileData> m_tiles;
+    std::unordered_set<uint64_t> m_told;
     TileDataState m_tilesState = TileDataState::Absent;
 };
 

@@ -136,7 +136,8 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
     }
     bool ok = true;
     for (size_t at = 0; ok && at < bytes.size();) {
-        const DWORD want = bytes.size() - at > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size() - at);
+        const DWORD want =
+            bytes.size() - at > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size() - at);
         DWORD wrote = 0;
         ok = WriteFile(h, bytes.data() + at, want, &wrote, nullptr) && wrote > 0;
         at += wrote;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr CommandSet kAll = ~CommandSet{0};
 constexpr CommandSet kIdCommands = Only(Command::Gump) | Only(Command::Anim) | Only(Command::Free) |
-                                   Only(Command::GumpDef) | Only(Command::Item);
+                                   Only(Command::GumpDef) | Only(Command::Item) | Only(Command::Audit);
 
 const CommandDefinition kCommandRows[] = {
     {"gump", Command::Gump, "ID...", "the male and female gump IDs of animation IDs", true, true, false,
@@ -35,6 +35,11 @@ const CommandDefinition kCommandRows[] = {
      "and for a wearable its gumps and what each paperdoll shows\n"
      "(needs a client)",
      true, true, true, RunItem},
+    {"audit", Command::Audit, "",
+     "every wearable item of tiledata.mul whose chain has a broken\n"
+     "link, as item shows it, and how many items show each kind\n"
+     "(needs a client)",
+     false, true, true, RunAudit},
 };
 
 template <typename T, size_t N>
@@ -94,7 +99,7 @@ const OptionDefinition kOptionRows[] = {
      "in $WENDRAK_CLIENT); gump and anim then tell whether\n"
      "each gump exists, its size, and what each paperdoll\n"
      "shows",
-     kIdCommands, "--client is for gump, anim, free, gumpdef and item",
+     kIdCommands, "--client is for gump, anim, free, gumpdef, item and audit",
      [](Options& o, const Operand& value) {
          o.client = value.text;
          return std::string();
@@ -111,7 +116,8 @@ const OptionDefinition kOptionRows[] = {
          return std::string();
      }},
     {"count", 0, "N", "free stops after N IDs", Only(Command::Free), "--count is for free only", ApplyCount},
-    {"write", 0, "", "gumpdef adds its lines to the client's gump.def,\nkeeping the file as it was as gump.def.bak",
+    {"write", 0, "",
+     "gumpdef adds its lines to the client's gump.def,\nkeeping the file as it was as gump.def.bak",
      Only(Command::GumpDef), "--write is for gumpdef only",
      [](Options& o, const Operand&) {
          o.write = true;
@@ -161,8 +167,9 @@ std::string CheckCommand(const Options& o, const std::vector<const OptionDefinit
         if (!(d->commands & Only(o.command))) return std::string(d->refusal);
     }
     if (!DefinitionOf(o.command).takesOperands && !o.operands.empty()) {
-        return std::string(DefinitionOf(o.command).name) +
-               " takes no IDs; give its range with --from and --to";
+        return o.command == Command::Free ? "free takes no IDs; give its range with --from and --to"
+                                          : std::string(DefinitionOf(o.command).name) +
+                                                " takes no IDs: it looks at every wearable item";
     }
     return {};
 }
@@ -310,8 +317,8 @@ KEY_hex and KEY_dec (empty or null if none).
   anim:  gump, gender, anim, [image, shown,] notes
   hex:   dec, hex, notes        dec: hex, dec, notes
   free:  anim, male, female (the table shows runs: 0x2A0-0x2A7  8 free)
-  item:  item, name, flags, layer, anim, male_image, female_image, male_shown,
-         female_shown, notes
+  item, audit: item, name, flags, layer, anim, male_image, female_image,
+         male_shown, female_shown, notes
 An image is WIDTHxHEIGHT, "missing", "placeholder" (art of 0 x 0), "no size"
 (a MUL record with data but no size), "unreadable" or "no slot" (past 0xFFFE
 in a MUL index). Shown is the gump the paperdoll shows: the gump if the client

@@ -16,7 +16,7 @@
 
 namespace wendrak::cli {
 
-enum class Command { Gump, Anim, Hex, Dec, Free, GumpDef, Item };
+enum class Command { Gump, Anim, Hex, Dec, Free, GumpDef, Item, Audit };
 
 // An argument that is no option, and its place on the command line.
 struct Operand {

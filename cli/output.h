@@ -100,7 +100,7 @@ public:
 
     void Id(std::optional<uint64_t> value);
     void Number(std::optional<int64_t> value);  // nothing: none
-    void Text(std::string_view text);  // empty: none
+    void Text(std::string_view text);           // empty: none
     void Notes(const NoteList& notes);
     void EndRow();
 

@@ -50,7 +50,7 @@ void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
 
 GumpInfo Inspect(Context& c, uint64_t gump) {
     GumpInfo info = c.client->Info(gump);
-    if (!info.problem.what.empty()) c.diag.Report(info.problem);
+    if (!info.problem.what.empty() && c.client->FirstAskedAbout(gump)) c.diag.Report(info.problem);
     return info;
 }
 

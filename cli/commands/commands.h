@@ -35,6 +35,7 @@ void RunBase(Context& c);  // hex and dec
 void RunFree(Context& c);
 void RunGumpDef(Context& c);
 void RunItem(Context& c);
+void RunAudit(Context& c);
 
 // Where an input came from, for messages: an argument or a line of
 // standard input.

@@ -34,8 +34,8 @@ std::string LineOf(uint64_t female, uint64_t male) {
 // kept as gump.def.bak, and the new one is written beside and renamed over,
 // so that no moment loses a line.
 void Write(Context& c, const std::vector<std::string>& lines) {
-    const std::string path = c.client->GumpDefPath().empty() ? PathIn(c.client->Dir(), "gump.def")
-                                                             : c.client->GumpDefPath();
+    const std::string path =
+        c.client->GumpDefPath().empty() ? PathIn(c.client->Dir(), "gump.def") : c.client->GumpDefPath();
     const std::string name(FileNameOf(path));
     if (lines.empty()) {
         c.diag.Report({name, "nothing to add", Level::Note});

@@ -45,11 +45,11 @@ struct ItemRecord {
 
 struct TileData {
     TileDataLayout layout = TileDataLayout::Unknown;
-    uint64_t items = 0;            // static entries read
+    uint64_t items = 0;               // static entries read
     std::vector<ItemRecord> records;  // by item ID, verdata's patches applied
-    uint64_t patchedGroups = 0;    // item groups that verdata.mul replaced
-    std::bitset<65536> wornAnims;  // animations named by a wearable item
-    ProblemList problems;          // an error means nothing is read
+    uint64_t patchedGroups = 0;       // item groups that verdata.mul replaced
+    std::bitset<65536> wornAnims;     // animations named by a wearable item
+    ProblemList problems;             // an error means nothing is read
 };
 
 // The layouts a file of this size may have: Unknown when neither fits, or

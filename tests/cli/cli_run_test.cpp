@@ -624,7 +624,8 @@ TEST_F(Clients, FolderProblems) {
         {{"gump", "-c", Utf8(hollowUop), "26A"},
          "",
          "",
-         "wendrak-cli: gumpartLegacyMUL.uop: the header announces 65,000 entries, but the file has no table of "
+         "wendrak-cli: gumpartLegacyMUL.uop: the header announces 65,000 entries, but the file has no table "
+         "of "
          "them\n",
          1},
         {{"free", "-c", Utf8(s_empty)},
@@ -868,16 +869,59 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          "",
          "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
          "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
-         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,no female gump; a gump.def "
+         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,no female gump; a "
+         "gump.def "
          "line would show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the "
          "male gump\n"
          "0x6,6,chair,,0,0x26F,623,,,,,,,not wearable: without the Wearable flag no paperdoll or body shows "
          "it\n"
-         "0x7,7,cape\xC3\xA9\xE2\x82\xAC\\x1B,\"wearable,partial-hue\",5,0x26C,620,missing,40x70,0xECCC,60620,"
+         "0x7,7,cape\xC3\xA9\xE2\x82\xAC\\x1B,\"wearable,partial-hue\",5,0x26C,620,missing,40x70,0xECCC,"
+         "60620,"
          "0xECCC,60620,no male gump; the male paperdoll shows the female gump\n"
          "0x20,32,,,,,,,,,,,,no such item: tiledata.mul holds items 0 to 0x1F\n",
          "",
          0},
+        // audit: the wearables whose chain is broken, and how many of each.
+        {{"audit", "-c", Utf8(dir)},
+         "",
+         "ITEM           NAME        FLAGS       LAYER        ANIM           MALE IMAGE  FEM. IMAGE  MALE "
+         "SHOWN     "
+         "FEMALE SHOWN   NOTES\n"
+         "0x5     5      robe        wearable    22           0x26A   618    44x71       missing     0xC5BA  "
+         "50618  "
+         "0xC5BA  50618  no female gump; a gump.def line would show the male art on the female paperdoll "
+         "(see "
+         "gumpdef); the female paperdoll shows the male gump\n"
+         "0x7     7      cape\xC3\xA9\xE2\x82\xAC\\x1B  wearable,partial-hue  5            0x26C   620    "
+         "missing     "
+         "40x70       0xECCC  60620  0xECCC  60620  no male gump; the male paperdoll shows the female gump\n"
+         "2 wearable items checked, 2 with a broken link\n"
+         "no male gump: 1\nno female gump: 1\nthe female paperdoll shows the male gump: 1\n"
+         "the male paperdoll shows the female gump: 1\n",
+         "",
+         0},
+        {{"audit", "-c", Utf8(dir), "-f", "tsv", "--hex-style", "plain"},
+         "",
+         "item_hex\titem_dec\tname\tflags\tlayer\tanim_hex\tanim_dec\tmale_image\tfemale_image\tmale_shown_"
+         "hex\t"
+         "male_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tnotes\n"
+         "5\t5\trobe\twearable\t22\t26A\t618\t44x71\tmissing\tC5BA\t50618\tC5BA\t50618\tno female gump; a "
+         "gump.def "
+         "line would show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the "
+         "male gump\n"
+         "7\t7\tcape\xC3\xA9\xE2\x82\xAC\\x1B\twearable,partial-"
+         "hue\t5\t26C\t620\tmissing\t40x70\tECCC\t60620\t"
+         "ECCC\t60620\tno male gump; the male paperdoll shows the female gump\n",
+         "wendrak-cli: note: 2 wearable items checked, 2 with a broken link\n"
+         "wendrak-cli: note: no male gump: 1\nwendrak-cli: note: no female gump: 1\n"
+         "wendrak-cli: note: the female paperdoll shows the male gump: 1\n"
+         "wendrak-cli: note: the male paperdoll shows the female gump: 1\n",
+         0},
+        {{"audit", "-c", Utf8(dir), "5"},
+         "",
+         "",
+         "wendrak-cli: audit takes no IDs: it looks at every wearable item (see wendrak-cli --help)\n",
+         2},
         {{"item", "-c", Utf8(s_noArt), "5"},
          "",
          "",

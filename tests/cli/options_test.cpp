@@ -92,7 +92,7 @@ TEST(Options, NegativeNumbersAreOperands) {
         {{"dec", "-f", "csv", "-FF"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-FF", "-fcsv"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-d"}, "--decimal is for the ID commands: hex reads decimal, dec hexadecimal", {}},
-        {{"dec", "-c", "x"}, "--client is for gump, anim, free, gumpdef and item", {}},
+        {{"dec", "-c", "x"}, "--client is for gump, anim, free, gumpdef, item and audit", {}},
         {{"dec", "-x"}, "unknown option \"-x\"", {}},
         {{"dec", "--", "-f", "-d"}, "", {"-f", "-d"}},
         {{"hex", "-5", "-2147483648"}, "", {"-5", "-2147483648"}},

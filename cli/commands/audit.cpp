@@ -1,0 +1,45 @@
+// audit: every wearable item of tiledata.mul whose chain has a broken link,
+// one row each as item writes it, and at the end how many items were
+// checked and how many show each kind of broken link.
+#include "chain.h"
+
+namespace wendrak::cli {
+
+void RunAudit(Context& c) {
+    const TileData* tiles = ItemsOf(c);
+    if (!tiles) return;
+    RecordWriter w(c.out, c.options.format, c.options.style, kItemColumns);
+    NoteList notes;
+    uint64_t checked = 0, broken = 0;
+    uint64_t counts[std::size(kBrokenKinds)] = {};
+    for (uint32_t id = 0; id < tiles->records.size() && Writing(c); ++id) {
+        if (!tiles->records[id].Wearable()) continue;
+        ++checked;
+        notes.Clear();
+        const ItemRow row = EvaluateItem(c, *tiles, id, notes);
+        if (row.chain.broken == 0) continue;
+        ++broken;
+        for (size_t k = 0; k < std::size(kBrokenKinds); ++k) {
+            if (row.chain.broken & static_cast<uint32_t>(kBrokenKinds[k])) ++counts[k];
+        }
+        WriteItemRow(w, row, notes);
+    }
+    // The table ends with the summary; the other formats keep their rows
+    // alone and give it as notes.
+    std::vector<std::string> summary = {Grouped(checked) + " wearable items checked, " + Grouped(broken) +
+                                        " with a broken link"};
+    for (size_t k = 0; k < std::size(kBrokenKinds); ++k) {
+        if (counts[k] > 0)
+            summary.push_back(std::string(BrokenName(kBrokenKinds[k])) + ": " + Grouped(counts[k]));
+    }
+    for (const std::string& line : summary) {
+        if (c.options.format == Format::Table) {
+            c.out.Put(line);
+            c.out.EndLine();
+        } else {
+            c.diag.Report({{}, line, Level::Note});
+        }
+    }
+}
+
+}  // namespace wendrak::cli

@@ -1,0 +1,113 @@
+#include "chain.h"
+
+namespace wendrak::cli {
+
+std::string_view BrokenName(Broken kind) {
+    switch (kind) {
+        case Broken::NoMaleGump:
+            return "no male gump";
+        case Broken::NoFemaleGump:
+            return "no female gump";
+        case Broken::FemaleShowsMale:
+            return "the female paperdoll shows the male gump";
+        case Broken::MaleShowsFemale:
+            return "the male paperdoll shows the female gump";
+        case Broken::ShowsNothing:
+            return "a paperdoll shows nothing";
+        case Broken::DamagedArt:
+            return "a paperdoll takes a gump whose art is damaged";
+        case Broken::NoSlot:
+            return "a gump ID past the index's slots";
+    }
+    return "";
+}
+
+namespace {
+
+std::string_view FlagsText(const ItemRecord& item) {
+    if (item.Wearable()) return item.PartialHue() ? "wearable,partial-hue" : "wearable";
+    return item.PartialHue() ? "partial-hue" : "";
+}
+
+}  // namespace
+
+const TileData* ItemsOf(Context& c) {
+    const TileData* tiles = c.client->Tiles();
+    if (!tiles) {
+        c.diag.Error(
+            std::string(DefinitionOf(c.options.command).name) +
+            " needs the client's tiledata.mul, which it " +
+            (c.client->TilesState() == Client::TileDataState::Absent ? "does not have" : "cannot use"));
+    }
+    return tiles;
+}
+
+ItemRow EvaluateItem(Context& c, const TileData& tiles, uint32_t id, NoteList& notes) {
+    ItemRow row;
+    row.id = id;
+    if (id >= tiles.records.size()) {
+        notes.Add(tiles.records.empty()
+                      ? std::string("no such item: tiledata.mul holds none")
+                      : "no such item: tiledata.mul holds items 0 to " + Hex(tiles.records.size() - 1));
+        return row;
+    }
+    row.item = &tiles.records[id];
+    if (!row.item->Wearable()) {
+        notes.Add("not wearable: without the Wearable flag no paperdoll or body shows it");
+        return row;
+    }
+    row.chain = FollowChain(c, row.item->anim, notes);
+    return row;
+}
+
+void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes) {
+    char sizeText[2][2 * kMaxNumberText + 1];
+    const bool wearable = row.item && row.item->Wearable();
+    w.Id(row.id);
+    w.Text(row.item ? TextFromFile(row.item->Name()) : std::string());
+    w.Text(row.item ? FlagsText(*row.item) : "");
+    w.Number(row.item ? std::optional<int64_t>(row.item->quality) : std::nullopt);
+    w.Id(row.item ? std::optional<uint64_t>(row.item->anim) : std::nullopt);
+    w.Text(wearable ? ImageText(row.chain.male, sizeText[0]) : "");
+    w.Text(wearable ? ImageText(row.chain.female, sizeText[1]) : "");
+    w.Id(wearable ? IdOf(row.chain.maleShown) : std::nullopt);
+    w.Id(wearable ? IdOf(row.chain.femaleShown) : std::nullopt);
+    w.Notes(notes);
+    w.EndRow();
+}
+
+Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
+    Chain chain;
+    const uint64_t maleId = GumpOf(anim, Gender::Male), femaleId = GumpOf(anim, Gender::Female);
+    chain.male = Inspect(c, maleId);
+    chain.female = Inspect(c, femaleId);
+    auto mark = [&](Broken kind) { chain.broken |= static_cast<uint32_t>(kind); };
+    AddAnimNotes(anim, notes, IsUop(c));
+    if (!c.client->Index().HasSlot(femaleId)) mark(Broken::NoSlot);
+    if (!Drawn(chain.male.state)) {
+        notes.Add("no male gump");
+        mark(Broken::NoMaleGump);
+    }
+    if (!Drawn(chain.female.state)) {
+        notes.Add("no female gump");
+        mark(Broken::NoFemaleGump);
+    }
+    if (chain.male.state == GumpState::Present && !Drawn(chain.female.state) && femaleId <= kLastGumpSlot &&
+        !c.client->FillOf(femaleId)) {
+        notes.Add("a gump.def line would show the male art on the female paperdoll (see gumpdef)");
+    }
+    chain.maleShown = c.client->ShownOnPaperdoll(anim, Gender::Male);
+    chain.femaleShown = c.client->ShownOnPaperdoll(anim, Gender::Female);
+    for (const auto& [shown, g] :
+         {std::pair{&chain.maleShown, Gender::Male}, {&chain.femaleShown, Gender::Female}}) {
+        AddShownNote(notes, *shown, g);
+        if (shown->damaged) mark(Broken::DamagedArt);
+        if (shown->source == Shown::Nothing) mark(Broken::ShowsNothing);
+        if (shown->source == Shown::OtherGender) {
+            mark(g == Gender::Female ? Broken::FemaleShowsMale : Broken::MaleShowsFemale);
+        }
+    }
+    return chain;
+}
+
+}  // namespace wendrak::cli

@@ -1,0 +1,61 @@
+// A wearable's chain as the client follows it, for item and audit: its two
+// gumps, what each paperdoll shows, and every link that is broken, both as
+// notes and as kinds that audit counts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "commands.h"
+
+namespace wendrak::cli {
+
+enum class Broken : uint32_t {
+    NoMaleGump = 1 << 0,
+    NoFemaleGump = 1 << 1,
+    FemaleShowsMale = 1 << 2,  // the female paperdoll falls back to the male art
+    MaleShowsFemale = 1 << 3,
+    ShowsNothing = 1 << 4,  // a paperdoll shows nothing of it
+    DamagedArt = 1 << 5,    // a paperdoll takes a gump whose art cannot be read
+    NoSlot = 1 << 6,        // a gump ID past what the index can hold
+};
+inline constexpr Broken kBrokenKinds[] = {
+    Broken::NoMaleGump,   Broken::NoFemaleGump, Broken::FemaleShowsMale, Broken::MaleShowsFemale,
+    Broken::ShowsNothing, Broken::DamagedArt,   Broken::NoSlot};
+// How audit's summary names a kind.
+std::string_view BrokenName(Broken kind);
+
+struct Chain {
+    GumpInfo male, female;
+    Shown maleShown, femaleShown;
+    uint32_t broken = 0;  // Broken bits
+};
+
+// Follows the chain of a wearable's animation and adds its notes.
+Chain FollowChain(Context& c, uint32_t anim, NoteList& notes);
+
+// The client's items, or null, with an error, when it has none to read.
+const TileData* ItemsOf(Context& c);
+
+// An item as item and audit write it: its record, if tiledata.mul has one,
+// and for a wearable its chain.
+struct ItemRow {
+    uint32_t id = 0;
+    const ItemRecord* item = nullptr;
+    Chain chain;
+};
+ItemRow EvaluateItem(Context& c, const TileData& tiles, uint32_t id, NoteList& notes);
+
+inline constexpr Column kItemColumns[] = {{"item", "ITEM", Cell::Id},
+                                          {"name", "NAME", Cell::Text},
+                                          {"flags", "FLAGS", Cell::Text},
+                                          {"layer", "LAYER", Cell::Number},
+                                          {"anim", "ANIM", Cell::Id},
+                                          {"male_image", "MALE IMAGE", Cell::Text},
+                                          {"female_image", "FEM. IMAGE", Cell::Text},
+                                          {"male_shown", "MALE SHOWN", Cell::Id},
+                                          {"female_shown", "FEMALE SHOWN", Cell::Id},
+                                          {"notes", "NOTES", Cell::Notes}};
+void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes);
+
+}  // namespace wendrak::cli
