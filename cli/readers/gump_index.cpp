@@ -53,9 +53,17 @@ bool GumpIndex::AllocateSlots() {
     return m_slots != nullptr;
 }
 
-GumpIndex::Slot* GumpIndex::SlotOf(uint32_t id) {
+// Past the MUL slots a UOP index keeps slots only for the IDs it has (or
+// that a patch gives), so that asking for every ID up to 0xFFFFFFFF takes no
+// memory; the others share one empty slot that nothing changes.
+GumpIndex::Slot* GumpIndex::SlotOf(uint32_t id, bool make) {
     if (id < kGumpSlotCount) return m_slots ? &m_slots[id] : nullptr;
     if (!m_uop) return nullptr;
+    if (const auto it = m_highSlots.find(id); it != m_highSlots.end()) return &it->second;
+    if (!make && FindUopEntry(UopGumpNameHash(id)) == nullptr) {
+        m_none = Slot{0, 0, 0, kEmpty, Fault::None, kResolved | kSizeKnown};
+        return &m_none;
+    }
     return &m_highSlots.try_emplace(id, Slot{}).first->second;
 }
 
@@ -80,7 +88,7 @@ void GumpIndex::Classify(Slot& slot, const MulRecord& r, std::optional<uint64_t>
 }
 
 void GumpIndex::Patch(uint32_t id, const MulRecord& record, const std::string& patchFile, uint64_t dataSize) {
-    Slot* slot = SlotOf(id);
+    Slot* slot = SlotOf(id, true);
     if (slot == nullptr) return;
     m_patchFile = patchFile;
     Classify(*slot, record, dataSize);

@@ -112,7 +112,7 @@ private:
 
     bool AllocateSlots();
     // The slot of id; null for an ID past a MUL index's slots.
-    Slot* SlotOf(uint32_t id);
+    Slot* SlotOf(uint32_t id, bool make = false);
     // A MUL record as a slot, its data checked against dataSize when known.
     static void Classify(Slot& slot, const MulRecord& record, std::optional<uint64_t> dataSize);
     // The table of UOP entries, open-addressed by name hash.
@@ -128,7 +128,8 @@ private:
     ProblemList m_problems;
     bool m_usable = false;
     std::unique_ptr<Slot[], Free> m_slots;           // kGumpSlotCount of them
-    std::unordered_map<uint32_t, Slot> m_highSlots;  // UOP: IDs past them
+    std::unordered_map<uint32_t, Slot> m_highSlots;  // UOP: IDs past them that it has
+    Slot m_none{};                                   // the slot of any other
     bool m_uop = false;
     std::string m_artName;         // MUL: gumpart.mul as found
     std::string m_patchFile;       // verdata.mul as found, once it patched a slot
