@@ -20,7 +20,8 @@ using namespace wendrak::cli::testing;
 
 namespace {
 
-const char* const kTargets[] = {"mul_index", "uop_index", "gump_def", "tiledata", "numbers", "verdata", "gump_data"};
+const char* const kTargets[] = {"mul_index", "uop_index", "gump_def",  "tiledata",
+                                "numbers",   "verdata",   "gump_data", "conv_def"};
 
 class Seeds {
 public:
@@ -172,6 +173,25 @@ void VerdataSeeds(Seeds seeds) {
                             Le(513, 2) + "\x20" + Le(0, 4) + "\x42" + Le(5, 2) + "\x01" + Le(7, 4));
 }
 
+void ConvDefSeeds(Seeds seeds) {
+    // Raw: the file kind (bodyconv.def even), the anim files present, the text.
+    seeds.Add("raw_bodyconv", B("\x00\x00\x3C") + SampleBodyConv().text);
+    seeds.Add("raw_bodyconv_some_files", B("\x00\x00\x24") + SampleBodyConv().text);
+    seeds.Add("raw_equipconv", B("\x00\x01\x00") + SampleEquipConv().text);
+    seeds.Add("raw_bodyconv_bad", B("\x00\x00\x7C") +
+                                      "abc 1 2 3 4\n400\n400 -2 -1 -1 -1\n400 1 2 3 4 5 6\r400 1-1 1 1\r\n" +
+                                      std::string(5000, '1') + "\n401 1 2 3 4");
+    seeds.Add(
+        "raw_equipconv_bad",
+        B("\x00\x01\x00") + "x 1 2 0 0\n1 2 3 0\n1 2 3 -2 0\n1 15535 1 0 0\r1 2 3 0 65536\n1 2 3 0 0\n");
+    // Writer: the file kind, the line count, then each line's fields and form.
+    seeds.Add("writer_bodyconv", B("\x01\x00\x04\x00\x03\x90\x01\x91\x01\x05\x00\x13\x00\x00\x2A"
+                                   "\x00\x12\x77\x00\x00\x00\x40\x01\x00\x00\xC3\x3C"));
+    seeds.Add("writer_equipconv", B("\x01\x01\x05\x01\x02\x00\xD5\x01\x00\x00\x00\x01\x02\x01\xD6\x01"
+                                    "\x21\x00\x46\x02\x03\x02\x30\xF2\xD7\x01\x00\x00\x85\x01\x02\x00"
+                                    "\xD8\x01\x00\x00\x12\x00\x00\x00\x00\x00\x00\x00\xC0"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_seeds SEEDS_DIR CORPUS_DIR\n");
@@ -189,5 +209,6 @@ int main(int argc, char** argv) {
     NumbersSeeds(seeds / "numbers");
     VerdataSeeds(seeds / "verdata");
     GumpDataSeeds(seeds / "gump_data");
+    ConvDefSeeds(seeds / "conv_def");
     return 0;
 }

@@ -185,6 +185,91 @@ std::string WriteTileData(bool wide, uint32_t groups, std::span<const TestItem> 
     return out;
 }
 
+namespace {
+
+const char* EndOf(LineEnd end) {
+    return end == LineEnd::CrLf ? "\r\n" : end == LineEnd::Cr ? "\r" : "\n";
+}
+
+// Writes one definition of the columns in its form; returns its line.
+uint64_t PutDefLine(std::string& out, uint64_t& line, const std::vector<std::string>& columns,
+                    const DefLineForm& form) {
+    if (!form.before.empty()) {
+        out += form.before + EndOf(form.end);
+        ++line;
+    }
+    out += form.indent;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) out += form.gaps.empty() ? " " : form.gaps[(i - 1) % form.gaps.size()];
+        out += columns[i];
+    }
+    out += form.comment + EndOf(form.end);
+    return line++;
+}
+
+}  // namespace
+
+WrittenDef WriteBodyConv(std::span<const TestBodyConv> lines) {
+    WrittenDef def;
+    def.text =
+        "# bodyconv.def of a test client\n"
+        "# Object\tLBR\tAoS\tAoW\tMondain\n"
+        "#  -1 means the body is not in that file\n";
+    uint64_t line = 4;
+    for (const TestBodyConv& l : lines) {
+        std::vector<std::string> columns = {std::to_string(l.body)};
+        for (size_t i = 0; i < l.columns && i < l.anims.size(); ++i)
+            columns.push_back(std::to_string(l.anims[i]));
+        def.lines.push_back(PutDefLine(def.text, line, columns, l.form));
+    }
+    return def;
+}
+
+WrittenDef WriteEquipConv(std::span<const TestEquipConv> lines) {
+    WrittenDef def;
+    def.text =
+        "# equipconv.def of a test client\n"
+        "#bodyType\tequipmentID\tconvertToID\tGumpIDToUse\thue\n"
+        "# GumpIDToUse: 0 = equipmentID + 50000, -1 = convertToID + 50000, else the gump itself\n";
+    uint64_t line = 4;
+    for (const TestEquipConv& l : lines) {
+        def.lines.push_back(
+            PutDefLine(def.text, line,
+                       {std::to_string(l.body), std::to_string(l.equipment), std::to_string(l.convertTo),
+                        std::to_string(l.gump), std::to_string(l.hue)},
+                       l.form));
+    }
+    return def;
+}
+
+WrittenDef SampleBodyConv() {
+    const TestBodyConv lines[] = {
+        {400, {-1, 400, -1, -1, -1}, 4, {"", {"\t"}, "", "\"Human male, in anim3\"", LineEnd::Lf}},
+        {401, {-1, 401, -1, -1, -1}, 4, {"", {"\t", " ", "\t "}, " # female", "", LineEnd::CrLf}},
+        {605, {-1, -1, 105, -1, -1}, 4, {"  ", {" \t"}, "", "", LineEnd::Cr}},
+        {606, {-1, -1, 106, -1, -1}, 4, {"", {"\t\t"}, "\t# elf female", "", LineEnd::Cr}},
+        // Several files for one body: which one counts depends on the files present.
+        {666, {66, -1, 166, 266, -1}, 4, {"", {"  "}, "", "# gargoyles", LineEnd::Lf}},
+        {667, {-1, -1, -1, 267, 367}, 5, {"", {"\t"}, "", "", LineEnd::CrLf}},
+        // The later line counts.
+        {401, {-1, -1, 401, -1, -1}, 4, {"", {" "}, " # again", "\"\"", LineEnd::Lf}},
+    };
+    return WriteBodyConv(lines);
+}
+
+WrittenDef SampleEquipConv() {
+    const TestEquipConv lines[] = {
+        {605, 0x1D4, 0x1D5, 0, 0, {"", {"\t"}, "", "\"Elves wear their own robe\"", LineEnd::Lf}},
+        {606, 0x1D4, 0x1D6, -1, 0, {"", {"\t", " "}, "  # female", "", LineEnd::CrLf}},
+        {666, 0x1D4, 0x1D7, 62000, 33, {" ", {" \t"}, "", "", LineEnd::Cr}},
+        {667, 0x1D4, 0x1D8, 0, 0, {"", {"\t\t"}, "", "# gargoyle female", LineEnd::Cr}},
+        {400, 0x1D4, 0x1D9, -1, 0, {"", {"  "}, "", "", LineEnd::Lf}},
+        // The later line counts.
+        {605, 0x1D4, 0x1DA, 0, 5, {"", {" "}, "\t# again", "\"\"", LineEnd::Lf}},
+    };
+    return WriteEquipConv(lines);
+}
+
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -1,7 +1,9 @@
 // Writes small client files for the tests, the fuzz corpus and the
-// benchmark: gump indices as MUL and UOP, and tiledata in both layouts.
+// benchmark: gump indices as MUL and UOP, tiledata in both layouts, and the
+// .def text files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -97,6 +99,47 @@ inline constexpr std::string_view kSampleGumpDef =
     "60622 {1 0\n"
     "60623 {1} hue\n"
     "60624 {2}\n";
+
+// How one line of a .def file is laid out, in the forms shipped files have.
+enum class LineEnd { Lf, CrLf, Cr };
+struct DefLineForm {
+    std::string indent;                     // before the first column
+    std::vector<std::string> gaps = {" "};  // between the columns, in turn: spaces, tabs or both
+    std::string comment;                    // a trailing comment after the last column, "#" included
+    std::string before;                     // a comment line written above the line: "# ..." or "\"...\""
+    LineEnd end = LineEnd::Lf;
+};
+
+// A .def file the writer made, with the line each definition is on.
+struct WrittenDef {
+    std::string text;
+    std::vector<uint64_t> lines;
+};
+
+// bodyconv.def: the shipped header comments, then the lines. A line writes
+// columns of anims: ANIM2 .. ANIM5, and ANIM6 when columns is 5.
+struct TestBodyConv {
+    uint32_t body = 0;
+    std::array<int32_t, 5> anims = {-1, -1, -1, -1, -1};
+    uint8_t columns = 4;
+    DefLineForm form;
+};
+WrittenDef WriteBodyConv(std::span<const TestBodyConv> lines);
+
+// equipconv.def: the shipped header comments, then the lines.
+struct TestEquipConv {
+    uint32_t body = 0, equipment = 0, convertTo = 0;
+    int32_t gump = 0;
+    uint32_t hue = 0;
+    DefLineForm form;
+};
+WrittenDef WriteEquipConv(std::span<const TestEquipConv> lines);
+
+// Files as a test client ships them: the bodies of interest (human 400/401,
+// elf 605/606, gargoyle 666/667) in every messy form, a repeated line, and
+// a line that names several files.
+WrittenDef SampleBodyConv();
+WrittenDef SampleEquipConv();
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 

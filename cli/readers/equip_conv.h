@@ -1,0 +1,70 @@
+// equipconv.def: what a worn item becomes on a given body.
+//
+// Each line is "BODY EQUIPMENT CONVERT-TO GUMP HUE" in decimal: on BODY, the
+// item whose animation is EQUIPMENT is drawn as CONVERT-TO, with HUE, and
+// its paperdoll gump is, as the file's own header puts it, EQUIPMENT +
+// 50000 for a GUMP of 0, CONVERT-TO + 50000 for -1, and GUMP itself
+// otherwise. "#" starts a comment, a line that starts with '"' is a comment
+// (shipped files carry such quoted lines), and columns are split by any mix
+// of spaces and tabs.
+//
+// A (BODY, EQUIPMENT) pair listed twice: the later line counts, as
+// ClassicUO's reader leaves it (OrionUO's keeps the first); the repeat is
+// noted with the earlier line.
+//
+//   EquipConv conv = ReadEquipConv(source, "equipconv.def");
+//   if (const EquipConvLine* l = conv.Lookup(605, 0x1D4)) ...  // l->convertTo, l->maleGump
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "byte_source.h"
+#include "problem.h"
+
+namespace wendrak::cli {
+
+// What the male paperdoll's gump IDs start from.
+inline constexpr uint32_t kMaleGumpBase = 50000;
+
+struct EquipConvLine {
+    uint32_t body;
+    uint32_t equipment;  // the item's animation
+    uint32_t convertTo;  // the animation drawn in its place
+    int32_t gump;        // as written: 0, -1 or a gump ID
+    uint32_t maleGump;   // what it resolves to
+    uint32_t hue;
+    uint64_t line;  // its number in the file, from 1
+    bool operator==(const EquipConvLine&) const = default;
+};
+
+class EquipConv {
+public:
+    // Every definition line in file order, repeats included.
+    const std::vector<EquipConvLine>& Lines() const { return m_lines; }
+    // The line that counts for the item on the body: the last one for the
+    // pair; null for none.
+    const EquipConvLine* Lookup(uint32_t body, uint32_t equipment) const;
+    // Each "line N: what"; a line with an error is left out, a note keeps it.
+    const ProblemList& Problems() const { return m_problems; }
+
+private:
+    friend EquipConv ReadEquipConv(ByteSource&, const std::string&);
+    std::vector<EquipConvLine> m_lines;
+    std::unordered_map<uint64_t, size_t> m_last;  // body << 32 | equipment -> index into m_lines
+    ProblemList m_problems;
+};
+
+EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName);
+
+// The gump a female paperdoll shows for a converted item. Not known yet, so
+// none: ClassicUO takes the resolved gump's animation number plus 60000
+// (the female base) and falls back to the male gump when that is missing,
+// but no description of the shipped client confirms it. The rule goes here
+// once one does.
+std::optional<uint32_t> FemaleGump(const EquipConvLine& line);
+
+}  // namespace wendrak::cli

@@ -1,0 +1,285 @@
+// bodyconv.def and equipconv.def: any text gives lines and problems that
+// agree and name the file and a line of it, and the same answers a line
+// further down when a comment line is put in front; lines the test writer
+// makes from the input read back as written.
+//
+// The first byte picks the mode: even reads the rest as a file, odd builds
+// the lines from the rest. The next byte picks the file: even bodyconv.def,
+// odd equipconv.def.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/readers/body_conv.h"
+#include "cli/readers/equip_conv.h"
+#include "fuzz_support.h"
+#include "tests/cli/client_writer.h"
+
+namespace {
+
+using namespace wendrak;
+using namespace wendrak::cli;
+using wendrak::fuzz::Input;
+using wendrak::fuzz::Require;
+using wendrak::fuzz::StartsWith;
+
+constexpr char kBodyName[] = "bodyconv.def";
+constexpr char kEquipName[] = "equipconv.def";
+constexpr size_t kMaxProblems = 20;  // kept by the readers; one more counts the rest
+
+// LF, CR and CRLF each end one line.
+uint64_t LinesIn(std::string_view text) {
+    uint64_t lines = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+    }
+    return lines;
+}
+
+// "line N: what" -> N and what; 0 for the count of the rest.
+uint64_t LineOf(const Problem& p, std::string& what) {
+    const std::string prefix = "line ";
+    what = p.what;
+    if (!StartsWith(p.what, prefix)) return 0;
+    size_t i = prefix.size();
+    uint64_t line = 0;
+    while (i < p.what.size() && p.what[i] >= '0' && p.what[i] <= '9') line = line * 10 + (p.what[i++] - '0');
+    what = p.what.substr(i);
+    return line;
+}
+
+// Problems name the file and a line of it; an error line gives no
+// definition; only the last problem may be the count of the rest.
+template <typename Line>
+void CheckProblems(const ProblemList& problems, const std::vector<Line>& lines, const char* name,
+                   uint64_t lineCount) {
+    Require(problems.size() <= kMaxProblems + 1, "at most 20 problems and a count of the rest");
+    for (size_t i = 0; i < problems.size(); ++i) {
+        const Problem& p = problems[i];
+        Require(p.file == name && !p.what.empty(), "a problem names the file and says what is wrong");
+        std::string what;
+        const uint64_t line = LineOf(p, what);
+        Require(line <= lineCount, "a problem names a line of the file");
+        Require(line != 0 || (i == kMaxProblems && p.what.ends_with(" more problems")),
+                "only the 21st problem names no line: it counts the rest");
+        if (line != 0 && p.level == Level::Error) {
+            for (const Line& l : lines) Require(l.line != line, "a line with an error gives no definition");
+        }
+    }
+    uint64_t previous = 0;
+    for (const Line& l : lines) {
+        Require(l.line > previous && l.line <= lineCount, "lines are in file order and in the file");
+        previous = l.line;
+    }
+}
+
+void CheckBody(const BodyConv& conv, uint64_t lineCount, uint8_t presentBits) {
+    CheckProblems(conv.Problems(), conv.Lines(), kBodyName, lineCount);
+    AnimFiles present;
+    for (int file = kFirstConvAnimFile; file <= kLastConvAnimFile; ++file) {
+        if (presentBits >> file & 1) present.With(file);
+    }
+    std::map<uint32_t, const BodyConvLine*> last;
+    for (const BodyConvLine& l : conv.Lines()) {
+        last[l.body] = &l;
+        Require(l.columns >= 1 && l.columns <= 5, "a line gives one to five files");
+        for (size_t i = 0; i < l.anims.size(); ++i) {
+            Require(l.anims[i] >= -1 && l.anims[i] <= 0xFFFF, "a column is -1 or a body number");
+            Require(i < l.columns || l.anims[i] == -1, "a column not given is -1");
+        }
+        const std::optional<BodyRoute> route = RouteOf(l, present);
+        int firstUsable = 0;
+        for (int file = kFirstConvAnimFile; file <= kLastConvAnimFile && firstUsable == 0; ++file) {
+            if (l.In(file) >= 0 && present.Has(file)) firstUsable = file;
+        }
+        Require(route ? route->file == firstUsable && static_cast<int32_t>(route->body) == l.In(route->file)
+                      : firstUsable == 0,
+                "the route is the first named file that is present");
+    }
+    for (const auto& [body, line] : last)
+        Require(conv.LineOf(body) == line, "the last line of a body counts");
+}
+
+void CheckEquip(const EquipConv& conv, uint64_t lineCount) {
+    CheckProblems(conv.Problems(), conv.Lines(), kEquipName, lineCount);
+    std::map<std::pair<uint32_t, uint32_t>, const EquipConvLine*> last;
+    for (const EquipConvLine& l : conv.Lines()) {
+        last[{l.body, l.equipment}] = &l;
+        const uint32_t expected = l.gump == 0    ? l.equipment + 50000
+                                  : l.gump == -1 ? l.convertTo + 50000
+                                                 : static_cast<uint32_t>(l.gump);
+        Require(l.gump >= -1 && l.maleGump == expected && l.maleGump <= 0xFFFE,
+                "the gump resolves as the file's header says, to a gump ID");
+        Require(l.body <= 0xFFFF && l.equipment <= 0xFFFF && l.convertTo <= 0xFFFF && l.hue <= 0xFFFF,
+                "every column is in its range");
+    }
+    for (const auto& [key, line] : last) {
+        Require(conv.Lookup(key.first, key.second) == line, "the last line of a pair counts");
+    }
+}
+
+template <typename Line>
+std::vector<Line> Shifted(std::vector<Line> lines) {
+    for (Line& l : lines) ++l.line;
+    return lines;
+}
+
+// The text with every line it names one further down: a repeat's note
+// names the earlier line too.
+std::string LinesMoved(std::string_view what) {
+    std::string out;
+    for (size_t i = 0; i < what.size();) {
+        if (!StartsWith(what.substr(i), "line ")) {
+            out += what[i++];
+            continue;
+        }
+        out += "line ";
+        i += 5;
+        size_t digits = 0;
+        uint64_t line = 0;
+        while (i + digits < what.size() && what[i + digits] >= '0' && what[i + digits] <= '9' &&
+               digits < 18) {
+            line = line * 10 + static_cast<uint64_t>(what[i + digits] - '0');
+            ++digits;
+        }
+        if (digits > 0) out += std::to_string(line + 1);
+        i += digits;
+    }
+    return out;
+}
+
+// The same problems, each a line further down.
+void CheckShiftedProblems(const ProblemList& shifted, const ProblemList& original) {
+    Require(shifted.size() == original.size(), "a comment in front adds no problem");
+    for (size_t i = 0; i < original.size(); ++i) {
+        std::string what, shiftedWhat;
+        const uint64_t line = LineOf(original[i], what);
+        const uint64_t shiftedLine = LineOf(shifted[i], shiftedWhat);
+        Require(LinesMoved(what) == shiftedWhat && original[i].level == shifted[i].level &&
+                    (line == 0 ? shiftedLine == 0 : shiftedLine == line + 1),
+                "the same problem a line further down");
+    }
+}
+
+BodyConv ReadBody(const std::string& text) {
+    MemorySource source(text);
+    return ReadBodyConv(source, kBodyName);
+}
+
+EquipConv ReadEquip(const std::string& text) {
+    MemorySource source(text);
+    return ReadEquipConv(source, kEquipName);
+}
+
+// The file kind, a byte of which anim files are present, then the text.
+void Raw(Input& in) {
+    const bool equip = in.U8() & 1;
+    const uint8_t present = in.U8();
+    const std::string text(in.Rest());
+    const std::string inFront = "# in front\n" + text;
+    if (equip) {
+        const EquipConv conv = ReadEquip(text);
+        CheckEquip(conv, LinesIn(text));
+        const EquipConv shifted = ReadEquip(inFront);
+        Require(shifted.Lines() == Shifted(conv.Lines()),
+                "a comment in front changes no line but its number");
+        CheckShiftedProblems(shifted.Problems(), conv.Problems());
+    } else {
+        const BodyConv conv = ReadBody(text);
+        CheckBody(conv, LinesIn(text), present);
+        const BodyConv shifted = ReadBody(inFront);
+        Require(shifted.Lines() == Shifted(conv.Lines()),
+                "a comment in front changes no line but its number");
+        CheckShiftedProblems(shifted.Problems(), conv.Problems());
+    }
+}
+
+// A line's layout from a byte, in the forms shipped files have.
+testing::DefLineForm Form(uint8_t b) {
+    static const char* const kIndents[] = {"", " ", "\t", " \t"};
+    static const char* const kGaps[] = {" ", "\t", "  ", " \t", "\t\t", "\t "};
+    static const char* const kComments[] = {"", " # 1 2 3", "\t#", "#x"};
+    static const char* const kBefore[] = {"", "# 1 2 3 4 5", "\"quoted 1 2 3\"", "  \"x\""};
+    testing::DefLineForm form;
+    form.indent = kIndents[b & 3];
+    form.gaps = {kGaps[(b >> 2) % 6], kGaps[(b >> 3) % 6]};
+    form.comment = kComments[b >> 4 & 3];
+    form.before = kBefore[b >> 6 & 3];
+    form.end = static_cast<testing::LineEnd>((b >> 1) % 3);
+    return form;
+}
+
+// The expected problems: a note for each repeat and each short line.
+void CheckNotes(const ProblemList& problems, size_t notes) {
+    const size_t kept = std::min(notes, kMaxProblems);
+    Require(problems.size() == kept + (notes > kMaxProblems ? 1 : 0), "a note for each repeat or short line");
+    for (const Problem& p : problems) Require(p.level == Level::Note, "written lines give notes only");
+}
+
+void Written(Input& in) {
+    const bool equip = in.U8() & 1;
+    const size_t count = in.U8() % 40;
+    if (equip) {
+        std::vector<testing::TestEquipConv> rows;
+        std::map<std::pair<uint32_t, uint32_t>, int> seen;
+        size_t notes = 0;
+        for (size_t i = 0; i < count; ++i) {
+            testing::TestEquipConv r;
+            r.body = in.U8() % 4 + 400;  // few bodies and items, so pairs repeat
+            r.equipment = in.U8() % 8;
+            const uint8_t g = in.U8();
+            r.gump = g % 3 == 0 ? 0 : g % 3 == 1 ? -1 : static_cast<int32_t>(in.U16() % 0xFFFE + 1);
+            r.convertTo = in.U16() % 15535;
+            r.hue = in.U16();
+            r.form = Form(in.U8());
+            if (seen[{r.body, r.equipment}]++ > 0) ++notes;
+            rows.push_back(r);
+        }
+        const testing::WrittenDef written = testing::WriteEquipConv(rows);
+        const EquipConv conv = ReadEquip(written.text);
+        CheckEquip(conv, LinesIn(written.text));
+        Require(conv.Lines().size() == rows.size(), "every written line is read");
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const EquipConvLine& l = conv.Lines()[i];
+            const testing::TestEquipConv& r = rows[i];
+            Require(l.body == r.body && l.equipment == r.equipment && l.convertTo == r.convertTo &&
+                        l.gump == r.gump && l.hue == r.hue && l.line == written.lines[i],
+                    "a line reads back as written, on its line");
+        }
+        CheckNotes(conv.Problems(), notes);
+    } else {
+        std::vector<testing::TestBodyConv> rows;
+        std::map<uint32_t, int> seen;
+        size_t notes = 0;
+        for (size_t i = 0; i < count; ++i) {
+            testing::TestBodyConv r;
+            r.body = in.U8() % 16 + 400;
+            const uint8_t shape = in.U8();
+            r.columns = static_cast<uint8_t>(shape % 5 + 1);
+            for (size_t c = 0; c < r.columns; ++c) {
+                r.anims[c] = shape >> (c + 3) & 1 ? -1 : static_cast<int32_t>(in.U16());
+            }
+            r.form = Form(in.U8());
+            if (seen[r.body]++ > 0) ++notes;
+            if (r.columns < 4) ++notes;
+            rows.push_back(r);
+        }
+        const testing::WrittenDef written = testing::WriteBodyConv(rows);
+        const BodyConv conv = ReadBody(written.text);
+        CheckBody(conv, LinesIn(written.text), in.U8());
+        Require(conv.Lines().size() == rows.size(), "every written line is read");
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const BodyConvLine& l = conv.Lines()[i];
+            Require(l.body == rows[i].body && l.anims == rows[i].anims && l.columns == rows[i].columns &&
+                        l.line == written.lines[i],
+                    "a line reads back as written, on its line");
+        }
+        CheckNotes(conv.Problems(), notes);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return wendrak::fuzz::RawOrWritten(data, size, Raw, Written);
+}
