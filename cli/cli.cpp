@@ -43,7 +43,8 @@ int Run(const Environment& env) {
         // still no free slot's business.
         const bool free = o.command == Command::Free;
         const bool items = free || o.command == Command::Item || o.command == Command::Audit;
-        const bool usable = client->Open(*o.client, {.tileData = items, .gumpDef = !free}, problems);
+        const bool usable = client->Open(
+            *o.client, {.tileData = items, .gumpDef = !free, .equipConv = items && !free}, problems);
         diag.Report(problems);
         if (!usable) return 1;
     }

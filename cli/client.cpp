@@ -85,6 +85,13 @@ bool Client::Open(const std::string& dir, Reads reads, ProblemList& problems) {
             Append(problems, m_def.Problems());
         }
     }
+    if (reads.equipConv) {
+        std::string name;
+        if (auto file = OpenFound(folder, "equipconv.def", problems, &name)) {
+            m_conv = ReadEquipConv(*file, name);
+            Append(problems, m_conv.Problems());
+        }
+    }
     if (reads.tileData && folder.Find("tiledata.mul")) {
         m_tilesState = TileDataState::Unusable;
         std::string name;
@@ -124,8 +131,12 @@ std::optional<Shown> Client::Resolve(uint64_t gump) {
 
 Shown Client::ShownOnPaperdoll(uint32_t anim, Gender gender) {
     const Gender other = gender == Gender::Male ? Gender::Female : Gender::Male;
-    if (auto own = Resolve(GumpOf(anim, gender))) return *own;
-    if (auto fallback = Resolve(GumpOf(anim, other))) {
+    return ShownFor(GumpOf(anim, gender), GumpOf(anim, other));
+}
+
+Shown Client::ShownFor(uint64_t own, uint64_t other) {
+    if (auto shown = Resolve(own)) return *shown;
+    if (auto fallback = Resolve(other)) {
         fallback->source = Shown::OtherGender;
         return *fallback;
     }

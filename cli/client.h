@@ -12,6 +12,7 @@
 
 #include "files.h"
 #include "ids.h"
+#include "readers/equip_conv.h"
 #include "readers/gump_def.h"
 #include "readers/gump_index.h"
 #include "readers/problem.h"
@@ -32,6 +33,7 @@ public:
     struct Reads {
         bool tileData = false;
         bool gumpDef = true;
+        bool equipConv = false;
     };
     enum class TileDataState { Absent, Unusable, Read };
 
@@ -41,6 +43,7 @@ public:
 
     GumpIndex& Index() { return m_index; }
     const GumpDef& Def() const { return m_def; }
+    const EquipConv& Conversions() const { return m_conv; }
     const TileData* Tiles() const { return m_tiles ? &*m_tiles : nullptr; }
     TileDataState TilesState() const { return m_tilesState; }
     const std::string& GumpDefName() const { return m_defName; }
@@ -57,6 +60,8 @@ public:
     // takes what its index lists); else gump.def's fill; else the other
     // gender's gump, found the same way; else nothing.
     Shown ShownOnPaperdoll(uint32_t anim, Gender gender);
+    // The same for a paperdoll whose own gump and fallback are given.
+    Shown ShownFor(uint64_t own, uint64_t fallback);
 
 private:
     std::optional<Shown> Resolve(uint64_t gump);
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<File> m_indexFile, m_verdataFile;
     GumpIndex m_index;
     GumpDef m_def;
+    EquipConv m_conv;
     std::string m_defName = "gump.def", m_defPath;
     std::optional<GumpFills> m_fills;  // made when first asked for
     std::optional<TileData> m_tiles;

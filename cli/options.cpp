@@ -116,6 +116,19 @@ const OptionDefinition kOptionRows[] = {
          return std::string();
      }},
     {"count", 0, "N", "free stops after N IDs", Only(Command::Free), "--count is for free only", ApplyCount},
+    {"body", 0, "BODY",
+     "item and audit follow the paperdolls of this body:\n"
+     "human (default, 400/401), elf (605/606) or gargoyle\n"
+     "(666/667), with equipconv.def's conversions for it",
+     Only(Command::Item) | Only(Command::Audit), "--body is for item and audit",
+     [](Options& o, const Operand& value) {
+         static constexpr std::pair<std::string_view, Body> kBodies[] = {
+             {"human", Body::Human}, {"elf", Body::Elf}, {"gargoyle", Body::Gargoyle}};
+         const auto body = Choice(value.text, kBodies);
+         if (!body) return "--body is human, elf or gargoyle, not " + Quoted(value.text);
+         o.body = *body;
+         return std::string();
+     }},
     {"write", 0, "",
      "gumpdef adds its lines to the client's gump.def,\nkeeping the file as it was as gump.def.bak",
      Only(Command::GumpDef), "--write is for gumpdef only",

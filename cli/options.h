@@ -16,6 +16,23 @@
 
 namespace wendrak::cli {
 
+// The bodies whose paperdolls item and audit follow, male and female.
+enum class Body { Human, Elf, Gargoyle };
+struct BodyIds {
+    uint32_t male, female;
+    const char* name;
+};
+inline BodyIds IdsOf(Body body) {
+    switch (body) {
+        case Body::Elf:
+            return {605, 606, "elf"};
+        case Body::Gargoyle:
+            return {666, 667, "gargoyle"};
+        default:
+            return {400, 401, "human"};
+    }
+}
+
 enum class Command { Gump, Anim, Hex, Dec, Free, GumpDef, Item, Audit };
 
 // An argument that is no option, and its place on the command line.
@@ -35,6 +52,7 @@ struct Options {
     std::optional<Operand> from, to;
     std::optional<uint64_t> count;
     bool write = false;  // gumpdef: into the client's gump.def
+    Body body = Body::Human;
     bool help = false, version = false;
 };
 

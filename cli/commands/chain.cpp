@@ -76,14 +76,35 @@ void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes) {
     w.EndRow();
 }
 
+// The gumps of a paperdoll on the chosen body: its own and the one it falls
+// back to, after equipconv.def's conversion for that body, with a note.
+struct Paperdoll {
+    uint64_t own, fallback;
+};
+
+Paperdoll PaperdollOf(Context& c, uint32_t anim, Gender g, NoteList& notes) {
+    const BodyIds body = IdsOf(c.options.body);
+    const bool male = g == Gender::Male;
+    const EquipConvLine* conv = c.client->Conversions().Lookup(male ? body.male : body.female, anim);
+    if (!conv) return {GumpOf(anim, g), GumpOf(anim, male ? Gender::Female : Gender::Male)};
+    // The male paperdoll takes the line's gump; the female one the same on
+    // the female base; each falls back to the other, as without a line.
+    const uint64_t own = male ? conv->maleGump : FemaleGump(*conv);
+    notes.Add(std::string("on the ") + (male ? "male " : "female ") + body.name + " body (" +
+              std::to_string(male ? body.male : body.female) + ") line " + std::to_string(conv->line) +
+              " of equipconv.def draws it as animation " + Hex(conv->convertTo) + ", with gump " + Hex(own));
+    return {own, male ? FemaleGump(*conv) : conv->maleGump};
+}
+
 Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
     Chain chain;
-    const uint64_t maleId = GumpOf(anim, Gender::Male), femaleId = GumpOf(anim, Gender::Female);
-    chain.male = Inspect(c, maleId);
-    chain.female = Inspect(c, femaleId);
+    const Paperdoll male = PaperdollOf(c, anim, Gender::Male, notes);
+    const Paperdoll female = PaperdollOf(c, anim, Gender::Female, notes);
+    chain.male = Inspect(c, male.own);
+    chain.female = Inspect(c, female.own);
     auto mark = [&](Broken kind) { chain.broken |= static_cast<uint32_t>(kind); };
     AddAnimNotes(anim, notes, IsUop(c));
-    if (!c.client->Index().HasSlot(femaleId)) mark(Broken::NoSlot);
+    if (!c.client->Index().HasSlot(female.own) || !c.client->Index().HasSlot(male.own)) mark(Broken::NoSlot);
     if (!Drawn(chain.male.state)) {
         notes.Add("no male gump");
         mark(Broken::NoMaleGump);
@@ -92,12 +113,12 @@ Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
         notes.Add("no female gump");
         mark(Broken::NoFemaleGump);
     }
-    if (chain.male.state == GumpState::Present && !Drawn(chain.female.state) && femaleId <= kLastGumpSlot &&
-        !c.client->FillOf(femaleId)) {
+    if (chain.male.state == GumpState::Present && !Drawn(chain.female.state) && female.own <= kLastGumpSlot &&
+        !c.client->FillOf(female.own)) {
         notes.Add("a gump.def line would show the male art on the female paperdoll (see gumpdef)");
     }
-    chain.maleShown = c.client->ShownOnPaperdoll(anim, Gender::Male);
-    chain.femaleShown = c.client->ShownOnPaperdoll(anim, Gender::Female);
+    chain.maleShown = c.client->ShownFor(male.own, male.fallback);
+    chain.femaleShown = c.client->ShownFor(female.own, female.fallback);
     for (const auto& [shown, g] :
          {std::pair{&chain.maleShown, Gender::Male}, {&chain.femaleShown, Gender::Female}}) {
         AddShownNote(notes, *shown, g);

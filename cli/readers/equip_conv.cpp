@@ -110,8 +110,10 @@ EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName) {
     return conv;
 }
 
-std::optional<uint32_t> FemaleGump(const EquipConvLine&) {
-    return std::nullopt;
+uint32_t FemaleGump(const EquipConvLine& line) {
+    const uint32_t male = line.maleGump;
+    const uint32_t anim = male >= 60000 ? male - 60000 : male >= kMaleGumpBase ? male - kMaleGumpBase : male;
+    return anim + 60000;
 }
 
 }  // namespace wendrak::cli

@@ -60,11 +60,11 @@ private:
 
 EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName);
 
-// The gump a female paperdoll shows for a converted item. Not known yet, so
-// none: ClassicUO takes the resolved gump's animation number plus 60000
-// (the female base) and falls back to the male gump when that is missing,
-// but no description of the shipped client confirms it. The rule goes here
-// once one does.
-std::optional<uint32_t> FemaleGump(const EquipConvLine& line);
+// The gump a female paperdoll takes for a converted item, as the open client
+// (ClassicUO) has it: the resolved gump taken back to its animation number
+// (less 60000 from 60000 on, less 50000 from 50000 on), plus 60000, the
+// female base; where that gump is missing, the paperdoll falls back to the
+// resolved male gump. No description of the shipped client says otherwise.
+uint32_t FemaleGump(const EquipConvLine& line);
 
 }  // namespace wendrak::cli

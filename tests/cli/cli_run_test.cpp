@@ -864,7 +864,30 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
                                        {6, 0x1, 0x26F, 0, "chair"},
                                        {7, 0x00440000, 0x26C, 5, "cape\xE9\x80\x1B"}};
     testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 1, items));
+    // On elves the robe is drawn as 0x26C with its gumps, as a shipped file
+    // would say it: header, quoted comment line, tabs, a trailing comment.
+    testing::WriteFile(
+        dir / "equipconv.def",
+        "# BODY\tEQUIPMENT\tCONVERT-TO\tGUMP\tHUE\r\n\"a quoted comment line\r\n605 618\t620 -1 "
+        "0\r\n606 618 620 -1 0 # elves\r\n");
     Check({
+        {{"item", "-c", Utf8(dir), "--body", "elf", "-f", "csv", "5"},
+         "",
+         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
+         "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
+         "0x5,5,robe,wearable,22,0x26A,618,missing,40x70,0xECCC,60620,0xECCC,60620,\"on the male elf body "
+         "(605) "
+         "line 3 of equipconv.def draws it as animation 0x26C, with gump 0xC5BC; on the female elf body "
+         "(606) "
+         "line 4 of equipconv.def draws it as animation 0x26C, with gump 0xECCC; no male gump; the male "
+         "paperdoll shows the female gump\"\n",
+         "",
+         0},
+        {{"item", "-c", Utf8(dir), "--body", "orc", "5"},
+         "",
+         "",
+         "wendrak-cli: --body is human, elf or gargoyle, not \"orc\" (see wendrak-cli --help)\n",
+         2},
         {{"item", "-c", Utf8(dir), "-f", "csv", "5-7", "20"},
          "",
          "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"

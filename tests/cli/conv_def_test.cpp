@@ -238,3 +238,28 @@ TEST(EquipConv, TheShippedFormsReadBackAsWritten) {
 
 }  // namespace
 }  // namespace wendrak::cli
+
+namespace wendrak::cli {
+namespace {
+
+// The female paperdoll of a converted item takes the resolved gump's
+// animation number on the female base, as the open client does.
+TEST(EquipConv, TheFemaleGumpOfAConversion) {
+    struct Case {
+        uint32_t maleGump, female;
+    } cases[] = {
+        {50000 + 0x1D4, 60000 + 0x1D4},  // GUMP 0 or -1: a male paperdoll gump
+        {50000, 60000},
+        {59999, 69999},
+        {60977, 60977},  // written as a female gump already
+        {1234, 61234},   // below the paperdoll gumps: taken as an animation number
+    };
+    for (const Case& c : cases) {
+        EquipConvLine line{};
+        line.maleGump = c.maleGump;
+        EXPECT_EQ(FemaleGump(line), c.female) << c.maleGump;
+    }
+}
+
+}  // namespace
+}  // namespace wendrak::cli
