@@ -1,8 +1,10 @@
 // Writes a full-size synthetic client for the benchmark: 65,535 gump slots
 // as MUL in DIR/mul, as UOP in DIR/uop and as UOP whose every entry is
 // zlib and the transform (compression 3) in DIR/uop3, each folder with a
-// full tiledata and a gump.def. The gump art is a 600 MiB sparse file whose
-// real entries are spread over its whole length, so reads land across it.
+// full tiledata, a gump.def, the five anim indexes beside sparse .mul files,
+// a mobtypes.txt and three AnimationFrame UOP files. The gump art is a
+// 600 MiB sparse file whose real entries are spread over its whole length,
+// so reads land across it.
 //
 //   wendrak_make_client [--only mul|uop|uop3] DIR
 #include <fcntl.h>
@@ -17,9 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/readers/mob_types.h"
+#include "cli/readers/anim_index.h"
 #include "cli/readers/gump_index.h"
 #include "cli/readers/lookup3.h"
 #include "cli/readers/tiledata.h"
+#include "tests/cli/anim_writer.h"
 #include "tests/cli/client_writer.h"
 #include "tests/cli/transform_writer.h"
 
@@ -214,6 +219,111 @@ std::string MakeGumpDef(const std::vector<TestGump>& gumps) {
     return def;
 }
 
+// The bodies of each anim file, as the client's own files have them: anim5
+// the largest, at about 12 MB of index. Each .mul is a sparse file.
+struct AnimFileShape {
+    AnimFile file;
+    uint32_t bodies;
+    uint64_t mulSize;
+};
+constexpr AnimFileShape kAnimShapes[] = {
+    {AnimFile::Anim, 1100, uint64_t{380} << 20},  {AnimFile::Anim2, 600, uint64_t{60} << 20},
+    {AnimFile::Anim3, 1100, uint64_t{210} << 20}, {AnimFile::Anim4, 1100, uint64_t{120} << 20},
+    {AnimFile::Anim5, 6000, uint64_t{900} << 20},
+};
+// Bodies from here on have their frames in AnimationFrameN.uop.
+constexpr uint32_t kFirstUopBody = 1300;
+constexpr uint32_t kUopBodies = 300;
+constexpr uint64_t kAnimFrameSize = uint64_t{200} << 20;
+
+// Six bodies in ten have frames; of those, four actions in five, in all
+// directions. Each record gets an equal share of the .mul.
+std::string MakeAnimIndex(Random& random, const AnimFileShape& shape) {
+    const AnimRecords last = AnimRecordsOf(shape.file, shape.bodies - 1);
+    const uint64_t records = last.firstRecord + uint64_t{last.actions} * kAnimDirections;
+    std::string index(static_cast<size_t>(records * 12), '\xFF');
+    const uint64_t share = shape.mulSize / records;
+    for (uint32_t body = 0; body < shape.bodies; ++body) {
+        if (random.Below(10) >= 6) continue;
+        const AnimRecords r = AnimRecordsOf(shape.file, body);
+        for (uint32_t a = 0; a < r.actions; ++a) {
+            if (random.Below(5) == 0) continue;
+            for (uint32_t d = 0; d < kAnimDirections; ++d) {
+                const uint64_t record = r.firstRecord + uint64_t{a} * kAnimDirections + d;
+                PutAnimRecord(
+                    index, record, static_cast<uint32_t>(record * share),
+                    static_cast<int32_t>(share / 2 + random.Below(static_cast<uint32_t>(share / 2))));
+            }
+        }
+    }
+    return index;
+}
+
+// A line for most bodies of the anim files and for every UOP body, in the
+// forms real files mix, one form a stretch of lines.
+std::string MakeMobTypes(Random& random) {
+    static const char* const kTypes[] = {"MONSTER", "SEA_MONSTER", "ANIMAL", "HUMAN", "EQUIPMENT"};
+    std::vector<TestMobType> lines;
+    for (uint32_t body = 0; body < kFirstUopBody + kUopBodies; ++body) {
+        const bool uop = body >= kFirstUopBody;
+        if (!uop && random.Below(10) >= 7) continue;
+        const char* type = body < 200   ? kTypes[random.Below(2)]
+                           : body < 400 ? kTypes[2]
+                                        : kTypes[3 + random.Below(2)];
+        lines.push_back({body, type, (uop ? kMobUopFrames : 0) | random.Below(4)});
+    }
+    std::string text = "# mobtypes.txt: body, type, flags (10000: frames in AnimationFrame*.uop)\r\n";
+    const uint32_t forms[] = {kMobTabs | kMobCrlf, kMobMixedBlanks | kMobTrailing, kMobComments | kMobCrOnly,
+                              kMobBlankLines | kMobCrlf | kMobCrOnly, kMobTabs | kMobTrailing};
+    for (size_t first = 0, part = 0; first < lines.size(); first += 400, ++part) {
+        const size_t count = std::min<size_t>(400, lines.size() - first);
+        text += WriteMobTypes(std::span(lines).subspan(first, count), forms[part % std::size(forms)]);
+    }
+    return text;
+}
+
+// The UOP bodies' actions, dealt out to the three files in turn; a body's
+// actions mostly in one file, as the client's files keep them.
+void WriteAnimFrameFiles(Random& random, const fs::path& dir) {
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> files(3);
+    for (uint32_t body = kFirstUopBody; body < kFirstUopBody + kUopBodies; ++body) {
+        const uint32_t actions = 20 + random.Below(60);
+        for (uint32_t a = 0; a < actions; ++a) {
+            files[(body + (random.Below(8) == 0)) % 3].push_back({body, a});
+        }
+    }
+    constexpr size_t kHeader = 28, kBlockHeader = 12, kEntry = 34;
+    for (size_t f = 0; f < files.size(); ++f) {
+        SparseFile uop(dir / ("AnimationFrame" + std::to_string(f + 1) + ".uop"));
+        const auto& entries = files[f];
+        const size_t blocks = (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock;
+        const uint64_t blockShare = (kAnimFrameSize - kHeader) / blocks & ~uint64_t{15};
+        std::string header;
+        PutUopHeader(header, kHeader, kEntriesPerBlock, static_cast<uint32_t>(entries.size()));
+        uop.WriteAt(0, header);
+        for (size_t b = 0; b < blocks; ++b) {
+            const uint64_t blockAt = kHeader + b * blockShare;
+            const size_t first = b * kEntriesPerBlock;
+            const size_t count = std::min<size_t>(kEntriesPerBlock, entries.size() - first);
+            const uint64_t dataStart = blockAt + kBlockHeader + kEntriesPerBlock * kEntry;
+            const uint64_t share = (blockShare - (dataStart - blockAt)) / count & ~uint64_t{15};
+            std::string block(kBlockHeader + kEntriesPerBlock * kEntry, '\0');
+            PutU32(block, 0, static_cast<uint32_t>(count));
+            PutU64(block, 4, b + 1 < blocks ? blockAt + blockShare : 0);
+            for (size_t i = 0; i < count; ++i) {
+                const auto [body, action] = entries[first + i];
+                // The frames' data stays a hole: only the table is read.
+                PutUopEntry(
+                    block, kBlockHeader + i * kEntry,
+                    {dataStart + i * share, 0, static_cast<uint32_t>(share / 2),
+                     UopNameHash(AnimFrameEntryName(body, action)), 0, 1, static_cast<uint32_t>(share)});
+            }
+            uop.WriteAt(blockAt, block);
+        }
+        uop.Finish(kAnimFrameSize);
+    }
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3] DIR\n");
     return 2;
@@ -244,10 +354,21 @@ int main(int argc, char** argv) {
         const std::vector<TestGump> gumps = ChooseGumps(random);
         const std::string tiles = MakeTileData(random);
         const std::string def = MakeGumpDef(gumps);
+        std::vector<std::string> animIndexes;
+        for (const AnimFileShape& shape : kAnimShapes) animIndexes.push_back(MakeAnimIndex(random, shape));
+        const std::string mobTypes = MakeMobTypes(random);
+        const Random animFrames = random;
         auto common = [&](const fs::path& to) {
             fs::create_directories(to);
             WriteFile(to / "tiledata.mul", tiles);
             WriteFile(to / "gump.def", def);
+            for (size_t i = 0; i < std::size(kAnimShapes); ++i) {
+                WriteFile(to / AnimIndexName(kAnimShapes[i].file), animIndexes[i]);
+                SparseFile(to / AnimDataName(kAnimShapes[i].file)).Finish(kAnimShapes[i].mulSize);
+            }
+            WriteFile(to / "mobtypes.txt", mobTypes);
+            Random frames = animFrames;  // the same files in every folder
+            WriteAnimFrameFiles(frames, to);
         };
         if (mul) {
             common(dir / "mul");

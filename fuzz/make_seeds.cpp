@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/readers/tiledata.h"
+#include "tests/cli/anim_writer.h"
 #include "tests/cli/client_writer.h"
 #include "tests/cli/transform_writer.h"
 
@@ -20,8 +21,8 @@ using namespace wendrak::cli::testing;
 
 namespace {
 
-const char* const kTargets[] = {"mul_index", "uop_index", "gump_def",  "tiledata",
-                                "numbers",   "verdata",   "gump_data", "conv_def"};
+const char* const kTargets[] = {"mul_index", "uop_index", "gump_def",   "tiledata",  "numbers",    "verdata",
+                                "gump_data", "conv_def",  "anim_index", "mob_types", "anim_frames"};
 
 class Seeds {
 public:
@@ -192,6 +193,50 @@ void ConvDefSeeds(Seeds seeds) {
                                     "\xD8\x01\x00\x00\x12\x00\x00\x00\x00\x00\x00\x00\xC0"));
 }
 
+void AnimIndexSeeds(Seeds seeds) {
+    const TestAnimAction actions[] = {{0, 12, 0x1F},  {199, 0, 0x01},  {200, 12, 0x10}, {300, 5, 0x04},
+                                      {399, 3, 0x02}, {400, 12, 0x11}, {401, 0, 0x01}};
+    // Raw: the file, whether anim.mul's size follows, the size, four
+    // bodies to check, then the index.
+    for (AnimFile file : {AnimFile::Anim, AnimFile::Anim2, AnimFile::Anim3}) {
+        const AnimMulFiles mul = WriteAnimIndex(file, actions, AnimRecordsFor(file, actions));
+        const std::string front = Le(static_cast<uint64_t>(file), 1) + "\x01" + Le(mul.mulSize, 4) +
+                                  Le(400, 2) + Le(300, 2) + Le(200, 2) + Le(0, 2);
+        seeds.Add(std::string("raw_") + AnimIndexName(file), B("\x00") + front + mul.index);
+        seeds.Add(std::string("raw_short_mul_") + AnimIndexName(file),
+                  B("\x00") + Le(static_cast<uint64_t>(file), 1) + "\x01" + Le(mul.mulSize / 2, 4) +
+                      std::string(8, '\0') + mul.index + "\x01\x02");
+    }
+    // Writer: the file, the actions' count, each body, action and directions.
+    seeds.Add("writer", B("\x01\x02\x04") + Le(400, 2) + "\x22\x1F" + Le(350, 2) + "\x15\x01" + Le(1, 2) +
+                            "\x00\x10" + Le(299, 2) + "\x0C\x03");
+}
+
+void MobTypesSeeds(Seeds seeds) {
+    seeds.Add("raw_sample", B("\x00") + std::string(kSampleMobTypes));
+    const TestMobType lines[] = {
+        {400, "HUMAN", 0x10000}, {1, "MONSTER", 0}, {400, "HUMAN", 0}, {9, "ANIMAL", 2}};
+    seeds.Add("raw_crlf_comments", B("\x00") + WriteMobTypes(lines, kMobCrlf | kMobComments | kMobTrailing));
+    seeds.Add("raw_cr_mixed",
+              B("\x00") + WriteMobTypes(lines, kMobCrOnly | kMobMixedBlanks | kMobBlankLines));
+    // Writer: the forms, the lines' count, each ID, type and flags.
+    seeds.Add("writer", B("\x01\x3F\x03") + Le(400, 2) + "\x03" + Le(0x10000, 4) + Le(1, 2) + "\x00" +
+                            Le(0, 4) + Le(400, 2) + "\x03" + Le(2, 4));
+}
+
+void AnimFramesSeeds(Seeds seeds) {
+    const TestAnimAction first[] = {{400, 0}, {400, 5}, {1255, 99}, {7, 12}};
+    const TestAnimAction second[] = {{400, 5}, {401, 0}, {1255, 3}};
+    const std::string a = WriteAnimFrameUop(first, 3), b = WriteAnimFrameUop(second, 1);
+    // Raw: the files' count, their lengths, three bodies, the bytes.
+    const std::string bodies = Le(400, 2) + Le(1255, 2) + Le(401, 2);
+    seeds.Add("raw_two", B("\x00\x01") + Le(a.size(), 2) + Le(0, 2) + Le(0, 2) + bodies + a + b);
+    seeds.Add("raw_one", B("\x00\x00") + Le(0, 6) + bodies + a);
+    // Writer: the files' count, then for each entries per block, the count,
+    // each body (two bytes) and action.
+    seeds.Add("writer", B("\x01\x01\x02\x03\x01\x00\x05\x01\x00\x06\x03\x03\x63\x00\x02\x01\x01\x00\x05"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_seeds SEEDS_DIR CORPUS_DIR\n");
@@ -210,5 +255,8 @@ int main(int argc, char** argv) {
     VerdataSeeds(seeds / "verdata");
     GumpDataSeeds(seeds / "gump_data");
     ConvDefSeeds(seeds / "conv_def");
+    AnimIndexSeeds(seeds / "anim_index");
+    MobTypesSeeds(seeds / "mob_types");
+    AnimFramesSeeds(seeds / "anim_frames");
     return 0;
 }
