@@ -43,8 +43,12 @@ int Run(const Environment& env) {
         // still no free slot's business.
         const bool free = o.command == Command::Free;
         const bool items = free || o.command == Command::Item || o.command == Command::Audit;
-        const bool usable = client->Open(
-            *o.client, {.tileData = items, .gumpDef = !free, .equipConv = items && !free}, problems);
+        const bool usable = client->Open(*o.client,
+                                         {.tileData = items,
+                                          .gumpDef = !free,
+                                          .equipConv = items && !free,
+                                          .animations = o.command != Command::GumpDef},
+                                         problems);
         diag.Report(problems);
         if (!usable) return 1;
     }

@@ -85,6 +85,7 @@ bool Client::Open(const std::string& dir, Reads reads, ProblemList& problems) {
             Append(problems, m_def.Problems());
         }
     }
+    if (reads.animations) ReadAnimations(folder, problems);
     if (reads.equipConv) {
         std::string name;
         if (auto file = OpenFound(folder, "equipconv.def", problems, &name)) {
@@ -106,6 +107,96 @@ bool Client::Open(const std::string& dir, Reads reads, ProblemList& problems) {
         }
     }
     return true;
+}
+
+void Client::ReadAnimations(const Folder& folder, ProblemList& problems) {
+    for (AnimFile kind : kAnimFiles) {
+        std::string name;
+        std::unique_ptr<File> index = OpenFound(folder, AnimIndexName(kind), problems, &name);
+        if (!index) continue;
+        std::optional<uint64_t> mulSize;
+        std::string mulName = AnimDataName(kind);
+        if (const auto mul = folder.Find(AnimDataName(kind))) {
+            mulName = FileNameOf(*mul);
+            mulSize = RegularFileSize(*mul);
+        }
+        m_animIndex[static_cast<size_t>(kind)] = ReadAnimIndex(*index, kind, name, mulSize, mulName);
+        Append(problems, m_animIndex[static_cast<size_t>(kind)]->Problems());
+    }
+    std::string name;
+    if (auto file = OpenFound(folder, "bodyconv.def", problems, &name)) {
+        m_bodyConv = ReadBodyConv(*file, name);
+        Append(problems, m_bodyConv.Problems());
+    }
+    if (auto file = OpenFound(folder, "mobtypes.txt", problems, &name)) {
+        m_mobTypes = ReadMobTypes(*file, name);
+        Append(problems, m_mobTypes.Problems());
+    }
+    // AnimationFrame1.uop to AnimationFrameN.uop, whichever are there.
+    const std::vector<std::string> paths = folder.FindAll([](std::string_view name) {
+        constexpr std::string_view kStart = "animationframe", kEnd = ".uop";
+        if (name.size() <= kStart.size() + kEnd.size() || !name.starts_with(kStart) || !name.ends_with(kEnd))
+            return false;
+        const std::string_view digits = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+        return digits.size() <= 3 && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    });
+    std::vector<std::unique_ptr<File>> opened;
+    std::vector<AnimFrameFile> files;
+    for (const std::string& path : paths) {
+        std::string error;
+        if (auto file = File::Open(path, error)) {
+            files.push_back({file.get(), std::string(FileNameOf(path))});
+            opened.push_back(std::move(file));
+        } else {
+            problems.push_back({std::string(FileNameOf(path)), error});
+        }
+    }
+    if (!files.empty()) {
+        m_frames = ReadAnimFrames(files);
+        Append(problems, m_frames.Problems());
+    }
+}
+
+AnimationRoute Client::AnimationOf(uint32_t body) const {
+    AnimationRoute route;
+    if (const MobTypeLine* mob = m_mobTypes.Lookup(body); mob && (mob->flags & kMobUopFrames)) {
+        const UopActions uop = m_frames.Actions(body);
+        if (uop.count > 0 && uop.firstFile) {
+            return {m_frames.FileName(*uop.firstFile), body, uop.count,
+                    "mobtypes.txt line " + std::to_string(mob->line) + " gives it frames in the UOP files"};
+        }
+        route.note = "mobtypes.txt line " + std::to_string(mob->line) +
+                     " gives it frames in the UOP files, which have none for it";
+    }
+    if (const BodyConvLine* line = m_bodyConv.LineOf(body)) {
+        AnimFiles present;
+        for (int file = kFirstConvAnimFile; file <= kLastConvAnimFile; ++file) {
+            if (file - 1 < static_cast<int>(std::size(kAnimFiles)) && m_animIndex[file - 1])
+                present.With(file);
+        }
+        if (const auto r = RouteOf(*line, present)) {
+            const AnimIndex& index = *m_animIndex[static_cast<size_t>(r->file - 1)];
+            const uint32_t actions = index.ActionsWithFrames(r->body);
+            std::string note = "bodyconv.def line " + std::to_string(line->line) + " takes its frames from " +
+                               AnimDataName(kAnimFiles[r->file - 1]) + " as body " + std::to_string(r->body);
+            if (actions > 0) return {AnimDataName(kAnimFiles[r->file - 1]), r->body, actions, note};
+            route.note = note + ", which has none";
+        }
+    }
+    if (m_animIndex[0]) {
+        const uint32_t actions = m_animIndex[0]->ActionsWithFrames(body);
+        if (actions > 0) return {AnimDataName(AnimFile::Anim), body, actions, route.note};
+    }
+    return route;
+}
+
+bool Client::AnimationTaken(uint32_t body) const {
+    if (m_mobTypes.Lookup(body) || m_bodyConv.LineOf(body) || m_frames.ActionsWithFrames(body) > 0)
+        return true;
+    for (const auto& index : m_animIndex) {
+        if (index && index->ActionsWithFrames(body) > 0) return true;
+    }
+    return false;
 }
 
 GumpInfo Client::Info(uint64_t gump) {

@@ -12,7 +12,11 @@
 
 #include "files.h"
 #include "ids.h"
+#include "readers/anim_frames.h"
+#include "readers/anim_index.h"
+#include "readers/body_conv.h"
 #include "readers/equip_conv.h"
+#include "readers/mob_types.h"
 #include "readers/gump_def.h"
 #include "readers/gump_index.h"
 #include "readers/problem.h"
@@ -20,6 +24,16 @@
 #include "readers/verdata.h"
 
 namespace wendrak::cli {
+
+// Where the client takes an animation's frames from: the file, the body
+// number there and how many actions have frames; no file when none has any.
+// The note tells of a route through a definition file.
+struct AnimationRoute {
+    std::string file;
+    uint32_t body = 0;
+    uint32_t actions = 0;
+    std::string note;
+};
 
 // What a paperdoll shows for a gump, and why.
 struct Shown {
@@ -34,6 +48,7 @@ public:
         bool tileData = false;
         bool gumpDef = true;
         bool equipConv = false;
+        bool animations = false;  // the anim files, bodyconv.def, mobtypes.txt
     };
     enum class TileDataState { Absent, Unusable, Read };
 
@@ -44,6 +59,14 @@ public:
     GumpIndex& Index() { return m_index; }
     const GumpDef& Def() const { return m_def; }
     const EquipConv& Conversions() const { return m_conv; }
+
+    // Where the client takes the frames of body from: UOP frames where
+    // mobtypes.txt says so, else bodyconv.def's file, else anim.mul.
+    AnimationRoute AnimationOf(uint32_t body) const;
+    // Whether anything of the client's names body: frames in any anim file
+    // or AnimationFrame file, a bodyconv.def line or a mobtypes.txt line.
+    // Such an ID is taken, whatever a tool that reads anim.mul alone says.
+    bool AnimationTaken(uint32_t body) const;
     const TileData* Tiles() const { return m_tiles ? &*m_tiles : nullptr; }
     TileDataState TilesState() const { return m_tilesState; }
     const std::string& GumpDefName() const { return m_defName; }
@@ -72,6 +95,11 @@ private:
     GumpIndex m_index;
     GumpDef m_def;
     EquipConv m_conv;
+    std::optional<AnimIndex> m_animIndex[std::size(kAnimFiles)];
+    BodyConv m_bodyConv;
+    MobTypes m_mobTypes;
+    AnimFrames m_frames;
+    void ReadAnimations(const Folder& folder, ProblemList& problems);
     std::string m_defName = "gump.def", m_defPath;
     std::optional<GumpFills> m_fills;  // made when first asked for
     std::optional<TileData> m_tiles;

@@ -18,6 +18,9 @@
 
 namespace wendrak::cli {
 
+// The path of name in the folder dir.
+std::string PathIn(const std::string& dir, const std::string& name);
+
 class Folder {
 public:
     // False, with error set to why, when the folder cannot be listed.
@@ -26,6 +29,17 @@ public:
     // names that differ in case only, a regular file wins over anything
     // else, and then the one that sorts first.
     std::optional<std::string> Find(std::string_view lowerName) const;
+    // The paths of the entries whose lower-case names pass `match`, sorted.
+    template <typename Match>
+    std::vector<std::string> FindAll(Match match) const {
+        std::vector<std::string> found;
+        for (const std::string& name : m_names) {
+            std::string lower = name;
+            for (char& ch : lower) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+            if (match(std::string_view(lower))) found.push_back(PathIn(m_dir, name));
+        }
+        return found;
+    }
 
 private:
     std::string m_dir;
@@ -43,9 +57,6 @@ std::string_view FileNameOf(std::string_view path);
 // The size of a regular file, told without opening it; nothing for a folder,
 // a device, a FIFO or a path that names nothing.
 std::optional<uint64_t> RegularFileSize(const std::string& path);
-
-// The path of name in the folder dir.
-std::string PathIn(const std::string& dir, const std::string& name);
 
 // Whether the file at path is marked read-only (whoever could write it all
 // the same: a read-only mark is a wish to keep it).

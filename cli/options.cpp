@@ -326,12 +326,14 @@ Options:
 Keys (CSV/TSV header, JSON; those in [] only with a client): an ID is
 KEY_hex and KEY_dec (empty or null if none).
   gump:  anim, male, female, [male_image, female_image, male_shown,
-         female_shown,] notes
-  anim:  gump, gender, anim, [image, shown,] notes
+         female_shown, animation,] notes
+  anim:  gump, gender, anim, [image, shown, animation,] notes
   hex:   dec, hex, notes        dec: hex, dec, notes
   free:  anim, male, female (the table shows runs: 0x2A0-0x2A7  8 free)
   item, audit: item, name, flags, layer, anim, male_image, female_image,
-         male_shown, female_shown, notes
+         male_shown, female_shown, animation, notes
+An animation is the file the client takes its frames from (anim.mul ...
+anim5.mul, AnimationFrameN.uop), none where no file has them.
 An image is WIDTHxHEIGHT, "missing", "placeholder" (art of 0 x 0), "no size"
 (a MUL record with data but no size), "unreadable" or "no slot" (past 0xFFFE
 in a MUL index). Shown is the gump the paperdoll shows: the gump if the client

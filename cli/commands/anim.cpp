@@ -10,9 +10,10 @@ constexpr Column kColumns[] = {{"gump", "GUMP", Cell::Id},
                                {"gender", "GENDER", Cell::Text},
                                {"anim", "ANIM", Cell::Id},
                                {"notes", "NOTES", Cell::Notes}};
-constexpr Column kClientColumns[] = {{"gump", "GUMP", Cell::Id},   {"gender", "GENDER", Cell::Text},
-                                     {"anim", "ANIM", Cell::Id},   {"image", "IMAGE", Cell::Text},
-                                     {"shown", "SHOWN", Cell::Id}, {"notes", "NOTES", Cell::Notes}};
+constexpr Column kClientColumns[] = {{"gump", "GUMP", Cell::Id},     {"gender", "GENDER", Cell::Text},
+                                     {"anim", "ANIM", Cell::Id},     {"image", "IMAGE", Cell::Text},
+                                     {"shown", "SHOWN", Cell::Id},   {"animation", "ANIMATION", Cell::Text},
+                                     {"notes", "NOTES", Cell::Notes}};
 
 const char* GenderName(Gender g) {
     return g == Gender::Male ? "male" : "female";
@@ -43,6 +44,7 @@ void RunAnim(Context& c) {
                     shownId = IdOf(shown);
                 }
                 w.Id(shownId);
+                w.Text(r ? c.client->AnimationOf(r->anim).file : std::string());
             }
             w.Notes(notes);
             w.EndRow();

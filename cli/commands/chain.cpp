@@ -4,6 +4,8 @@ namespace wendrak::cli {
 
 std::string_view BrokenName(Broken kind) {
     switch (kind) {
+        case Broken::NoAnimation:
+            return "no animation";
         case Broken::NoMaleGump:
             return "no male gump";
         case Broken::NoFemaleGump:
@@ -72,6 +74,7 @@ void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes) {
     w.Text(wearable ? ImageText(row.chain.female, sizeText[1]) : "");
     w.Id(wearable ? IdOf(row.chain.maleShown) : std::nullopt);
     w.Id(wearable ? IdOf(row.chain.femaleShown) : std::nullopt);
+    w.Text(wearable ? row.chain.animation.file : std::string());
     w.Notes(notes);
     w.EndRow();
 }
@@ -80,20 +83,21 @@ void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes) {
 // back to, after equipconv.def's conversion for that body, with a note.
 struct Paperdoll {
     uint64_t own, fallback;
+    uint32_t drawn;  // the animation the body wears
 };
 
 Paperdoll PaperdollOf(Context& c, uint32_t anim, Gender g, NoteList& notes) {
     const BodyIds body = IdsOf(c.options.body);
     const bool male = g == Gender::Male;
     const EquipConvLine* conv = c.client->Conversions().Lookup(male ? body.male : body.female, anim);
-    if (!conv) return {GumpOf(anim, g), GumpOf(anim, male ? Gender::Female : Gender::Male)};
+    if (!conv) return {GumpOf(anim, g), GumpOf(anim, male ? Gender::Female : Gender::Male), anim};
     // The male paperdoll takes the line's gump; the female one the same on
     // the female base; each falls back to the other, as without a line.
     const uint64_t own = male ? conv->maleGump : FemaleGump(*conv);
     notes.Add(std::string("on the ") + (male ? "male " : "female ") + body.name + " body (" +
               std::to_string(male ? body.male : body.female) + ") line " + std::to_string(conv->line) +
               " of equipconv.def draws it as animation " + Hex(conv->convertTo) + ", with gump " + Hex(own));
-    return {own, male ? FemaleGump(*conv) : conv->maleGump};
+    return {own, male ? FemaleGump(*conv) : conv->maleGump, conv->convertTo};
 }
 
 Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
@@ -104,6 +108,21 @@ Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
     chain.female = Inspect(c, female.own);
     auto mark = [&](Broken kind) { chain.broken |= static_cast<uint32_t>(kind); };
     AddAnimNotes(anim, notes, IsUop(c));
+    // Each body wears the animation its conversion gives; the column shows
+    // the male body's, and a note tells of either that has no frames.
+    for (const Paperdoll* p : {&male, &female}) {
+        if (p == &female && female.drawn == male.drawn) break;
+        const AnimationRoute route = c.client->AnimationOf(p->drawn);
+        if (p == &male) chain.animation = route;
+        if (!route.note.empty()) notes.Add(route.note);
+        if (route.file.empty()) {
+            notes.Add("no animation: no anim file has frames for " + Hex(p->drawn) + ", so it is invisible " +
+                      (male.drawn == female.drawn ? "when worn"
+                       : p == &male               ? "on the male body"
+                                                  : "on the female body"));
+            mark(Broken::NoAnimation);
+        }
+    }
     if (!c.client->Index().HasSlot(female.own) || !c.client->Index().HasSlot(male.own)) mark(Broken::NoSlot);
     if (!Drawn(chain.male.state)) {
         notes.Add("no male gump");

@@ -11,6 +11,7 @@
 namespace wendrak::cli {
 
 enum class Broken : uint32_t {
+    NoAnimation = 1 << 7,  // invisible when worn
     NoMaleGump = 1 << 0,
     NoFemaleGump = 1 << 1,
     FemaleShowsMale = 1 << 2,  // the female paperdoll falls back to the male art
@@ -20,12 +21,13 @@ enum class Broken : uint32_t {
     NoSlot = 1 << 6,        // a gump ID past what the index can hold
 };
 inline constexpr Broken kBrokenKinds[] = {
-    Broken::NoMaleGump,   Broken::NoFemaleGump, Broken::FemaleShowsMale, Broken::MaleShowsFemale,
-    Broken::ShowsNothing, Broken::DamagedArt,   Broken::NoSlot};
+    Broken::NoAnimation,     Broken::NoMaleGump,   Broken::NoFemaleGump, Broken::FemaleShowsMale,
+    Broken::MaleShowsFemale, Broken::ShowsNothing, Broken::DamagedArt,   Broken::NoSlot};
 // How audit's summary names a kind.
 std::string_view BrokenName(Broken kind);
 
 struct Chain {
+    AnimationRoute animation;
     GumpInfo male, female;
     Shown maleShown, femaleShown;
     uint32_t broken = 0;  // Broken bits
@@ -55,6 +57,7 @@ inline constexpr Column kItemColumns[] = {{"item", "ITEM", Cell::Id},
                                           {"female_image", "FEM. IMAGE", Cell::Text},
                                           {"male_shown", "MALE SHOWN", Cell::Id},
                                           {"female_shown", "FEMALE SHOWN", Cell::Id},
+                                          {"animation", "ANIMATION", Cell::Text},
                                           {"notes", "NOTES", Cell::Notes}};
 void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes);
 

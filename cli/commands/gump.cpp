@@ -16,6 +16,7 @@ constexpr Column kClientColumns[] = {{"anim", "ANIM", Cell::Id},
                                      {"female_image", "FEM. IMAGE", Cell::Text},
                                      {"male_shown", "MALE SHOWN", Cell::Id},
                                      {"female_shown", "FEMALE SHOWN", Cell::Id},
+                                     {"animation", "ANIMATION", Cell::Text},
                                      {"notes", "NOTES", Cell::Notes}};
 
 }  // namespace
@@ -39,6 +40,7 @@ void RunGump(Context& c) {
                 AddShownNote(notes, shown, g);
                 w.Id(IdOf(shown));
             }
+            w.Text(c.client->AnimationOf(anim).file);
         }
         w.Notes(notes);
         w.EndRow();

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "anim_writer.h"
 #include "client_writer.h"
 #include "run_program.h"
 #include "version.h"
@@ -341,7 +342,7 @@ TEST_F(Clients, NoRowsStillHaveTheirKeys) {
          1},
         {{"anim", "-f", "tsv", "-c", uop},
          "# nothing\n",
-         "gump_hex\tgump_dec\tgender\tanim_hex\tanim_dec\timage\tshown_hex\tshown_dec\tnotes\n",
+         "gump_hex\tgump_dec\tgender\tanim_hex\tanim_dec\timage\tshown_hex\tshown_dec\tanimation\tnotes\n",
          "",
          0},
         {{"dec", "-f", "tsv"}, "", "hex\tdec\tnotes\n", "", 0},
@@ -414,18 +415,18 @@ TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
     const std::string mul = Utf8(s_mul), uop = Utf8(s_uop);
     const std::string mulTable =
         "ANIM           MALE           FEMALE         MALE IMAGE  FEM. IMAGE  MALE SHOWN     FEMALE SHOWN   "
-        "NOTES\n"
+        "ANIMATION   NOTES\n"
         "0x26A   618    0xC5BA  50618  0xECCA  60618  44x71       missing     0xC5BA  50618  0xC5BA  50618  "
-        "the "
+        "-           the "
         "female paperdoll shows the male gump\n"
         "0x26B   619    0xC5BB  50619  0xECCB  60619  44x72       missing     0xC5BB  50619  0xC350  50000  "
-        "the "
+        "-           the "
         "female paperdoll shows gump.def's replacement\n"
         "0x26C   620    0xC5BC  50620  0xECCC  60620  missing     40x70       0xECCC  60620  0xECCC  60620  "
-        "the "
+        "-           the "
         "male paperdoll shows the female gump\n"
         "0x26D   621    0xC5BD  50621  0xECCD  60621  missing     missing     -              -              "
-        "the "
+        "-           the "
         "male paperdoll shows nothing; the female paperdoll shows nothing\n";
     const std::string defProblem = "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n";
     Check({
@@ -434,28 +435,28 @@ TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
          "",
          "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_"
          "hex,"
-         "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
+         "male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
          // The client takes what its index lists, damaged or not: no fallback.
-         "0x26D,621,0xC5BD,50621,0xECCD,60621,unreadable,missing,0xC5BD,50621,0xC5BD,50621,the male "
+         "0x26D,621,0xC5BD,50621,0xECCD,60621,unreadable,missing,0xC5BD,50621,0xC5BD,50621,,the male "
          "paperdoll takes a gump whose art is damaged; the female paperdoll takes a gump whose art is "
          "damaged; the female paperdoll shows the male gump\n",
          "wendrak-cli: gumpartLegacyMUL.uop: gump 0xC5BD: its data uses the unknown compression 7\n",
          1},
         {{"anim", "-c", uop, "-f", "csv", "ECCA", "C34F", "FFFF"},
          "",
-         "gump_hex,gump_dec,gender,anim_hex,anim_dec,image,shown_hex,shown_dec,notes\n"
-         "0xECCA,60618,female,0x26A,618,missing,0xC5BA,50618,ambiguous: the female gump of 0x26A or the "
+         "gump_hex,gump_dec,gender,anim_hex,anim_dec,image,shown_hex,shown_dec,animation,notes\n"
+         "0xECCA,60618,female,0x26A,618,missing,0xC5BA,50618,,ambiguous: the female gump of 0x26A or the "
          "male "
          "gump of 0x297A; the female paperdoll shows the male gump\n"
-         "0xECCA,60618,male,0x297A,10618,missing,,,ambiguous: the female gump of 0x26A or the male gump "
+         "0xECCA,60618,male,0x297A,10618,missing,,,,ambiguous: the female gump of 0x26A or the male gump "
          "of "
          "0x297A; the male paperdoll shows nothing\n"
-         "0xC34F,49999,,,,missing,,,no paperdoll gump: they start at 50000 (0xC350)\n"
+         "0xC34F,49999,,,,missing,,,,no paperdoll gump: they start at 50000 (0xC350)\n"
          // A UOP file names its gumps: one past 0xFFFE is looked up like any.
-         "0xFFFF,65535,female,0x159F,5535,missing,,,\"ambiguous: the female gump of 0x159F or the male "
+         "0xFFFF,65535,female,0x159F,5535,missing,,,,\"ambiguous: the female gump of 0x159F or the male "
          "gump of 0x3CAF; the gump ID is past 0xFFFE: only newer clients have such gumps, and one open "
          "client does not read them; the female paperdoll shows nothing\"\n"
-         "0xFFFF,65535,male,0x3CAF,15535,missing,,,\"ambiguous: the female gump of 0x159F or the male "
+         "0xFFFF,65535,male,0x3CAF,15535,missing,,,,\"ambiguous: the female gump of 0x159F or the male "
          "gump of 0x3CAF; the gump ID is past 0xFFFE: only newer clients have such gumps, and one open "
          "client does not read them; the male paperdoll shows nothing\"\n",
          "",
@@ -642,8 +643,8 @@ TEST_F(Clients, FolderProblems) {
         {{"gump", "-c", Utf8(s_noArt), "-f", "csv", "26A"},
          "",
          "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_"
-         "hex,male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
-         "0x26A,618,0xC5BA,50618,0xECCA,60618,44x71,missing,0xC5BA,50618,0xC5BA,50618,the female "
+         "hex,male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x26A,618,0xC5BA,50618,0xECCA,60618,44x71,missing,0xC5BA,50618,0xC5BA,50618,,the female "
          "paperdoll shows the male gump\n",
          "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n",
          0},
@@ -668,14 +669,14 @@ TEST_F(Clients, AsTheClientReadsItsFiles) {
     const std::string patched = Utf8(s_patched), uop = Utf8(s_uop);
     const std::string header =
         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_hex,"
-        "male_shown_dec,female_shown_hex,female_shown_dec,notes\n";
+        "male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n";
     Check({
         {{"gump", "-c", patched, "-f", "csv", "268", "2BC", "3A5"},
          "",
-         header + "0x268,616,0xC5B8,50616,0xECC8,60616,20x30,20x31,0xC5B8,50616,0xECC8,60616,\n"
-                  "0x2BC,700,0xC60C,50700,0xED1C,60700,no size,missing,,,,,the male paperdoll shows nothing; "
+         header + "0x268,616,0xC5B8,50616,0xECC8,60616,20x30,20x31,0xC5B8,50616,0xECC8,60616,,\n"
+                  "0x2BC,700,0xC60C,50700,0xED1C,60700,no size,missing,,,,,,the male paperdoll shows nothing; "
                   "the female paperdoll shows nothing\n"
-                  "0x3A5,933,0xC6F5,50933,0xEE05,60933,missing,missing,0xC5CF,50639,0xC5CF,50639,the male "
+                  "0x3A5,933,0xC6F5,50933,0xEE05,60933,missing,missing,0xC5CF,50639,0xC5CF,50639,,the male "
                   "paperdoll shows gump.def's replacement; the female paperdoll shows the male gump\n",
          "wendrak-cli: note: gumpidx.mul: gump 0xC60C: its record points at data but gives no size (0 x 5), "
          "so clients draw nothing for it\n",
@@ -695,8 +696,8 @@ TEST_F(Clients, AsTheClientReadsItsFiles) {
         {{"gump", "-c", uop, "-f", "tsv", "64"},
          "",
          "anim_hex\tanim_dec\tmale_hex\tmale_dec\tfemale_hex\tfemale_dec\tmale_image\tfemale_image\tmale_"
-         "shown_hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tnotes\n"
-         "0x64\t100\t0xC3B4\t50100\t0xEAC4\t60100\tunreadable\tmissing\t0xC3B4\t50100\t0xC3B4\t50100\tthe "
+         "shown_hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tanimation\tnotes\n"
+         "0x64\t100\t0xC3B4\t50100\t0xEAC4\t60100\tunreadable\tmissing\t0xC3B4\t50100\t0xC3B4\t50100\t\tthe "
          "male "
          "paperdoll takes a gump whose art is damaged; the female paperdoll takes a gump whose art is "
          "damaged; "
@@ -708,8 +709,8 @@ TEST_F(Clients, AsTheClientReadsItsFiles) {
         {{"gump", "-c", uop, "-f", "tsv", "26E"},
          "",
          "anim_hex\tanim_dec\tmale_hex\tmale_dec\tfemale_hex\tfemale_dec\tmale_image\tfemale_image\tmale_"
-         "shown_hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tnotes\n"
-         "0x26E\t622\t0xC5BE\t50622\t0xECCE\t60622\tplaceholder\tmissing\t\t\t\t\tthe male paperdoll shows "
+         "shown_hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tanimation\tnotes\n"
+         "0x26E\t622\t0xC5BE\t50622\t0xECCE\t60622\tplaceholder\tmissing\t\t\t\t\t\tthe male paperdoll shows "
          "nothing; the female paperdoll shows nothing\n",
          "",
          0},
@@ -732,8 +733,8 @@ TEST_F(Clients, WhatIsNoFileIsSaidSo) {
         {{"gump", "-c", Utf8(dir), "-f", "csv", "26A"},
          "",
          "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_hex,"
-         "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
-         "0x26A,618,0xC5BA,50618,0xECCA,60618,44x71,missing,0xC5BA,50618,0xC5BA,50618,the female paperdoll "
+         "male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x26A,618,0xC5BA,50618,0xECCA,60618,44x71,missing,0xC5BA,50618,0xC5BA,50618,,the female paperdoll "
          "shows the male gump\n",
          "wendrak-cli: gumpart.mul: is not a regular file: the images' data is not checked\n"
          "wendrak-cli: gump.def: is not a regular file\n",
@@ -864,6 +865,12 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
                                        {6, 0x1, 0x26F, 0, "chair"},
                                        {7, 0x00440000, 0x26C, 5, "cape\xE9\x80\x1B"}};
     testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 1, items));
+    // The robe has frames in anim.mul, and so has 0x268, which no item wears.
+    const testing::TestAnimAction frames[] = {{0x26A, 0, 0x1F}, {0x26A, 4, 0x01}, {0x268, 3, 0x01}};
+    const testing::AnimMulFiles anim =
+        testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
+    testing::WriteFile(dir / "anim.idx", anim.index);
+    testing::WriteFile(dir / "anim.mul", std::string(static_cast<size_t>(anim.mulSize), '\0'));
     // On elves the robe is drawn as 0x26C with its gumps, as a shipped file
     // would say it: header, quoted comment line, tabs, a trailing comment.
     testing::WriteFile(
@@ -873,14 +880,13 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
     Check({
         {{"item", "-c", Utf8(dir), "--body", "elf", "-f", "csv", "5"},
          "",
-         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
-         "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
-         "0x5,5,robe,wearable,22,0x26A,618,missing,40x70,0xECCC,60620,0xECCC,60620,\"on the male elf body "
-         "(605) "
-         "line 3 of equipconv.def draws it as animation 0x26C, with gump 0xC5BC; on the female elf body "
-         "(606) "
-         "line 4 of equipconv.def draws it as animation 0x26C, with gump 0xECCC; no male gump; the male "
-         "paperdoll shows the female gump\"\n",
+         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+         "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x5,5,robe,wearable,22,0x26A,618,missing,40x70,0xECCC,60620,0xECCC,60620,,\"on the male elf body "
+         "(605) line 3 of equipconv.def draws it as animation 0x26C, with gump 0xC5BC; on the female elf "
+         "body (606) line 4 of equipconv.def draws it as animation 0x26C, with gump 0xECCC; no animation: no "
+         "anim file has frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll "
+         "shows the female gump\"\n",
          "",
          0},
         {{"item", "-c", Utf8(dir), "--body", "orc", "5"},
@@ -890,53 +896,53 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          2},
         {{"item", "-c", Utf8(dir), "-f", "csv", "5-7", "20"},
          "",
-         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
-         "male_shown_dec,female_shown_hex,female_shown_dec,notes\n"
-         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,no female gump; a "
-         "gump.def "
-         "line would show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the "
-         "male gump\n"
-         "0x6,6,chair,,0,0x26F,623,,,,,,,not wearable: without the Wearable flag no paperdoll or body shows "
+         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+         "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,anim.mul,no female gump; "
+         "a gump.def line would show the male art on the female paperdoll (see gumpdef); the female "
+         "paperdoll shows the male gump\n"
+         "0x6,6,chair,,0,0x26F,623,,,,,,,,not wearable: without the Wearable flag no paperdoll or body shows "
          "it\n"
          "0x7,7,cape\xC3\xA9\xE2\x82\xAC\\x1B,\"wearable,partial-hue\",5,0x26C,620,missing,40x70,0xECCC,"
-         "60620,"
-         "0xECCC,60620,no male gump; the male paperdoll shows the female gump\n"
-         "0x20,32,,,,,,,,,,,,no such item: tiledata.mul holds items 0 to 0x1F\n",
+         "60620,0xECCC,60620,,\"no animation: no anim file has frames for 0x26C, so it is invisible when "
+         "worn; no male gump; the male paperdoll shows the female gump\"\n"
+         "0x20,32,,,,,,,,,,,,,no such item: tiledata.mul holds items 0 to 0x1F\n",
          "",
          0},
-        // audit: the wearables whose chain is broken, and how many of each.
         {{"audit", "-c", Utf8(dir)},
          "",
          "ITEM           NAME        FLAGS       LAYER        ANIM           MALE IMAGE  FEM. IMAGE  MALE "
-         "SHOWN     "
-         "FEMALE SHOWN   NOTES\n"
+         "SHOWN     FEMALE SHOWN   ANIMATION   NOTES\n"
          "0x5     5      robe        wearable    22           0x26A   618    44x71       missing     0xC5BA  "
-         "50618  "
-         "0xC5BA  50618  no female gump; a gump.def line would show the male art on the female paperdoll "
-         "(see "
-         "gumpdef); the female paperdoll shows the male gump\n"
+         "50618  0xC5BA  50618  anim.mul    no female gump; a gump.def line would show the male art on the "
+         "female paperdoll (see gumpdef); the female paperdoll shows the male gump\n"
          "0x7     7      cape\xC3\xA9\xE2\x82\xAC\\x1B  wearable,partial-hue  5            0x26C   620    "
-         "missing     "
-         "40x70       0xECCC  60620  0xECCC  60620  no male gump; the male paperdoll shows the female gump\n"
+         "missing     40x70       0xECCC  60620  0xECCC  60620  -           no animation: no anim file has "
+         "frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll shows the female "
+         "gump\n"
          "2 wearable items checked, 2 with a broken link\n"
-         "no male gump: 1\nno female gump: 1\nthe female paperdoll shows the male gump: 1\n"
+         "no animation: 1\n"
+         "no male gump: 1\n"
+         "no female gump: 1\n"
+         "the female paperdoll shows the male gump: 1\n"
          "the male paperdoll shows the female gump: 1\n",
          "",
          0},
         {{"audit", "-c", Utf8(dir), "-f", "tsv", "--hex-style", "plain"},
          "",
          "item_hex\titem_dec\tname\tflags\tlayer\tanim_hex\tanim_dec\tmale_image\tfemale_image\tmale_shown_"
-         "hex\t"
-         "male_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tnotes\n"
-         "5\t5\trobe\twearable\t22\t26A\t618\t44x71\tmissing\tC5BA\t50618\tC5BA\t50618\tno female gump; a "
-         "gump.def "
-         "line would show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the "
-         "male gump\n"
+         "hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tanimation\tnotes\n"
+         "5\t5\trobe\twearable\t22\t26A\t618\t44x71\tmissing\tC5BA\t50618\tC5BA\t50618\tanim.mul\tno female "
+         "gump; a gump.def line would show the male art on the female paperdoll (see gumpdef); the female "
+         "paperdoll shows the male gump\n"
          "7\t7\tcape\xC3\xA9\xE2\x82\xAC\\x1B\twearable,partial-"
-         "hue\t5\t26C\t620\tmissing\t40x70\tECCC\t60620\t"
-         "ECCC\t60620\tno male gump; the male paperdoll shows the female gump\n",
+         "hue\t5\t26C\t620\tmissing\t40x70\tECCC\t60620\tECCC\t60620\t\tno animation: no anim file has "
+         "frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll shows the female "
+         "gump\n",
          "wendrak-cli: note: 2 wearable items checked, 2 with a broken link\n"
-         "wendrak-cli: note: no male gump: 1\nwendrak-cli: note: no female gump: 1\n"
+         "wendrak-cli: note: no animation: 1\n"
+         "wendrak-cli: note: no male gump: 1\n"
+         "wendrak-cli: note: no female gump: 1\n"
          "wendrak-cli: note: the female paperdoll shows the male gump: 1\n"
          "wendrak-cli: note: the male paperdoll shows the female gump: 1\n",
          0},
@@ -945,6 +951,12 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          "",
          "wendrak-cli: audit takes no IDs: it looks at every wearable item (see wendrak-cli --help)\n",
          2},
+        {{"free", "-c", Utf8(dir), "--from", "268", "--to", "26B"},
+         "",
+         "0x269        1 free\n"
+         "1 free from 0x268 to 0x26B\n",
+         "",
+         0},
         {{"item", "-c", Utf8(s_noArt), "5"},
          "",
          "",
