@@ -171,9 +171,12 @@ MobTypes ReadMobTypes(ByteSource& source, const std::string& fileName) {
             {fileName, Grouped(problems - kMaxProblems) + " more lines with problems", worstUnkept});
     }
 
-    // The later line of a body counts: sorted by ID, then the last of each.
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const MobTypeLine& a, const MobTypeLine& b) { return a.id < b.id; });
+    // The later line of a body counts: sorted by ID and line, then the last
+    // of each. (The line numbers keep the order a stable sort would, without
+    // the temporary buffer one asks for.)
+    std::sort(lines.begin(), lines.end(), [](const MobTypeLine& a, const MobTypeLine& b) {
+        return a.id != b.id ? a.id < b.id : a.line < b.line;
+    });
     uint64_t repeats = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i + 1 < lines.size() && lines[i + 1].id == lines[i].id) {
