@@ -193,13 +193,15 @@ void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps, uin
     uop.Finish(kArtSize);
 }
 
-// A few hundred wearables naming animations, some of them more than once.
+// A few thousand wearables naming animations, some of them more than once,
+// with their layers and names.
 std::string MakeTileData(Random& random) {
     std::vector<TestItem> items;
-    for (uint32_t i = 0; i < 400; ++i) {
+    for (uint32_t i = 0; i < 4000; ++i) {
         const uint32_t index = 0x1500 + random.Below(0x10000 - 0x1500);
         const auto anim = static_cast<uint16_t>(0x190 + random.Below(0x1600 - 0x190));
-        items.push_back({index, kWearableFlag | 0x1, anim});
+        items.push_back({index, kWearableFlag | 0x1, anim, static_cast<uint8_t>(1 + random.Below(24)),
+                         "item " + std::to_string(i)});
     }
     return WriteTileData(true, kStaticGroups, items);
 }

@@ -163,6 +163,32 @@ for kind in mul uop; do
     memory+=("gump of 10,000 IDs, ${kind^^}:$(max_rss_kib "${gump_cmd[@]}")")
 done
 
+# A whole client's wearables: audit reads each index and table once (the
+# gump index, tiledata, the anim indexes, the AnimationFrame tables and the
+# definition files), and each gump's size header at most once; item takes
+# 10,000 of them one by one.
+frame_table_bytes() {  # the table bytes of an AnimationFrame file, as above
+    local files per blocks
+    files=$(u32 "$1" 24)
+    per=$(u32 "$1" 20)
+    blocks=$(((files + per - 1) / per))
+    echo $((blocks * 12 + files * 34))
+}
+frames_bytes=0
+for f in "$mul"/AnimationFrame*.uop; do frames_bytes=$((frames_bytes + $(frame_table_bytes "$f"))); done
+head -c "$frames_bytes" /dev/zero >"$tmp/frame-tables.bin"
+audit_cmd=("$cli" audit --client "$mul" -f csv)
+item_cmd=("$cli" item --client "$mul" -f csv 1500-3C0F)
+"${audit_cmd[@]}" >/dev/null && "${item_cmd[@]}" >/dev/null || {
+    echo "bench: wendrak-cli failed on the whole client" >&2
+    exit 1
+}
+ref_audit=$(median_us cat_files "$mul/gumpidx.mul" "$mul/tiledata.mul" "$mul"/anim*.idx "$mul/mobtypes.txt" \
+    "$mul/gump.def" "$tmp/frame-tables.bin")
+time_row "audit of a whole client, MUL" "$(median_us "${audit_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
+time_row "item of 10,000 IDs, MUL" "$(median_us "${item_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
+memory+=("audit of a whole client:$(max_rss_kib "${audit_cmd[@]}")")
+
 # Current clients compress every gump (zlib, then the transform): the same
 # command beside a floor that only inflates the same entries.
 uop3=$client/uop3

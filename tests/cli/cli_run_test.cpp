@@ -673,11 +673,12 @@ TEST_F(Clients, AsTheClientReadsItsFiles) {
     Check({
         {{"gump", "-c", patched, "-f", "csv", "268", "2BC", "3A5"},
          "",
-         header + "0x268,616,0xC5B8,50616,0xECC8,60616,20x30,20x31,0xC5B8,50616,0xECC8,60616,,\n"
-                  "0x2BC,700,0xC60C,50700,0xED1C,60700,no size,missing,,,,,,the male paperdoll shows nothing; "
-                  "the female paperdoll shows nothing\n"
-                  "0x3A5,933,0xC6F5,50933,0xEE05,60933,missing,missing,0xC5CF,50639,0xC5CF,50639,,the male "
-                  "paperdoll shows gump.def's replacement; the female paperdoll shows the male gump\n",
+         header +
+             "0x268,616,0xC5B8,50616,0xECC8,60616,20x30,20x31,0xC5B8,50616,0xECC8,60616,,\n"
+             "0x2BC,700,0xC60C,50700,0xED1C,60700,no size,missing,,,,,,the male paperdoll shows nothing; "
+             "the female paperdoll shows nothing\n"
+             "0x3A5,933,0xC6F5,50933,0xEE05,60933,missing,missing,0xC5CF,50639,0xC5CF,50639,,the male "
+             "paperdoll shows gump.def's replacement; the female paperdoll shows the male gump\n",
          "wendrak-cli: note: gumpidx.mul: gump 0xC60C: its record points at data but gives no size (0 x 5), "
          "so clients draw nothing for it\n",
          0},
@@ -963,6 +964,58 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n"
          "wendrak-cli: item needs the client's tiledata.mul, which it does not have\n",
          1},
+    });
+}
+
+// Where the client takes a body's frames from: anim.mul, the file that
+// bodyconv.def names, or the UOP files where mobtypes.txt says so; free
+// offers none of them, nor what only a definition names.
+TEST_F(Clients, EachBodyFromWhereTheClientTakesItsFrames) {
+    const std::filesystem::path dir = s_root / "animations";
+    std::filesystem::create_directories(dir);
+    testing::WriteFile(dir / "gumpidx.mul", testing::WriteMul({}, 0xFFFF).index);
+    testing::WriteFile(dir / "gumpart.mul", "");
+    auto writeAnims = [&](AnimFile file, std::span<const testing::TestAnimAction> actions) {
+        const testing::AnimMulFiles anim =
+            testing::WriteAnimIndex(file, actions, testing::AnimRecordsFor(file, actions));
+        testing::WriteFile(dir / AnimIndexName(file), anim.index);
+        testing::WriteFile(dir / AnimDataName(file), std::string(static_cast<size_t>(anim.mulSize), '\0'));
+    };
+    const testing::TestAnimAction inAnim[] = {{0x26A, 0, 0x1F}, {0x26A, 1, 0x1F}};
+    const testing::TestAnimAction inAnim3[] = {{768, 2, 0x01}};
+    writeAnims(AnimFile::Anim, inAnim);
+    writeAnims(AnimFile::Anim3, inAnim3);
+    // Body 0x26C is anim3.mul's 768; 0x270 is named, but by nothing there.
+    testing::WriteFile(dir / "Bodyconv.def",
+                       "# body anim2 anim3 anim4 anim5\r\n620\t-1\t768\t-1\t-1\r\n624 -1 -1 9 -1\r\n");
+    testing::WriteFile(dir / "mobtypes.txt", "622\tEQUIPMENT\t10000\t# in the UOP files\n");
+    const testing::TestAnimAction inUop[] = {{622, 0}, {622, 1}, {622, 7}};
+    testing::WriteFile(dir / "AnimationFrame1.uop", testing::WriteAnimFrameUop(inUop, 2));
+    Check({
+        {{"gump", "-c", Utf8(dir), "-f", "csv", "26A", "26C", "26E", "270"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_hex,"
+         "male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x26A,618,0xC5BA,50618,0xECCA,60618,missing,missing,,,,,anim.mul,the male paperdoll shows nothing; "
+         "the "
+         "female paperdoll shows nothing\n"
+         "0x26C,620,0xC5BC,50620,0xECCC,60620,missing,missing,,,,,anim3.mul,the male paperdoll shows "
+         "nothing; "
+         "the female paperdoll shows nothing\n"
+         "0x26E,622,0xC5BE,50622,0xECCE,60622,missing,missing,,,,,AnimationFrame1.uop,the male paperdoll "
+         "shows "
+         "nothing; the female paperdoll shows nothing\n"
+         "0x270,624,0xC5C0,50624,0xECD0,60624,missing,missing,,,,,,the male paperdoll shows nothing; the "
+         "female "
+         "paperdoll shows nothing\n",
+         "",
+         0},
+        {{"free", "-c", Utf8(dir), "--from", "26A", "--to", "271"},
+         "",
+         "0x26B        1 free\n0x26D        1 free\n0x26F        1 free\n0x271        1 free\n"
+         "4 free from 0x26A to 0x271 (no tiledata.mul: the items' animations are not checked)\n",
+         "",
+         0},
     });
 }
 
