@@ -130,6 +130,20 @@ gump_d() { "$cli" gump -d <"$tmp/ids.txt"; }
 gump_d_csv() { "$cli" gump -d -f csv <"$tmp/ids.txt"; }
 awk_ref() { awk '{ print $1 + 50000 }' "$tmp/ids.txt"; }
 
+# What every command with a client reads besides: the anim indexes, the
+# AnimationFrame files' tables and the definition files.
+frame_table_bytes() {  # the table bytes of an AnimationFrame file, as above
+    local files per blocks
+    files=$(u32 "$1" 24)
+    per=$(u32 "$1" 20)
+    blocks=$(((files + per - 1) / per))
+    echo $((blocks * 12 + files * 34))
+}
+frames_bytes=0
+for f in "$mul"/AnimationFrame*.uop; do frames_bytes=$((frames_bytes + $(frame_table_bytes "$f"))); done
+head -c "$frames_bytes" /dev/zero >"$tmp/frame-tables.bin"
+animation_files=("$mul"/anim*.idx "$mul/mobtypes.txt" "$tmp/frame-tables.bin")
+
 # free reads the gump index and tiledata; gump reads the index (and, from a
 # UOP, the 8-byte size headers of the gumps it shows) but no tiledata.
 declare -A index_files=([mul]="$mul/gumpidx.mul" [uop]="$tmp/uop-tables.bin")
@@ -142,10 +156,10 @@ for kind in mul uop; do
         echo "bench: wendrak-cli failed on the $kind client" >&2
         exit 1
     }
-    ref_free=$(median_us cat_files "${index_files[$kind]}" "$dir/tiledata.mul")
+    ref_free=$(median_us cat_files "${index_files[$kind]}" "$dir/tiledata.mul" "${animation_files[@]}")
     time_row "free 0-0xFFFF, ${kind^^}" "$(median_us "${free_cmd[@]}")" "$ref_free" 3 "within 3 x cat"
     if [ "$kind" = mul ]; then
-        ref_gump=$(median_us cat_files "${index_files[$kind]}")
+        ref_gump=$(median_us cat_files "${index_files[$kind]}" "${animation_files[@]}" "$dir/gump.def")
         time_row "gump of 10,000 IDs, MUL" "$(median_us "${gump_cmd[@]}")" "$ref_gump" 3 "within 3 x cat"
     else
         # The size headers are data the command must read too, one read each:
@@ -167,24 +181,13 @@ done
 # gump index, tiledata, the anim indexes, the AnimationFrame tables and the
 # definition files), and each gump's size header at most once; item takes
 # 10,000 of them one by one.
-frame_table_bytes() {  # the table bytes of an AnimationFrame file, as above
-    local files per blocks
-    files=$(u32 "$1" 24)
-    per=$(u32 "$1" 20)
-    blocks=$(((files + per - 1) / per))
-    echo $((blocks * 12 + files * 34))
-}
-frames_bytes=0
-for f in "$mul"/AnimationFrame*.uop; do frames_bytes=$((frames_bytes + $(frame_table_bytes "$f"))); done
-head -c "$frames_bytes" /dev/zero >"$tmp/frame-tables.bin"
 audit_cmd=("$cli" audit --client "$mul" -f csv)
 item_cmd=("$cli" item --client "$mul" -f csv 1500-3C0F)
 "${audit_cmd[@]}" >/dev/null && "${item_cmd[@]}" >/dev/null || {
     echo "bench: wendrak-cli failed on the whole client" >&2
     exit 1
 }
-ref_audit=$(median_us cat_files "$mul/gumpidx.mul" "$mul/tiledata.mul" "$mul"/anim*.idx "$mul/mobtypes.txt" \
-    "$mul/gump.def" "$tmp/frame-tables.bin")
+ref_audit=$(median_us cat_files "$mul/gumpidx.mul" "$mul/tiledata.mul" "${animation_files[@]}" "$mul/gump.def")
 time_row "audit of a whole client, MUL" "$(median_us "${audit_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 time_row "item of 10,000 IDs, MUL" "$(median_us "${item_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 memory+=("audit of a whole client:$(max_rss_kib "${audit_cmd[@]}")")

@@ -124,13 +124,15 @@ Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
         }
     }
     if (!c.client->Index().HasSlot(female.own) || !c.client->Index().HasSlot(male.own)) mark(Broken::NoSlot);
+    // A gump that gump.def fills is a link mended: the note stays, the
+    // count does not.
     if (!Drawn(chain.male.state)) {
         notes.Add("no male gump");
-        mark(Broken::NoMaleGump);
+        if (!c.client->FillOf(male.own)) mark(Broken::NoMaleGump);
     }
     if (!Drawn(chain.female.state)) {
         notes.Add("no female gump");
-        mark(Broken::NoFemaleGump);
+        if (!c.client->FillOf(female.own)) mark(Broken::NoFemaleGump);
     }
     if (chain.male.state == GumpState::Present && !Drawn(chain.female.state) && female.own <= kLastGumpSlot &&
         !c.client->FillOf(female.own)) {
