@@ -55,6 +55,7 @@ int Run(const Environment& env) {
     Context context{o, env.in, client ? &*client : nullptr, out, diag};
     command.run(context);
     out.Flush();
+    if (client) diag.Report(client->TakeLaterProblems());
     if (out.Failed()) diag.Error(kWriteError);
     return diag.ExitStatus();
 }

@@ -111,17 +111,9 @@ bool Client::Open(const std::string& dir, Reads reads, ProblemList& problems) {
 
 void Client::ReadAnimations(const Folder& folder, ProblemList& problems) {
     for (AnimFile kind : kAnimFiles) {
-        std::string name;
-        std::unique_ptr<File> index = OpenFound(folder, AnimIndexName(kind), problems, &name);
-        if (!index) continue;
-        std::optional<uint64_t> mulSize;
-        std::string mulName = AnimDataName(kind);
-        if (const auto mul = folder.Find(AnimDataName(kind))) {
-            mulName = FileNameOf(*mul);
-            mulSize = RegularFileSize(*mul);
-        }
-        m_animIndex[static_cast<size_t>(kind)] = ReadAnimIndex(*index, kind, name, mulSize, mulName);
-        Append(problems, m_animIndex[static_cast<size_t>(kind)]->Problems());
+        const size_t k = static_cast<size_t>(kind);
+        if (const auto index = folder.Find(AnimIndexName(kind))) m_animIndexPath[k] = *index;
+        if (const auto mul = folder.Find(AnimDataName(kind))) m_animMulPath[k] = *mul;
     }
     std::string name;
     if (auto file = OpenFound(folder, "bodyconv.def", problems, &name)) {
@@ -157,6 +149,28 @@ void Client::ReadAnimations(const Folder& folder, ProblemList& problems) {
     }
 }
 
+const AnimIndex* Client::AnimIndexOf(AnimFile kind) const {
+    const size_t k = static_cast<size_t>(kind);
+    if (!m_animRead[k] && !m_animIndexPath[k].empty()) {
+        m_animRead[k] = true;
+        std::string error;
+        if (std::unique_ptr<File> index = File::Open(m_animIndexPath[k], error)) {
+            std::optional<uint64_t> mulSize;
+            std::string mulName = AnimDataName(kind);
+            if (!m_animMulPath[k].empty()) {
+                mulName = FileNameOf(m_animMulPath[k]);
+                mulSize = RegularFileSize(m_animMulPath[k]);
+            }
+            m_animIndex[k] =
+                ReadAnimIndex(*index, kind, std::string(FileNameOf(m_animIndexPath[k])), mulSize, mulName);
+            Append(m_later, m_animIndex[k]->Problems());
+        } else {
+            m_later.push_back({std::string(FileNameOf(m_animIndexPath[k])), error});
+        }
+    }
+    return m_animIndex[k] ? &*m_animIndex[k] : nullptr;
+}
+
 AnimationRoute Client::AnimationOf(uint32_t body) const {
     AnimationRoute route;
     if (const MobTypeLine* mob = m_mobTypes.Lookup(body); mob && (mob->flags & kMobUopFrames)) {
@@ -171,20 +185,21 @@ AnimationRoute Client::AnimationOf(uint32_t body) const {
     if (const BodyConvLine* line = m_bodyConv.LineOf(body)) {
         AnimFiles present;
         for (int file = kFirstConvAnimFile; file <= kLastConvAnimFile; ++file) {
-            if (file - 1 < static_cast<int>(std::size(kAnimFiles)) && m_animIndex[file - 1])
+            if (file - 1 < static_cast<int>(std::size(kAnimFiles)) && !m_animIndexPath[file - 1].empty()) {
                 present.With(file);
+            }
         }
         if (const auto r = RouteOf(*line, present)) {
-            const AnimIndex& index = *m_animIndex[static_cast<size_t>(r->file - 1)];
-            const uint32_t actions = index.ActionsWithFrames(r->body);
+            const AnimIndex* index = AnimIndexOf(kAnimFiles[r->file - 1]);
+            const uint32_t actions = index ? index->ActionsWithFrames(r->body) : 0;
             std::string note = "bodyconv.def line " + std::to_string(line->line) + " takes its frames from " +
                                AnimDataName(kAnimFiles[r->file - 1]) + " as body " + std::to_string(r->body);
             if (actions > 0) return {AnimDataName(kAnimFiles[r->file - 1]), r->body, actions, note};
             route.note = note + ", which has none";
         }
     }
-    if (m_animIndex[0]) {
-        const uint32_t actions = m_animIndex[0]->ActionsWithFrames(body);
+    if (const AnimIndex* index = AnimIndexOf(AnimFile::Anim)) {
+        const uint32_t actions = index->ActionsWithFrames(body);
         if (actions > 0) return {AnimDataName(AnimFile::Anim), body, actions, route.note};
     }
     return route;
@@ -193,7 +208,8 @@ AnimationRoute Client::AnimationOf(uint32_t body) const {
 bool Client::AnimationTaken(uint32_t body) const {
     if (m_mobTypes.Lookup(body) || m_bodyConv.LineOf(body) || m_frames.ActionsWithFrames(body) > 0)
         return true;
-    for (const auto& index : m_animIndex) {
+    for (AnimFile kind : kAnimFiles) {
+        const AnimIndex* index = AnimIndexOf(kind);
         if (index && index->ActionsWithFrames(body) > 0) return true;
     }
     return false;

@@ -67,6 +67,10 @@ public:
     // or AnimationFrame file, a bodyconv.def line or a mobtypes.txt line.
     // Such an ID is taken, whatever a tool that reads anim.mul alone says.
     bool AnimationTaken(uint32_t body) const;
+
+    // The problems of the files read only once a command needed them (the
+    // anim indexes): told after the command's answers.
+    ProblemList TakeLaterProblems() { return std::move(m_later); }
     const TileData* Tiles() const { return m_tiles ? &*m_tiles : nullptr; }
     TileDataState TilesState() const { return m_tilesState; }
     const std::string& GumpDefName() const { return m_defName; }
@@ -95,7 +99,14 @@ private:
     GumpIndex m_index;
     GumpDef m_def;
     EquipConv m_conv;
-    std::optional<AnimIndex> m_animIndex[std::size(kAnimFiles)];
+    // The anim indexes are read when a route first needs them: most clients
+    // route few bodies through anim2 to anim5, and anim5.idx alone is 12 MB.
+    const AnimIndex* AnimIndexOf(AnimFile file) const;
+    std::string m_animIndexPath[std::size(kAnimFiles)];
+    std::string m_animMulPath[std::size(kAnimFiles)];
+    mutable std::optional<AnimIndex> m_animIndex[std::size(kAnimFiles)];
+    mutable bool m_animRead[std::size(kAnimFiles)] = {};
+    mutable ProblemList m_later;
     BodyConv m_bodyConv;
     MobTypes m_mobTypes;
     AnimFrames m_frames;

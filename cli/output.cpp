@@ -106,13 +106,29 @@ bool RecordWriter::NeedsQuotes(const NoteList& notes) {
     return false;
 }
 
+// Writes text in runs between the characters that `special` picks, each of
+// which `escape` writes: a run at a time, not a character at a time.
+template <typename Special, typename Escape>
+void PutEscaped(Output& out, std::string_view text, Special special, Escape escape) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!special(text[i])) continue;
+        out.Put(text.substr(run, i - run));
+        escape(text[i]);
+        run = i + 1;
+    }
+    out.Put(text.substr(run));
+}
+
 void RecordWriter::Quote(std::string_view text) {
     switch (m_format) {
         case Format::Table:
             m_out.Put(text);
             break;
         case Format::Tsv:
-            for (char c : text) m_out.Put((c == '\t' || c == '\n' || c == '\r') ? ' ' : c);
+            PutEscaped(
+                m_out, text, [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
+                [&](char) { m_out.Put(' '); });
             break;
         case Format::Csv:
             if (!NeedsQuotes(text)) {
@@ -120,27 +136,26 @@ void RecordWriter::Quote(std::string_view text) {
                 break;
             }
             m_out.Put('"');
-            for (char c : text) {
-                if (c == '"') m_out.Put('"');
-                m_out.Put(c);
-            }
+            PutEscaped(
+                m_out, text, [](char c) { return c == '"'; }, [&](char) { m_out.Put("\"\""); });
             m_out.Put('"');
             break;
         case Format::Json:
             m_out.Put('"');
-            for (char c : text) {
-                if (c == '"' || c == '\\') {
-                    m_out.Put('\\');
-                    m_out.Put(c);
-                } else if (static_cast<unsigned char>(c) < 0x20) {
+            PutEscaped(
+                m_out, text,
+                [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; },
+                [&](char c) {
+                    if (c == '"' || c == '\\') {
+                        m_out.Put('\\');
+                        m_out.Put(c);
+                        return;
+                    }
                     static const char kDigits[] = "0123456789abcdef";
                     m_out.Put("\\u00");
                     m_out.Put(kDigits[(c >> 4) & 15]);
                     m_out.Put(kDigits[c & 15]);
-                } else {
-                    m_out.Put(c);
-                }
-            }
+                });
             m_out.Put('"');
             break;
     }

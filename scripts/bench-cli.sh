@@ -84,11 +84,11 @@ now_us() { local t=${EPOCHREALTIME//[.,]/}; echo "$((10#$t))"; }
 # Median wall time in microseconds of running "$@" (stdout to /dev/null),
 # after one untimed run that warms the page cache.
 median_us() {
-    "$@" >/dev/null
+    "$@" >/dev/null 2>&1
     local times=() i start
     for ((i = 0; i < runs; i++)); do
         start=$(now_us)
-        "$@" >/dev/null
+        "$@" >/dev/null 2>&1
         times+=($(($(now_us) - start)))
     done
     printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
@@ -97,7 +97,7 @@ median_us() {
 # Peak resident memory in KiB of running "$@", with standard input from
 # $stdin (a command, not a shell function: time runs it).
 max_rss_kib() {
-    /usr/bin/time -f %M -o "$tmp/rss" "$@" <"${stdin:-/dev/null}" >/dev/null
+    /usr/bin/time -f %M -o "$tmp/rss" "$@" <"${stdin:-/dev/null}" >/dev/null 2>&1
     tail -n 1 "$tmp/rss"
 }
 
@@ -177,17 +177,20 @@ for kind in mul uop; do
     memory+=("gump of 10,000 IDs, ${kind^^}:$(max_rss_kib "${gump_cmd[@]}")")
 done
 
-# A whole client's wearables: audit reads each index and table once (the
-# gump index, tiledata, the anim indexes, the AnimationFrame tables and the
-# definition files), and each gump's size header at most once; item takes
-# 10,000 of them one by one.
+# A whole client's wearables: audit reads each index and table it needs
+# once (the gump index, tiledata, the anim indexes its routes go to, the
+# AnimationFrame tables and the definition files), and each gump's size
+# header at most once; item takes 10,000 of them one by one.
 audit_cmd=("$cli" audit --client "$mul" -f csv)
 item_cmd=("$cli" item --client "$mul" -f csv 1500-3C0F)
-"${audit_cmd[@]}" >/dev/null && "${item_cmd[@]}" >/dev/null || {
+"${audit_cmd[@]}" >/dev/null 2>&1 && "${item_cmd[@]}" >/dev/null 2>&1 || {
     echo "bench: wendrak-cli failed on the whole client" >&2
     exit 1
 }
-ref_audit=$(median_us cat_files "$mul/gumpidx.mul" "$mul/tiledata.mul" "${animation_files[@]}" "$mul/gump.def")
+# A route to anim2.mul ... anim5.mul comes from bodyconv.def, which this
+# client has none of: audit reads anim.idx of the anim indexes.
+ref_audit=$(median_us cat_files "$mul/gumpidx.mul" "$mul/tiledata.mul" "$mul/anim.idx" "$mul/mobtypes.txt" \
+    "$tmp/frame-tables.bin" "$mul/gump.def")
 time_row "audit of a whole client, MUL" "$(median_us "${audit_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 time_row "item of 10,000 IDs, MUL" "$(median_us "${item_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 memory+=("audit of a whole client:$(max_rss_kib "${audit_cmd[@]}")")
