@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "files.h"
@@ -102,11 +103,13 @@ private:
     // The anim indexes are read when a route first needs them: most clients
     // route few bodies through anim2 to anim5, and anim5.idx alone is 12 MB.
     const AnimIndex* AnimIndexOf(AnimFile file) const;
+    AnimationRoute FindAnimation(uint32_t body) const;
     std::string m_animIndexPath[std::size(kAnimFiles)];
     std::string m_animMulPath[std::size(kAnimFiles)];
     mutable std::optional<AnimIndex> m_animIndex[std::size(kAnimFiles)];
     mutable bool m_animRead[std::size(kAnimFiles)] = {};
     mutable ProblemList m_later;
+    mutable std::unordered_map<uint32_t, AnimationRoute> m_routes;  // by body, as asked for
     BodyConv m_bodyConv;
     MobTypes m_mobTypes;
     AnimFrames m_frames;

@@ -85,11 +85,14 @@ void RunFree(Context& c) {
         const uint64_t male = anim + kMaleOffset, female = anim + kFemaleOffset;
         if (female > kLastGumpSlot) return false;
         if (tiles && tiles->wornAnims.test(static_cast<size_t>(anim))) return false;
+        if (index.Occupied(static_cast<uint32_t>(male)) || index.Occupied(static_cast<uint32_t>(female))) {
+            return false;
+        }
         // Frames in any anim file, or a definition that names the body: a
         // tool that reads anim.mul alone would offer it, and users would
-        // overwrite what the client shows.
-        if (c.client->AnimationTaken(static_cast<uint32_t>(anim))) return false;
-        return !index.Occupied(static_cast<uint32_t>(male)) && !index.Occupied(static_cast<uint32_t>(female));
+        // overwrite what the client shows. Asked last: it looks up every
+        // action's name in the UOP files.
+        return !c.client->AnimationTaken(static_cast<uint32_t>(anim));
     };
     RecordWriter w(c.out, o.format, o.style, kColumns);
     const bool table = o.format == Format::Table;
