@@ -47,17 +47,7 @@ BodyConv ReadBodyConv(ByteSource& source, const std::string& fileName) {
     BodyConv conv;
     DefProblems problems(fileName, conv.m_problems);
     DefLines lines(source);
-    while (lines.Next()) {
-        if (lines.TooLong()) {
-            problems.Add(lines.Number(), "longer than " + Grouped(kMaxDefLine) + " characters");
-            continue;
-        }
-        std::string_view text = lines.Text();
-        text = text.substr(0, text.find('#'));
-        SkipDefBlanks(text);
-        // Shipped files carry quoted lines of prose among the definitions;
-        // the client passes over them, so they are comments.
-        if (text.empty() || text.front() == '"') continue;
+    for (std::string_view text; NextDefinition(lines, problems, text);) {
         BodyConvLine line{};
         line.line = lines.Number();
         const std::string what = ParseLine(text, line);

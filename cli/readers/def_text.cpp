@@ -77,4 +77,18 @@ bool ReadDefNumber(std::string_view& s, int64_t& value) {
     return true;
 }
 
+bool NextDefinition(DefLines& lines, DefProblems& problems, std::string_view& text) {
+    while (lines.Next()) {
+        if (lines.TooLong()) {
+            problems.Add(lines.Number(), "longer than " + Grouped(kMaxDefLine) + " characters");
+            continue;
+        }
+        text = lines.Text();
+        text = text.substr(0, text.find('#'));
+        SkipDefBlanks(text);
+        if (!text.empty() && text.front() != '"') return true;
+    }
+    return false;
+}
+
 }  // namespace wendrak::cli

@@ -86,4 +86,10 @@ inline void SkipDefBlanks(std::string_view& s) {
 // stops at 2^40, past any column's range. False when there are no digits.
 bool ReadDefNumber(std::string_view& s, int64_t& value);
 
+// The next line that holds a definition in bodyconv.def or equipconv.def:
+// its "#" comment and blanks taken off, and the quoted lines of prose that
+// shipped files carry passed over (the client passes over them too); a line
+// too long is reported and passed over. False at the end.
+bool NextDefinition(DefLines& lines, DefProblems& problems, std::string_view& text);
+
 }  // namespace wendrak::cli
