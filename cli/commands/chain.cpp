@@ -115,6 +115,11 @@ Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
         const AnimationRoute route = c.client->AnimationOf(p->drawn);
         if (p == &male) chain.animation = route;
         if (!route.note.empty()) notes.Add(route.note);
+        // item answers for one item in full: where its frames are, and how many.
+        if (!route.file.empty() && c.options.command == Command::Item) {
+            notes.Add("its frames: " + Grouped(route.actions) + (route.actions == 1 ? " action" : " actions") +
+                      " of body " + Hex(route.body) + " in " + route.file);
+        }
         if (route.file.empty()) {
             notes.Add("no animation: no anim file has frames for " + Hex(p->drawn) + ", so it is invisible " +
                       (male.drawn == female.drawn ? "when worn"

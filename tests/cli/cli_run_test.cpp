@@ -899,7 +899,8 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          "",
          "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
          "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
-         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,anim.mul,no female gump; "
+         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,anim.mul,its frames: 2 actions "
+         "of body 0x26A in anim.mul; no female gump; "
          "a gump.def line would show the male art on the female paperdoll (see gumpdef); the female "
          "paperdoll shows the male gump\n"
          "0x6,6,chair,,0,0x26F,623,,,,,,,,not wearable: without the Wearable flag no paperdoll or body shows "
