@@ -45,6 +45,9 @@ int Run(const Environment& env) {
         const bool items = free || o.command == Command::Item || o.command == Command::Audit;
         const bool usable = client->Open(*o.client,
                                          {.tileData = items,
+                                          .items = o.command == Command::Item    ? ItemsKept::All
+                                                   : o.command == Command::Audit ? ItemsKept::Wearables
+                                                                                 : ItemsKept::None,
                                           .gumpDef = !free,
                                           .equipConv = items && !free,
                                           .animations = o.command != Command::GumpDef},

@@ -97,8 +97,9 @@ bool Client::Open(const std::string& dir, Reads reads, ProblemList& problems) {
         m_tilesState = TileDataState::Unusable;
         std::string name;
         if (auto file = OpenFound(folder, "tiledata.mul", problems, &name)) {
-            TileData data = verdata ? ReadTileData(*file, name, verdata->tiledata, m_verdataFile.get())
-                                    : ReadTileData(*file, name);
+            TileData data =
+                verdata ? ReadTileData(*file, name, verdata->tiledata, m_verdataFile.get(), reads.items)
+                        : ReadTileData(*file, name, {}, nullptr, reads.items);
             Append(problems, data.problems);
             if (data.problems.empty()) {
                 m_tiles = std::move(data);

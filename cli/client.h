@@ -47,6 +47,7 @@ class Client {
 public:
     struct Reads {
         bool tileData = false;
+        ItemsKept items = ItemsKept::None;
         bool gumpDef = true;
         bool equipConv = false;
         bool animations = false;  // the anim files, bodyconv.def, mobtypes.txt

@@ -12,11 +12,10 @@ void RunAudit(Context& c) {
     NoteList notes;
     uint64_t checked = 0, broken = 0;
     uint64_t counts[std::size(kBrokenKinds)] = {};
-    for (uint32_t id = 0; id < tiles->records.size() && Writing(c); ++id) {
-        if (!tiles->records[id].Wearable()) continue;
+    for (size_t i = 0; i < tiles->wearables.size() && Writing(c); ++i) {
         ++checked;
         notes.Clear();
-        const ItemRow row = EvaluateItem(c, *tiles, id, notes);
+        const ItemRow row = EvaluateItem(c, tiles->wearableIds[i], tiles->wearables[i], notes);
         if (row.chain.broken == 0) continue;
         ++broken;
         for (size_t k = 0; k < std::size(kBrokenKinds); ++k) {

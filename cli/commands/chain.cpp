@@ -53,12 +53,18 @@ ItemRow EvaluateItem(Context& c, const TileData& tiles, uint32_t id, NoteList& n
                       : "no such item: tiledata.mul holds items 0 to " + Hex(tiles.records.size() - 1));
         return row;
     }
-    row.item = &tiles.records[id];
-    if (!row.item->Wearable()) {
+    return EvaluateItem(c, id, tiles.records[id], notes);
+}
+
+ItemRow EvaluateItem(Context& c, uint32_t id, const ItemRecord& item, NoteList& notes) {
+    ItemRow row;
+    row.id = id;
+    row.item = &item;
+    if (!item.Wearable()) {
         notes.Add("not wearable: without the Wearable flag no paperdoll or body shows it");
         return row;
     }
-    row.chain = FollowChain(c, row.item->anim, notes);
+    row.chain = FollowChain(c, item.anim, notes);
     return row;
 }
 
@@ -117,8 +123,9 @@ Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
         if (!route.note.empty()) notes.Add(route.note);
         // item answers for one item in full: where its frames are, and how many.
         if (!route.file.empty() && c.options.command == Command::Item) {
-            notes.Add("its frames: " + Grouped(route.actions) + (route.actions == 1 ? " action" : " actions") +
-                      " of body " + Hex(route.body) + " in " + route.file);
+            notes.Add("its frames: " + Grouped(route.actions) +
+                      (route.actions == 1 ? " action" : " actions") + " of body " + Hex(route.body) + " in " +
+                      route.file);
         }
         if (route.file.empty()) {
             notes.Add("no animation: no anim file has frames for " + Hex(p->drawn) + ", so it is invisible " +

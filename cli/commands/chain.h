@@ -47,6 +47,8 @@ struct ItemRow {
     Chain chain;
 };
 ItemRow EvaluateItem(Context& c, const TileData& tiles, uint32_t id, NoteList& notes);
+// The same for a record at hand (audit's wearables).
+ItemRow EvaluateItem(Context& c, uint32_t id, const ItemRecord& item, NoteList& notes);
 
 inline constexpr Column kItemColumns[] = {{"item", "ITEM", Cell::Id},
                                           {"name", "NAME", Cell::Text},

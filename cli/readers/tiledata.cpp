@@ -69,13 +69,15 @@ TileDataLayout TileDataLayoutOf(uint64_t size) {
 }
 
 TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span<const VerdataPatch> patches,
-                      ByteSource* verdata) {
+                      ByteSource* verdata, ItemsKept kept) {
     TileData data;
     const uint64_t size = source.Size();
     auto fail = [&](std::string what) {
         data.problems.push_back({fileName, std::move(what), Level::Error});
         data.wornAnims.reset();
         data.records.clear();
+        data.wearables.clear();
+        data.wearableIds.clear();
         data.items = data.patchedGroups = 0;
         return data;
     };
@@ -95,7 +97,7 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span
     const Layout& layout = LayoutFor(data.layout);
     // Item IDs are 16 bits: groups past them hold no item a client can name.
     const uint64_t groups = std::min<uint64_t>(layout.Groups(size), 65536 / 32);
-    data.records.resize(static_cast<size_t>(groups * 32));
+    if (kept == ItemsKept::All) data.records.resize(static_cast<size_t>(groups * 32));
     // The last patch of a group wins, as the client applies them in order.
     std::map<uint64_t, const VerdataPatch*> replaced;
     for (const VerdataPatch& p : patches) {
@@ -126,12 +128,20 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span
                 const unsigned char* entry = group + 4 + i * layout.staticEntry;
                 // Flags, weight, quality, a word, a byte, the quantity, the
                 // animation, five bytes, the name.
-                ItemRecord& item = data.records[static_cast<size_t>((first + g) * 32 + i)];
+                ItemRecord item;
                 item.flags = layout.flagsSize == 8 ? LoadU64(entry) : LoadU32(entry);
                 item.quality = entry[layout.flagsSize + 1];
                 item.anim = LoadU16(entry + layout.flagsSize + 6);
                 std::memcpy(item.name, entry + layout.flagsSize + 13, sizeof item.name);
-                if (item.Wearable()) data.wornAnims.set(item.anim);
+                const auto id = static_cast<uint32_t>((first + g) * 32 + i);
+                if (item.Wearable()) {
+                    data.wornAnims.set(item.anim);
+                    if (kept == ItemsKept::Wearables) {
+                        data.wearableIds.push_back(id);
+                        data.wearables.push_back(item);
+                    }
+                }
+                if (kept == ItemsKept::All) data.records[id] = item;
             }
             data.items += 32;
         }

@@ -43,13 +43,19 @@ struct ItemRecord {
     std::string_view Name() const;
 };
 
+// Which records a reader keeps: every item's (item asks for any), the
+// wearables' (audit), or none (free needs only the animations they name).
+enum class ItemsKept { All, Wearables, None };
+
 struct TileData {
     TileDataLayout layout = TileDataLayout::Unknown;
-    uint64_t items = 0;               // static entries read
-    std::vector<ItemRecord> records;  // by item ID, verdata's patches applied
-    uint64_t patchedGroups = 0;       // item groups that verdata.mul replaced
-    std::bitset<65536> wornAnims;     // animations named by a wearable item
-    ProblemList problems;             // an error means nothing is read
+    uint64_t items = 0;                 // static entries read
+    std::vector<ItemRecord> records;    // ItemsKept::All: by item ID, verdata's patches applied
+    std::vector<uint32_t> wearableIds;  // ItemsKept::Wearables: in ID order,
+    std::vector<ItemRecord> wearables;  // each with its record
+    uint64_t patchedGroups = 0;         // item groups that verdata.mul replaced
+    std::bitset<65536> wornAnims;       // animations named by a wearable item
+    ProblemList problems;               // an error means nothing is read
 };
 
 // The layouts a file of this size may have: Unknown when neither fits, or
@@ -60,6 +66,7 @@ TileDataLayout TileDataLayoutOf(uint64_t size);
 // patch of a whole item group's length replaces that group; others are left
 // alone.
 TileData ReadTileData(ByteSource& source, const std::string& fileName,
-                      std::span<const VerdataPatch> patches = {}, ByteSource* verdata = nullptr);
+                      std::span<const VerdataPatch> patches = {}, ByteSource* verdata = nullptr,
+                      ItemsKept kept = ItemsKept::All);
 
 }  // namespace wendrak::cli

@@ -617,6 +617,17 @@ TEST(TileData, ReadsEachItemsRecord) {
         EXPECT_EQ(data.records.at(0x1F27).anim, 0x3E9);
         EXPECT_EQ(data.records.at(0x1F26).Name(), "");
         EXPECT_FALSE(data.wornAnims.test(0x111));
+
+        // What audit and free keep: the wearables' records alone, in ID order, or none.
+        const TileData worn =
+            ReadTileData(source, "tiledata.mul", v.tiledata, &vsource, ItemsKept::Wearables);
+        EXPECT_TRUE(worn.records.empty());
+        EXPECT_EQ(worn.wearableIds, (std::vector<uint32_t>{0x1F03, 0x1F04, 0x1F27}));
+        ASSERT_EQ(worn.wearables.size(), 3u);
+        EXPECT_EQ(worn.wearables[2].Name(), "new");
+        const TileData none = ReadTileData(source, "tiledata.mul", v.tiledata, &vsource, ItemsKept::None);
+        EXPECT_TRUE(none.records.empty() && none.wearables.empty());
+        EXPECT_EQ(none.wornAnims, data.wornAnims);
     }
 }
 
