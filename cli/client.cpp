@@ -172,17 +172,19 @@ const AnimIndex* Client::AnimIndexOf(AnimFile kind) const {
     return m_animIndex[k] ? &*m_animIndex[k] : nullptr;
 }
 
-AnimationRoute Client::AnimationOf(uint32_t body) const {
+AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
+    if (countActions) return FindAnimation(body, true);
     // An audit asks for the same bodies again and again: each is worked out once.
     if (const auto it = m_routes.find(body); it != m_routes.end()) return it->second;
-    return m_routes.emplace(body, FindAnimation(body)).first->second;
+    return m_routes.emplace(body, FindAnimation(body, false)).first->second;
 }
 
-AnimationRoute Client::FindAnimation(uint32_t body) const {
+AnimationRoute Client::FindAnimation(uint32_t body, bool countActions) const {
     AnimationRoute route;
     if (const MobTypeLine* mob = m_mobTypes.Lookup(body); mob && (mob->flags & kMobUopFrames)) {
-        const UopActions uop = m_frames.Actions(body);
-        if (uop.count > 0 && uop.firstFile) {
+        const UopActions uop =
+            countActions ? m_frames.Actions(body) : UopActions{0, {}, m_frames.FirstFile(body)};
+        if (uop.firstFile) {
             return {m_frames.FileName(*uop.firstFile), body, uop.count,
                     "mobtypes.txt line " + std::to_string(mob->line) + " gives it frames in the UOP files"};
         }
@@ -213,8 +215,7 @@ AnimationRoute Client::FindAnimation(uint32_t body) const {
 }
 
 bool Client::AnimationTaken(uint32_t body) const {
-    if (m_mobTypes.Lookup(body) || m_bodyConv.LineOf(body) || m_frames.ActionsWithFrames(body) > 0)
-        return true;
+    if (m_mobTypes.Lookup(body) || m_bodyConv.LineOf(body) || m_frames.FirstFile(body)) return true;
     for (AnimFile kind : kAnimFiles) {
         const AnimIndex* index = AnimIndexOf(kind);
         if (index && index->ActionsWithFrames(body) > 0) return true;

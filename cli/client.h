@@ -32,7 +32,7 @@ namespace wendrak::cli {
 struct AnimationRoute {
     std::string file;
     uint32_t body = 0;
-    uint32_t actions = 0;
+    uint32_t actions = 0;  // counted only when asked for; else 0
     std::string note;
 };
 
@@ -64,7 +64,9 @@ public:
 
     // Where the client takes the frames of body from: UOP frames where
     // mobtypes.txt says so, else bodyconv.def's file, else anim.mul.
-    AnimationRoute AnimationOf(uint32_t body) const;
+    // Counting the actions costs a lookup of each action's name in the UOP
+    // files, so only item asks for it.
+    AnimationRoute AnimationOf(uint32_t body, bool countActions = false) const;
     // Whether anything of the client's names body: frames in any anim file
     // or AnimationFrame file, a bodyconv.def line or a mobtypes.txt line.
     // Such an ID is taken, whatever a tool that reads anim.mul alone says.
@@ -104,7 +106,7 @@ private:
     // The anim indexes are read when a route first needs them: most clients
     // route few bodies through anim2 to anim5, and anim5.idx alone is 12 MB.
     const AnimIndex* AnimIndexOf(AnimFile file) const;
-    AnimationRoute FindAnimation(uint32_t body) const;
+    AnimationRoute FindAnimation(uint32_t body, bool countActions) const;
     std::string m_animIndexPath[std::size(kAnimFiles)];
     std::string m_animMulPath[std::size(kAnimFiles)];
     mutable std::optional<AnimIndex> m_animIndex[std::size(kAnimFiles)];

@@ -118,7 +118,7 @@ Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
     // the male body's, and a note tells of either that has no frames.
     for (const Paperdoll* p : {&male, &female}) {
         if (p == &female && female.drawn == male.drawn) break;
-        const AnimationRoute route = c.client->AnimationOf(p->drawn);
+        const AnimationRoute route = c.client->AnimationOf(p->drawn, c.options.command == Command::Item);
         if (p == &male) chain.animation = route;
         if (!route.note.empty()) notes.Add(route.note);
         // item answers for one item in full: where its frames are, and how many.

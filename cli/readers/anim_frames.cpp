@@ -86,6 +86,20 @@ bool AnimFrames::Add(uint64_t hash, uint8_t file) {
     return true;
 }
 
+std::optional<size_t> AnimFrames::FirstFile(uint32_t body) const {
+    if (body > kMaxAnimBody || m_used == 0) return std::nullopt;
+    char name[kNameLength];
+    WriteName(name, body, 0);
+    for (uint32_t a = 0; a < kMaxUopActions; ++a) {
+        name[kPrefixLength + 7] = static_cast<char>('0' + a / 10);
+        name[kPrefixLength + 8] = static_cast<char>('0' + a % 10);
+        if (const std::optional<size_t> at = Find(kNames.Hash(std::string_view(name, sizeof name)))) {
+            return m_files[*at];
+        }
+    }
+    return std::nullopt;
+}
+
 UopActions AnimFrames::Actions(uint32_t body) const {
     UopActions result;
     if (body > kMaxAnimBody || m_used == 0) return result;

@@ -54,6 +54,8 @@ public:
     // Which of the body's actions 0 to 99 have an entry; where an entry is
     // in two files, the first file given counts.
     UopActions Actions(uint32_t body) const;
+    // The file of the body's lowest action, looked up no further than it.
+    std::optional<size_t> FirstFile(uint32_t body) const;
     uint32_t ActionsWithFrames(uint32_t body) const { return Actions(body).count; }
     // The file that holds the action's entry.
     std::optional<size_t> FileOf(uint32_t body, uint32_t action) const;

@@ -345,6 +345,9 @@ TEST(UopAnimFrames, FindsEachActionAndTheFileOfTheFirst) {
     EXPECT_EQ(frames.ActionsWithFrames(7), 1u);
     EXPECT_EQ(frames.ActionsWithFrames(401), 0u);
     EXPECT_EQ(frames.Actions(401).firstFile, std::nullopt);
+    // The lookup that stops at the first action finds the same file.
+    for (uint32_t body : {400u, 1255u, 7u, 401u})
+        EXPECT_EQ(frames.FirstFile(body), frames.Actions(body).firstFile) << body;
     // An entry in two files: the first file given counts.
     EXPECT_EQ(frames.FileOf(400, 5), 0u);
     EXPECT_EQ(frames.FileOf(400, 99), 1u);
