@@ -4,15 +4,11 @@
 #include <string_view>
 
 #include "anim_index.h"
+#include "def_text.h"
 #include "text.h"
 
 namespace wendrak::cli {
 namespace {
-
-// A line longer than this is no body's line.
-constexpr size_t kMaxLine = 4096;
-// Messages kept; the rest are counted.
-constexpr size_t kMaxProblems = 20;
 
 constexpr const char* kTypeNames[] = {"MONSTER", "SEA_MONSTER", "ANIMAL", "HUMAN", "EQUIPMENT"};
 
@@ -103,73 +99,33 @@ const MobTypeLine* MobTypes::Lookup(uint32_t id) const {
 MobTypes ReadMobTypes(ByteSource& source, const std::string& fileName) {
     MobTypes types;
     std::vector<MobTypeLine> lines;
-    size_t problems = 0;
-    Level worstUnkept = Level::Note;
-    auto report = [&](uint64_t lineNumber, const std::string& what, Level level) {
-        if (++problems > kMaxProblems && level == Level::Error) worstUnkept = Level::Error;
-        if (problems <= kMaxProblems) {
-            types.m_problems.push_back({fileName, "line " + std::to_string(lineNumber) + ": " + what, level});
+    DefProblems problems(fileName, types.m_problems);
+    DefLines reader(source);
+    while (reader.Next()) {
+        if (reader.TooLong()) {
+            problems.Add(reader.Number(), "longer than " + Grouped(kMaxDefLine) + " characters");
+            continue;
         }
-    };
-
-    std::string line;
-    bool tooLong = false;
-    uint64_t lineNumber = 1;
-    auto finishLine = [&] {
-        std::string_view text = line;
+        std::string_view text = reader.Text();
         text = text.substr(0, text.find('#'));
         while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
         while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-        if (tooLong) {
-            report(lineNumber, "longer than " + Grouped(kMaxLine) + " characters", Level::Error);
-        } else if (!text.empty()) {
-            MobTypeLine m;
-            std::string note;
-            const std::string what = ParseLine(text, m, note);
-            if (!what.empty()) {
-                report(lineNumber, what, Level::Error);
-            } else {
-                m.line = lineNumber;
-                lines.push_back(m);
-                if (!note.empty()) report(lineNumber, note, Level::Note);
-            }
+        if (text.empty()) continue;
+        MobTypeLine m;
+        std::string note;
+        const std::string what = ParseLine(text, m, note);
+        if (!what.empty()) {
+            problems.Add(reader.Number(), what);
+            continue;
         }
-        line.clear();
-        tooLong = false;
-        ++lineNumber;
-    };
-
-    const uint64_t size = source.Size();
-    bool afterCr = false, cut = false;
-    char chunk[65536];
-    for (uint64_t at = 0; at < size && !cut;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, size - at));
-        if (!source.ReadAt(at, chunk, n)) {
-            types.m_problems.push_back({fileName, "cannot read past byte " + Grouped(at)});
-            cut = true;
-            break;
-        }
-        at += n;
-        for (size_t i = 0; i < n; ++i) {
-            // LF, CRLF and a CR alone each end a line.
-            const bool lfAfterCr = chunk[i] == '\n' && afterCr;
-            afterCr = chunk[i] == '\r';
-            if (lfAfterCr) continue;
-            if (chunk[i] == '\n' || chunk[i] == '\r') {
-                finishLine();
-            } else if (line.size() < kMaxLine) {
-                line += chunk[i];
-            } else {
-                tooLong = true;
-            }
-        }
+        m.line = reader.Number();
+        lines.push_back(m);
+        if (!note.empty()) problems.Add(reader.Number(), note, Level::Note);
     }
-    // A line cut off by a failed read is not known whole.
-    if (!cut && (!line.empty() || tooLong)) finishLine();
-    if (problems > kMaxProblems) {
-        types.m_problems.push_back(
-            {fileName, Grouped(problems - kMaxProblems) + " more lines with problems", worstUnkept});
-    }
+    // A line cut off by a failed read is not known whole: the reader gives
+    // none of it.
+    if (reader.Failed()) problems.ReadFailed(reader.FailedAt());
+    problems.Finish("lines with problems");
 
     // The later line of a body counts: sorted by ID and line, then the last
     // of each. (The line numbers keep the order a stable sort would, without
