@@ -25,21 +25,18 @@ std::unique_ptr<File> OpenFound(const Folder& folder, std::string_view lowerName
 }  // namespace
 
 bool Client::ReadIndex(const Folder& folder, ProblemList& problems) {
-    if (const auto uop = folder.Find("gumpartlegacymul.uop")) {
-        std::string error;
-        m_indexFile = File::Open(*uop, error);
-        if (!m_indexFile) {
-            problems.push_back({std::string(FileNameOf(*uop)), error});
-            return false;
-        }
-        m_index = ReadUopGumpIndex(*m_indexFile, std::string(FileNameOf(*uop)));
-    } else if (const auto idx = folder.Find("gumpidx.mul")) {
-        std::string error;
-        m_indexFile = File::Open(*idx, error);
-        if (!m_indexFile) {
-            problems.push_back({std::string(FileNameOf(*idx)), error});
-            return false;
-        }
+    // The UOP file where there is one: a client that has it reads no MUL index.
+    const bool uop = folder.Find("gumpartlegacymul.uop").has_value();
+    if (!uop && !folder.Find("gumpidx.mul")) {
+        problems.push_back({m_dir, "holds neither gumpartLegacyMUL.uop nor gumpidx.mul"});
+        return false;
+    }
+    std::string name;
+    m_indexFile = OpenFound(folder, uop ? "gumpartlegacymul.uop" : "gumpidx.mul", problems, &name);
+    if (!m_indexFile) return false;
+    if (uop) {
+        m_index = ReadUopGumpIndex(*m_indexFile, name);
+    } else {
         std::optional<uint64_t> artSize;
         std::string artName = "gumpart.mul";
         const auto art = folder.Find("gumpart.mul");
@@ -47,11 +44,7 @@ bool Client::ReadIndex(const Folder& folder, ProblemList& problems) {
             artName = FileNameOf(*art);
             artSize = RegularFileSize(*art);
         }
-        m_index =
-            ReadMulGumpIndex(*m_indexFile, std::string(FileNameOf(*idx)), artSize, artName, art.has_value());
-    } else {
-        problems.push_back({m_dir, "holds neither gumpartLegacyMUL.uop nor gumpidx.mul"});
-        return false;
+        m_index = ReadMulGumpIndex(*m_indexFile, name, artSize, artName, art.has_value());
     }
     Append(problems, m_index.Problems());
     return m_index.Usable();

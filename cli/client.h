@@ -77,7 +77,6 @@ public:
     ProblemList TakeLaterProblems() { return std::move(m_later); }
     const TileData* Tiles() const { return m_tiles ? &*m_tiles : nullptr; }
     TileDataState TilesState() const { return m_tilesState; }
-    const std::string& GumpDefName() const { return m_defName; }
     const std::string& GumpDefPath() const { return m_defPath; }  // empty when there is none
     const std::string& Dir() const { return m_dir; }
 
