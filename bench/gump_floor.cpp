@@ -4,8 +4,10 @@
 // read of the 8-byte size header of each gump there (pread, or
 // SetFilePointerEx and ReadFile on Windows), and one row per ID written,
 // with the same IDs and sizes. Single-threaded, no checks beyond the walk's.
+// The files after the IDs are read whole first: what the command reads for
+// the animation column.
 //
-//   wendrak_gump_floor UOP FIRST LAST   (hexadecimal animation IDs)
+//   wendrak_gump_floor UOP FIRST LAST [FILE...]   (hexadecimal animation IDs)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,71 +21,17 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
-namespace {
+#include "bench/raw_file.h"
 
 using namespace wendrak;
 using namespace wendrak::cli;
-
-// Reads at offsets straight through the system, as plainly as it can be.
-class RawFile : public ByteSource {
-public:
-    explicit RawFile(const char* path) {
-#ifdef _WIN32
-        m_handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        LARGE_INTEGER size{};
-        GetFileSizeEx(m_handle, &size);
-        m_size = static_cast<uint64_t>(size.QuadPart);
-#else
-        m_fd = ::open(path, O_RDONLY);
-        struct stat st {};
-        ::fstat(m_fd, &st);
-        m_size = static_cast<uint64_t>(st.st_size);
-#endif
-    }
-    bool Ok() const {
-#ifdef _WIN32
-        return m_handle != INVALID_HANDLE_VALUE;
-#else
-        return m_fd >= 0;
-#endif
-    }
-    uint64_t Size() const override {
-        return m_size;
-    }
-    bool ReadAt(uint64_t offset, void* out, size_t n) override {
-#ifdef _WIN32
-        LARGE_INTEGER at;
-        at.QuadPart = static_cast<LONGLONG>(offset);
-        DWORD got = 0;
-        return SetFilePointerEx(m_handle, at, nullptr, FILE_BEGIN) &&
-               ReadFile(m_handle, out, static_cast<DWORD>(n), &got, nullptr) && got == n;
-#else
-        return ::pread(m_fd, out, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
-#endif
-    }
-
-private:
-#ifdef _WIN32
-    HANDLE m_handle;
-#else
-    int m_fd;
-#endif
-    uint64_t m_size = 0;
-};
-
-}  // namespace
+using wendrak::bench::RawFile;
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: wendrak_gump_floor UOP FIRST LAST\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: wendrak_gump_floor UOP FIRST LAST [FILE...]\n");
         return 2;
     }
 #ifdef _WIN32
@@ -91,6 +39,10 @@ int main(int argc, char** argv) {
     // wendrak-cli writes them.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    if (!wendrak::bench::ReadWhole(argv + 4, argv + argc)) {
+        std::fprintf(stderr, "cannot read the files after the IDs\n");
+        return 1;
+    }
     RawFile file(argv[1]);
     UopTable table(file, argv[1]);
     ProblemList problems;

@@ -5,12 +5,11 @@
 // each gump there, inflated whole with zlib into a buffer that is reused,
 // and one row per ID written. The transform of compression 3 is not undone:
 // its gumps' rows give the inflated length ("1234 inflated") where the
-// others give the size. Single-threaded, no checks beyond the walk's.
+// others give the size. Single-threaded, no checks beyond the walk's. The
+// files after the IDs are read whole first: what the command reads for the
+// animation column.
 //
-//   wendrak_inflate_floor UOP FIRST LAST   (hexadecimal animation IDs)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+//   wendrak_inflate_floor UOP FIRST LAST [FILE...]   (hexadecimal animation IDs)
 #include <zlib.h>
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/raw_file.h"
 #include "cli/readers/gump_data.h"
 #include "cli/readers/gump_index.h"
 #include "cli/readers/lookup3.h"
@@ -29,26 +29,7 @@ namespace {
 
 using namespace wendrak;
 using namespace wendrak::cli;
-
-class RawFile : public ByteSource {
-public:
-    explicit RawFile(const char* path) : m_fd(::open(path, O_RDONLY)) {
-        struct stat st {};
-        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) m_size = static_cast<uint64_t>(st.st_size);
-    }
-    ~RawFile() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool Ok() const { return m_fd >= 0; }
-    uint64_t Size() const override { return m_size; }
-    bool ReadAt(uint64_t offset, void* out, size_t n) override {
-        return ::pread(m_fd, out, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
-    }
-
-private:
-    int m_fd;
-    uint64_t m_size = 0;
-};
+using wendrak::bench::RawFile;
 
 struct Entry {
     uint64_t at;  // the stored bytes, after the entry's header
@@ -59,9 +40,13 @@ struct Entry {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: wendrak_inflate_floor UOP FIRST LAST\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: wendrak_inflate_floor UOP FIRST LAST [FILE...]\n");
         return 2;
+    }
+    if (!wendrak::bench::ReadWhole(argv + 4, argv + argc)) {
+        std::fprintf(stderr, "cannot read the files after the IDs\n");
+        return 1;
     }
     RawFile file(argv[1]);
     UopTable table(file, argv[1]);

@@ -166,13 +166,6 @@ const AnimIndex* Client::AnimIndexOf(AnimFile kind) const {
 }
 
 AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
-    if (countActions) return FindAnimation(body, true);
-    // An audit asks for the same bodies again and again: each is worked out once.
-    if (const auto it = m_routes.find(body); it != m_routes.end()) return it->second;
-    return m_routes.emplace(body, FindAnimation(body, false)).first->second;
-}
-
-AnimationRoute Client::FindAnimation(uint32_t body, bool countActions) const {
     AnimationRoute route;
     if (const MobTypeLine* mob = m_mobTypes.Lookup(body); mob && (mob->flags & kMobUopFrames)) {
         const UopActions uop =

@@ -30,7 +30,7 @@ namespace wendrak::cli {
 // number there and how many actions have frames; no file when none has any.
 // The note tells of a route through a definition file.
 struct AnimationRoute {
-    std::string file;
+    std::string_view file;  // a name the client keeps: it outlives the route
     uint32_t body = 0;
     uint32_t actions = 0;  // counted only when asked for; else 0
     std::string note;
@@ -105,13 +105,11 @@ private:
     // The anim indexes are read when a route first needs them: most clients
     // route few bodies through anim2 to anim5, and anim5.idx alone is 12 MB.
     const AnimIndex* AnimIndexOf(AnimFile file) const;
-    AnimationRoute FindAnimation(uint32_t body, bool countActions) const;
     std::string m_animIndexPath[std::size(kAnimFiles)];
     std::string m_animMulPath[std::size(kAnimFiles)];
     mutable std::optional<AnimIndex> m_animIndex[std::size(kAnimFiles)];
     mutable bool m_animRead[std::size(kAnimFiles)] = {};
     mutable ProblemList m_later;
-    mutable std::unordered_map<uint32_t, AnimationRoute> m_routes;  // by body, as asked for
     BodyConv m_bodyConv;
     MobTypes m_mobTypes;
     AnimFrames m_frames;

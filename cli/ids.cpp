@@ -121,9 +121,9 @@ void AddAnimNotes(uint32_t anim, NoteList& notes, bool uop) {
     const bool maleSlot = GumpOf(anim, Gender::Male) <= kLastGumpSlot;
     const bool femaleSlot = GumpOf(anim, Gender::Female) <= kLastGumpSlot;
     if (uop && !maleSlot) {
-        notes.Add(std::string("the male and the female gump IDs are past 0xFFFE: ") + kNewerOnly);
+        notes.Add({"the male and the female gump IDs are past 0xFFFE: ", kNewerOnly});
     } else if (uop && !femaleSlot) {
-        notes.Add(std::string("the female gump ID is past 0xFFFE: ") + kNewerOnly);
+        notes.Add({"the female gump ID is past 0xFFFE: ", kNewerOnly});
     } else if (!maleSlot) {
         notes.Add("no slot for the male or the female gump in the gump index (0 to 0xFFFE)");
     } else if (!femaleSlot) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,11 @@ public:
     }
     void Add(std::string_view note) {
         m_text += note;
+        m_ends.push_back(m_text.size());
+    }
+    // One note of several parts, with no string made for it on the way.
+    void Add(std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts) m_text += part;
         m_ends.push_back(m_text.size());
     }
     size_t Size() const { return m_ends.size(); }

@@ -106,19 +106,40 @@ bool RecordWriter::NeedsQuotes(const NoteList& notes) {
     return false;
 }
 
-// Writes text in runs between the characters that `special` picks, each of
-// which `escape` writes: a run at a time, not a character at a time.
-template <typename Special, typename Escape>
-void PutEscaped(Output& out, std::string_view text, Special special, Escape escape) {
+namespace {
+
+// Writes text in runs between the characters that `next` finds (the
+// position of the next one from a position, or npos), each of which
+// `escape` writes: a run at a time, not a character at a time.
+template <typename Next, typename Escape>
+void PutEscaped(Output& out, std::string_view text, Next next, Escape escape) {
     size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!special(text[i])) continue;
+    for (size_t i = next(text, 0); i != text.npos; i = next(text, i + 1)) {
         out.Put(text.substr(run, i - run));
         escape(text[i]);
         run = i + 1;
     }
     out.Put(text.substr(run));
 }
+
+// The next character from `from` that JSON must escape.
+size_t NextJsonSpecial(std::string_view text, size_t from) {
+    for (size_t i = from; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == '"' || c == '\\') return i;
+    }
+    return text.npos;
+}
+
+size_t NextQuote(std::string_view text, size_t from) {
+    return text.find('"', from);
+}
+
+void PutCsvQuoted(Output& out, std::string_view text) {
+    PutEscaped(out, text, NextQuote, [&](char) { out.Put("\"\""); });
+}
+
+}  // namespace
 
 void RecordWriter::Quote(std::string_view text) {
     switch (m_format) {
@@ -127,7 +148,7 @@ void RecordWriter::Quote(std::string_view text) {
             break;
         case Format::Tsv:
             PutEscaped(
-                m_out, text, [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
+                m_out, text, [](std::string_view t, size_t from) { return t.find_first_of("\t\n\r", from); },
                 [&](char) { m_out.Put(' '); });
             break;
         case Format::Csv:
@@ -136,15 +157,13 @@ void RecordWriter::Quote(std::string_view text) {
                 break;
             }
             m_out.Put('"');
-            PutEscaped(
-                m_out, text, [](char c) { return c == '"'; }, [&](char) { m_out.Put("\"\""); });
+            PutCsvQuoted(m_out, text);
             m_out.Put('"');
             break;
         case Format::Json:
             m_out.Put('"');
             PutEscaped(
-                m_out, text,
-                [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; },
+                m_out, text, NextJsonSpecial,
                 [&](char c) {
                     if (c == '"' || c == '\\') {
                         m_out.Put('\\');
@@ -254,12 +273,12 @@ void RecordWriter::Notes(const NoteList& notes) {
         m_out.Put(']');
     } else if (m_format == Format::Csv && NeedsQuotes(notes)) {
         // One field, quoted as a whole.
-        std::string joined;
+        m_out.Put('"');
         for (size_t i = 0; i < notes.Size(); ++i) {
-            if (i > 0) joined += "; ";
-            joined += notes[i];
+            if (i > 0) m_out.Put("; ");
+            PutCsvQuoted(m_out, notes[i]);
         }
-        Quote(joined);
+        m_out.Put('"');
     } else {
         for (size_t i = 0; i < notes.Size(); ++i) {
             if (i > 0) m_out.Put("; ");

@@ -6,6 +6,7 @@
 //   w.Id(618); w.Id(50618); w.Notes(notes); w.EndRow();
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,8 +52,16 @@ public:
     void PadFrom(size_t start, size_t width) {
         if (m_used - start >= width) return;
         const size_t n = width - (m_used - start);
-        Room(n);
-        std::memset(m_data.data() + m_used, ' ', n);
+        // Cells are narrow: a fixed block of spaces is one store, where a
+        // memset of n would be a call.
+        static constexpr char kSpaces[] = "                                ";
+        constexpr size_t kBlock = sizeof kSpaces - 1;
+        Room(std::max(n, kBlock));
+        if (n <= kBlock) {
+            std::memcpy(m_data.data() + m_used, kSpaces, kBlock);
+        } else {
+            std::memset(m_data.data() + m_used, ' ', n);
+        }
         m_used += n;
     }
     void TrimSpaces() {

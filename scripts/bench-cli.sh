@@ -142,7 +142,10 @@ frame_table_bytes() {  # the table bytes of an AnimationFrame file, as above
 frames_bytes=0
 for f in "$mul"/AnimationFrame*.uop; do frames_bytes=$((frames_bytes + $(frame_table_bytes "$f"))); done
 head -c "$frames_bytes" /dev/zero >"$tmp/frame-tables.bin"
+# free reads every anim index; the others read only those their routes go
+# to, and with no bodyconv.def in this client that is anim.idx.
 animation_files=("$mul"/anim*.idx "$mul/mobtypes.txt" "$tmp/frame-tables.bin")
+routed_files=("$mul/anim.idx" "$mul/mobtypes.txt" "$tmp/frame-tables.bin")
 
 # free reads the gump index and tiledata; gump reads the index (and, from a
 # UOP, the 8-byte size headers of the gumps it shows) but no tiledata.
@@ -159,13 +162,14 @@ for kind in mul uop; do
     ref_free=$(median_us cat_files "${index_files[$kind]}" "$dir/tiledata.mul" "${animation_files[@]}")
     time_row "free 0-0xFFFF, ${kind^^}" "$(median_us "${free_cmd[@]}")" "$ref_free" 3 "within 3 x cat"
     if [ "$kind" = mul ]; then
-        ref_gump=$(median_us cat_files "${index_files[$kind]}" "${animation_files[@]}" "$dir/gump.def")
+        ref_gump=$(median_us cat_files "${index_files[$kind]}" "${routed_files[@]}" "$dir/gump.def")
         time_row "gump of 10,000 IDs, MUL" "$(median_us "${gump_cmd[@]}")" "$ref_gump" 3 "within 3 x cat"
     else
         # The size headers are data the command must read too, one read each:
         # the floor program reads the same table and the same headers, as
-        # plainly as it can, and writes a row for each ID.
-        floor_cmd=("$floor" "$dir/gumpartLegacyMUL.uop" 0 270F)
+        # plainly as it can, and writes a row for each ID. It reads whole
+        # what the command reads besides for the animation column.
+        floor_cmd=("$floor" "$dir/gumpartLegacyMUL.uop" 0 270F "${routed_files[@]}" "$dir/gump.def")
         [ "$("${floor_cmd[@]}" | wc -l)" -eq "$(("$("${gump_cmd[@]}" | wc -l)" - 1))" ] || {
             echo "bench: the floor program wrote another number of rows" >&2
             exit 1
@@ -187,10 +191,7 @@ item_cmd=("$cli" item --client "$mul" -f csv 1500-3C0F)
     echo "bench: wendrak-cli failed on the whole client" >&2
     exit 1
 }
-# A route to anim2.mul ... anim5.mul comes from bodyconv.def, which this
-# client has none of: audit reads anim.idx of the anim indexes.
-ref_audit=$(median_us cat_files "$mul/gumpidx.mul" "$mul/tiledata.mul" "$mul/anim.idx" "$mul/mobtypes.txt" \
-    "$tmp/frame-tables.bin" "$mul/gump.def")
+ref_audit=$(median_us cat_files "$mul/gumpidx.mul" "$mul/tiledata.mul" "${routed_files[@]}" "$mul/gump.def")
 time_row "audit of a whole client, MUL" "$(median_us "${audit_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 time_row "item of 10,000 IDs, MUL" "$(median_us "${item_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 memory+=("audit of a whole client:$(max_rss_kib "${audit_cmd[@]}")")
@@ -203,7 +204,7 @@ gump3_cmd=("$cli" gump --client "$uop3" 0-270F)
     echo "bench: wendrak-cli failed on the compressed client" >&2
     exit 1
 }
-inflate_cmd=("$inflate_floor" "$uop3/gumpartLegacyMUL.uop" 0 270F)
+inflate_cmd=("$inflate_floor" "$uop3/gumpartLegacyMUL.uop" 0 270F "${routed_files[@]}" "$uop3/gump.def")
 time_row "gump of 10,000 IDs, every gump compressed" "$(median_us "${gump3_cmd[@]}")" \
     "$(median_us "${inflate_cmd[@]}")" 2 "within 2 x inflate"
 memory+=("gump of 10,000 IDs, compressed:$(max_rss_kib "${gump3_cmd[@]}")")
@@ -217,6 +218,7 @@ if [ "$with_wine" -eq 1 ]; then
     winpath() { echo "Z:${1//\//\\}"; }
     wine_gump=(wine "$mingw/cli/wendrak-cli.exe" gump --client "$(winpath "$uop")" 0-270F)
     wine_floor=(wine "$mingw/bench/wendrak_gump_floor.exe" "$(winpath "$uop/gumpartLegacyMUL.uop")" 0 270F)
+    for f in "${routed_files[@]}" "$uop/gump.def"; do wine_floor+=("$(winpath "$f")"); done
     "${wine_gump[@]}" >/dev/null
     time_row "under Wine: gump of 10,000 IDs, UOP" "$(median_us "${wine_gump[@]}")" \
         "$(median_us "${wine_floor[@]}")" 1.5 "within 1.5 x floor"

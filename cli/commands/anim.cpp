@@ -44,7 +44,7 @@ void RunAnim(Context& c) {
                     shownId = IdOf(shown);
                 }
                 w.Id(shownId);
-                w.Text(r ? c.client->AnimationOf(r->anim).file : std::string());
+                w.Text(r ? c.client->AnimationOf(r->anim).file : std::string_view());
             }
             w.Notes(notes);
             w.EndRow();

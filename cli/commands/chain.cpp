@@ -80,7 +80,7 @@ void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes) {
     w.Text(wearable ? ImageText(row.chain.female, sizeText[1]) : "");
     w.Id(wearable ? IdOf(row.chain.maleShown) : std::nullopt);
     w.Id(wearable ? IdOf(row.chain.femaleShown) : std::nullopt);
-    w.Text(wearable ? row.chain.animation.file : std::string());
+    w.Text(wearable ? row.chain.animation : std::string_view());
     w.Notes(notes);
     w.EndRow();
 }
@@ -100,9 +100,9 @@ Paperdoll PaperdollOf(Context& c, uint32_t anim, Gender g, NoteList& notes) {
     // The male paperdoll takes the line's gump; the female one the same on
     // the female base; each falls back to the other, as without a line.
     const uint64_t own = male ? conv->maleGump : FemaleGump(*conv);
-    notes.Add(std::string("on the ") + (male ? "male " : "female ") + body.name + " body (" +
-              std::to_string(male ? body.male : body.female) + ") line " + std::to_string(conv->line) +
-              " of equipconv.def draws it as animation " + Hex(conv->convertTo) + ", with gump " + Hex(own));
+    notes.Add({"on the ", male ? "male " : "female ", body.name, " body (",
+               std::to_string(male ? body.male : body.female), ") line ", std::to_string(conv->line),
+               " of equipconv.def draws it as animation ", Hex(conv->convertTo), ", with gump ", Hex(own)});
     return {own, male ? FemaleGump(*conv) : conv->maleGump, conv->convertTo};
 }
 
@@ -119,19 +119,18 @@ Chain FollowChain(Context& c, uint32_t anim, NoteList& notes) {
     for (const Paperdoll* p : {&male, &female}) {
         if (p == &female && female.drawn == male.drawn) break;
         const AnimationRoute route = c.client->AnimationOf(p->drawn, c.options.command == Command::Item);
-        if (p == &male) chain.animation = route;
+        if (p == &male) chain.animation = route.file;
         if (!route.note.empty()) notes.Add(route.note);
         // item answers for one item in full: where its frames are, and how many.
         if (!route.file.empty() && c.options.command == Command::Item) {
-            notes.Add("its frames: " + Grouped(route.actions) +
-                      (route.actions == 1 ? " action" : " actions") + " of body " + Hex(route.body) + " in " +
-                      route.file);
+            notes.Add({"its frames: ", Grouped(route.actions), route.actions == 1 ? " action" : " actions",
+                       " of body ", Hex(route.body), " in ", route.file});
         }
         if (route.file.empty()) {
-            notes.Add("no animation: no anim file has frames for " + Hex(p->drawn) + ", so it is invisible " +
-                      (male.drawn == female.drawn ? "when worn"
+            notes.Add({"no animation: no anim file has frames for ", Hex(p->drawn), ", so it is invisible ",
+                       male.drawn == female.drawn ? "when worn"
                        : p == &male               ? "on the male body"
-                                                  : "on the female body"));
+                                                  : "on the female body"});
             mark(Broken::NoAnimation);
         }
     }

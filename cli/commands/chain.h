@@ -27,7 +27,7 @@ inline constexpr Broken kBrokenKinds[] = {
 std::string_view BrokenName(Broken kind);
 
 struct Chain {
-    AnimationRoute animation;
+    std::string_view animation;  // the file the male body's frames are in; empty for none
     GumpInfo male, female;
     Shown maleShown, femaleShown;
     uint32_t broken = 0;  // Broken bits

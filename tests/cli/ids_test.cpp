@@ -271,6 +271,34 @@ TEST(RecordWriter, WritesEachFormat) {
               "{\"anim_hex\":null,\"anim_dec\":null,\"n\":7,\"image\":null,\"notes\":[]}\n");
 }
 
+// Text from the files may hold any byte: each format escapes what it must,
+// at the start and the end of a text too.
+TEST(RecordWriter, EscapesWhatEachFormatMust) {
+    constexpr Column kNotes[] = {{"notes", "NOTES", Cell::Notes}};
+    const std::string raw = "\"a\tb\\c\x01\r\nd\"";
+    const struct {
+        Format format;
+        const char* out;
+    } cases[] = {
+        {Format::Csv, "notes\n\"\"\"a\tb\\c\x01\r\nd\"\"; x\"\n"},
+        {Format::Tsv, "notes\n\"a b\\c\x01  d\"; x\n"},
+        {Format::Json, "{\"notes\":[\"\\\"a\\u0009b\\\\c\\u0001\\u000d\\u000ad\\\"\",\"x\"]}\n"},
+    };
+    for (const auto& c : cases) {
+        std::FILE* f = std::tmpfile();
+        {
+            Output out(f);
+            RecordWriter w(out, c.format, HexStyle::Prefixed, kNotes);
+            NoteList notes;
+            notes.Add(raw);
+            notes.Add({"", "x"});
+            w.Notes(notes);
+            w.EndRow();
+        }
+        EXPECT_EQ(ContentsOf(f), c.out) << static_cast<int>(c.format);
+    }
+}
+
 // With no rows: CSV and TSV still give their keys, a table and JSON nothing.
 TEST(RecordWriter, WritesTheHeaderOfNoRows) {
     const struct {
