@@ -12,14 +12,14 @@ constexpr size_t kDecWidth = 5;  // 99999
 constexpr size_t kTextWidth = 10;
 constexpr size_t kNumberWidth = 11;  // -2147483648
 
-size_t WidthOf(Cell cell) {
-    switch (cell) {
+size_t WidthOf(const Column& column) {
+    switch (column.cell) {
         case Cell::Id:
             return kHexWidth + 1 + kDecWidth;
         case Cell::Number:
             return kNumberWidth;
         case Cell::Text:
-            return kTextWidth;
+            return column.width != 0 ? column.width : kTextWidth;
         case Cell::Notes:
             return 0;
     }
@@ -51,7 +51,7 @@ void RecordWriter::Header() {
             if (i > 0) m_out.Put("  ");
             const size_t start = m_out.Position();
             m_out.Put(c.title);
-            m_out.PadFrom(start, WidthOf(c.cell));
+            m_out.PadFrom(start, WidthOf(c));
             continue;
         }
         if (i > 0) m_out.Put(sep);
@@ -193,7 +193,7 @@ void RecordWriter::Id(std::optional<uint64_t> value) {
             } else {
                 m_out.Put('-');
             }
-            m_out.PadFrom(start, WidthOf(Cell::Id));
+            m_out.PadFrom(start, kHexWidth + 1 + kDecWidth);
             break;
         }
         case Format::Csv:
@@ -256,7 +256,7 @@ void RecordWriter::Text(std::string_view text) {
     } else {
         const size_t start = m_out.Position();
         Quote(text.empty() && m_format == Format::Table ? "-" : text);
-        if (m_format == Format::Table) m_out.PadFrom(start, kTextWidth);
+        if (m_format == Format::Table) m_out.PadTextFrom(start, WidthOf(m_columns[m_column]));
     }
     ++m_column;
 }

@@ -64,6 +64,12 @@ public:
         }
         m_used += n;
     }
+    // The same for UTF-8 text: its characters are counted, not its bytes.
+    void PadTextFrom(size_t start, size_t width) {
+        size_t bytes = 0;
+        for (size_t i = start; i < m_used; ++i) bytes += (static_cast<unsigned char>(m_data[i]) & 0xC0) == 0x80;
+        PadFrom(start + bytes, width);
+    }
     void TrimSpaces() {
         while (m_used > m_lineStart && m_data[m_used - 1] == ' ') --m_used;
     }
@@ -101,6 +107,7 @@ struct Column {
     std::string_view key;    // CSV/TSV header and JSON key
     std::string_view title;  // table header
     Cell cell;
+    size_t width = 0;  // a text cell's width in the table, where not the usual
 };
 
 class RecordWriter {

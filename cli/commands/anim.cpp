@@ -11,8 +11,8 @@ constexpr Column kColumns[] = {{"gump", "GUMP", Cell::Id},
                                {"anim", "ANIM", Cell::Id},
                                {"notes", "NOTES", Cell::Notes}};
 constexpr Column kClientColumns[] = {{"gump", "GUMP", Cell::Id},     {"gender", "GENDER", Cell::Text},
-                                     {"anim", "ANIM", Cell::Id},     {"image", "IMAGE", Cell::Text},
-                                     {"shown", "SHOWN", Cell::Id},   {"animation", "ANIMATION", Cell::Text},
+                                     {"anim", "ANIM", Cell::Id},     {"image", "IMAGE", Cell::Text, kImageWidth},
+                                     {"shown", "SHOWN", Cell::Id},   {"animation", "ANIMATION", Cell::Text, kAnimationFileWidth},
                                      {"notes", "NOTES", Cell::Notes}};
 
 const char* GenderName(Gender g) {

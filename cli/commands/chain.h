@@ -51,15 +51,15 @@ ItemRow EvaluateItem(Context& c, const TileData& tiles, uint32_t id, NoteList& n
 ItemRow EvaluateItem(Context& c, uint32_t id, const ItemRecord& item, NoteList& notes);
 
 inline constexpr Column kItemColumns[] = {{"item", "ITEM", Cell::Id},
-                                          {"name", "NAME", Cell::Text},
-                                          {"flags", "FLAGS", Cell::Text},
+                                          {"name", "NAME", Cell::Text, kItemNameWidth},
+                                          {"flags", "FLAGS", Cell::Text, kFlagsWidth},
                                           {"layer", "LAYER", Cell::Number},
                                           {"anim", "ANIM", Cell::Id},
-                                          {"male_image", "MALE IMAGE", Cell::Text},
-                                          {"female_image", "FEM. IMAGE", Cell::Text},
+                                          {"male_image", "MALE IMAGE", Cell::Text, kImageWidth},
+                                          {"female_image", "FEM. IMAGE", Cell::Text, kImageWidth},
                                           {"male_shown", "MALE SHOWN", Cell::Id},
                                           {"female_shown", "FEMALE SHOWN", Cell::Id},
-                                          {"animation", "ANIMATION", Cell::Text},
+                                          {"animation", "ANIMATION", Cell::Text, kAnimationFileWidth},
                                           {"notes", "NOTES", Cell::Notes}};
 void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes);
 

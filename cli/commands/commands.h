@@ -115,6 +115,14 @@ inline bool IsUop(Context& c) {
     return c.client && c.client->Index().IsUop();
 }
 
+// The table widths of the client columns' texts: "65535x65535" and
+// "placeholder"; "AnimationFrame1.uop"; a tiledata name, 20 bytes;
+// "wearable,partial-hue", as most clothes are.
+inline constexpr size_t kImageWidth = 11;
+inline constexpr size_t kAnimationFileWidth = 19;
+inline constexpr size_t kItemNameWidth = 20;
+inline constexpr size_t kFlagsWidth = 20;
+
 // The columns of a command without a client, or with one.
 template <size_t A, size_t B>
 std::span<const Column> ColumnsFor(const Context& c, const Column (&plain)[A],

@@ -12,11 +12,11 @@ constexpr Column kColumns[] = {{"anim", "ANIM", Cell::Id},
 constexpr Column kClientColumns[] = {{"anim", "ANIM", Cell::Id},
                                      {"male", "MALE", Cell::Id},
                                      {"female", "FEMALE", Cell::Id},
-                                     {"male_image", "MALE IMAGE", Cell::Text},
-                                     {"female_image", "FEM. IMAGE", Cell::Text},
+                                     {"male_image", "MALE IMAGE", Cell::Text, kImageWidth},
+                                     {"female_image", "FEM. IMAGE", Cell::Text, kImageWidth},
                                      {"male_shown", "MALE SHOWN", Cell::Id},
                                      {"female_shown", "FEMALE SHOWN", Cell::Id},
-                                     {"animation", "ANIMATION", Cell::Text},
+                                     {"animation", "ANIMATION", Cell::Text, kAnimationFileWidth},
                                      {"notes", "NOTES", Cell::Notes}};
 
 }  // namespace

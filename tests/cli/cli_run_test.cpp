@@ -414,20 +414,16 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
 TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
     const std::string mul = Utf8(s_mul), uop = Utf8(s_uop);
     const std::string mulTable =
-        "ANIM           MALE           FEMALE         MALE IMAGE  FEM. IMAGE  MALE SHOWN     FEMALE SHOWN   "
-        "ANIMATION   NOTES\n"
-        "0x26A   618    0xC5BA  50618  0xECCA  60618  44x71       missing     0xC5BA  50618  0xC5BA  50618  "
-        "-           the "
-        "female paperdoll shows the male gump\n"
-        "0x26B   619    0xC5BB  50619  0xECCB  60619  44x72       missing     0xC5BB  50619  0xC350  50000  "
-        "-           the "
-        "female paperdoll shows gump.def's replacement\n"
-        "0x26C   620    0xC5BC  50620  0xECCC  60620  missing     40x70       0xECCC  60620  0xECCC  60620  "
-        "-           the "
-        "male paperdoll shows the female gump\n"
-        "0x26D   621    0xC5BD  50621  0xECCD  60621  missing     missing     -              -              "
-        "-           the "
-        "male paperdoll shows nothing; the female paperdoll shows nothing\n";
+        "ANIM           MALE           FEMALE         MALE IMAGE   FEM. IMAGE   MALE SHOWN     FEMALE SHOWN   "
+        "ANIMATION            NOTES\n"
+        "0x26A   618    0xC5BA  50618  0xECCA  60618  44x71        missing      0xC5BA  50618  0xC5BA  50618  "
+        "-                    the female paperdoll shows the male gump\n"
+        "0x26B   619    0xC5BB  50619  0xECCB  60619  44x72        missing      0xC5BB  50619  0xC350  50000  "
+        "-                    the female paperdoll shows gump.def's replacement\n"
+        "0x26C   620    0xC5BC  50620  0xECCC  60620  missing      40x70        0xECCC  60620  0xECCC  60620  "
+        "-                    the male paperdoll shows the female gump\n"
+        "0x26D   621    0xC5BD  50621  0xECCD  60621  missing      missing      -              -              "
+        "-                    the male paperdoll shows nothing; the female paperdoll shows nothing\n";
     const std::string defProblem = "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n";
     Check({
         {{"gump", "--client", mul, "26A-26D"}, "", mulTable, defProblem, 1},
@@ -913,15 +909,16 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          0},
         {{"audit", "-c", Utf8(dir)},
          "",
-         "ITEM           NAME        FLAGS       LAYER        ANIM           MALE IMAGE  FEM. IMAGE  MALE "
-         "SHOWN     FEMALE SHOWN   ANIMATION   NOTES\n"
-         "0x5     5      robe        wearable    22           0x26A   618    44x71       missing     0xC5BA  "
-         "50618  0xC5BA  50618  anim.mul    no female gump; a gump.def line would show the male art on the "
-         "female paperdoll (see gumpdef); the female paperdoll shows the male gump\n"
-         "0x7     7      cape\xC3\xA9\xE2\x82\xAC\\x1B  wearable,partial-hue  5            0x26C   620    "
-         "missing     40x70       0xECCC  60620  0xECCC  60620  -           no animation: no anim file has "
-         "frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll shows the female "
-         "gump\n"
+         // A name of several bytes a character still lines up.
+         "ITEM           NAME                  FLAGS                 LAYER        ANIM           MALE IMAGE   "
+         "FEM. IMAGE   MALE SHOWN     FEMALE SHOWN   ANIMATION            NOTES\n"
+         "0x5     5      robe                  wearable              22           0x26A   618    44x71        "
+         "missing      0xC5BA  50618  0xC5BA  50618  anim.mul             no female gump; a gump.def line would "
+         "show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump\n"
+         "0x7     7      cape\xC3\xA9\xE2\x82\xAC\\x1B            wearable,partial-hue  5            0x26C   620    "
+         "missing      40x70        0xECCC  60620  0xECCC  60620  -                    no animation: no anim "
+         "file has frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll shows the "
+         "female gump\n"
          "2 wearable items checked, 2 with a broken link\n"
          "no animation: 1\n"
          "no male gump: 1\n"
