@@ -43,14 +43,15 @@ int Run(const Environment& env) {
         // still no free slot's business.
         const bool free = o.command == Command::Free;
         const bool items = free || o.command == Command::Item || o.command == Command::Audit;
+        const bool pictures = o.command == Command::Png || o.command == Command::Paperdoll;
         const bool usable = client->Open(*o.client,
                                          {.tileData = items,
                                           .items = o.command == Command::Item    ? ItemsKept::All
                                                    : o.command == Command::Audit ? ItemsKept::Wearables
                                                                                  : ItemsKept::None,
                                           .gumpDef = !free,
-                                          .equipConv = items && !free,
-                                          .animations = o.command != Command::GumpDef},
+                                          .equipConv = (items && !free) || o.command == Command::Paperdoll,
+                                          .animations = o.command != Command::GumpDef && !pictures},
                                          problems);
         diag.Report(problems);
         if (!usable) return 1;

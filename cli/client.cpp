@@ -43,6 +43,7 @@ bool Client::ReadIndex(const Folder& folder, ProblemList& problems) {
         if (art) {
             artName = FileNameOf(*art);
             artSize = RegularFileSize(*art);
+            if (artSize) m_artPath = *art;
         }
         m_index = ReadMulGumpIndex(*m_indexFile, name, artSize, artName, art.has_value());
     }
@@ -59,6 +60,7 @@ bool Client::Open(const std::string& dir, Reads reads, ProblemList& problems) {
         return false;
     }
     if (!ReadIndex(folder, problems)) return false;
+    if (const auto hues = folder.Find("hues.mul")) m_huesPath = *hues;
 
     std::optional<Verdata> verdata;
     std::string verdataName;
@@ -209,6 +211,40 @@ bool Client::AnimationTaken(uint32_t body) const {
     return false;
 }
 
+std::optional<Problem> Client::ArtOf(uint64_t gump, GumpArt& art) {
+    if (!m_index.HasSlot(gump)) return Problem{m_index.FileName(), "gump " + Hex(gump) + ": it has no slot"};
+    const auto id = static_cast<uint32_t>(gump);
+    if (!m_artOpened && !m_artPath.empty()) {
+        m_artOpened = true;
+        std::string error;
+        m_artFile = File::Open(m_artPath, error);
+        if (!m_artFile) return Problem{std::string(FileNameOf(m_artPath)), error};
+    }
+    StoredArt stored;
+    std::string fault = m_index.ReadArt(id, {m_artFile.get(), m_verdataFile.get()}, stored);
+    if (fault.empty()) fault = art.Take(stored.width, stored.height, std::move(stored.data));
+    if (fault.empty()) return std::nullopt;
+    return Problem{m_index.ArtFileName(id), "gump " + Hex(gump) + ": " + fault};
+}
+
+std::optional<Problem> Client::HueOf(uint32_t h, Hue& hue) {
+    if (!m_hues) {
+        if (m_huesPath.empty()) return Problem{m_dir, "has no hues.mul, so hue " + std::to_string(h) + " cannot be painted"};
+        std::string error;
+        const std::unique_ptr<File> file = File::Open(m_huesPath, error);
+        if (!file) return Problem{std::string(FileNameOf(m_huesPath)), error};
+        m_hues = ReadHues(*file, std::string(FileNameOf(m_huesPath)));
+        m_later.insert(m_later.end(), m_hues->Problems().begin(), m_hues->Problems().end());
+    }
+    const std::optional<Hue> found = m_hues->Of(h);
+    if (!found) {
+        return Problem{std::string(FileNameOf(m_huesPath)),
+                       "has hues 1 to " + Grouped(m_hues->Count()) + ": no hue " + Grouped(h)};
+    }
+    hue = *found;
+    return std::nullopt;
+}
+
 GumpInfo Client::Info(uint64_t gump) {
     if (!m_index.HasSlot(gump)) return {GumpState::NoSlot, 0, 0, {}};
     return m_index.Info(static_cast<uint32_t>(gump));
@@ -225,7 +261,8 @@ std::optional<Shown> Client::Resolve(uint64_t gump) {
     const GumpState state = Info(gump).state;
     if (Drawn(state)) return Shown{Shown::Own, gump, state == GumpState::Unreadable};
     if (const GumpFill* fill = FillOf(gump)) {
-        return Shown{Shown::Replacement, fill->source, Info(fill->source).state == GumpState::Unreadable};
+        return Shown{Shown::Replacement, fill->source, Info(fill->source).state == GumpState::Unreadable,
+                     fill->hue};
     }
     return std::nullopt;
 }

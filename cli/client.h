@@ -22,6 +22,8 @@
 #include "readers/gump_index.h"
 #include "readers/problem.h"
 #include "readers/tiledata.h"
+#include "readers/gump_art.h"
+#include "readers/hues.h"
 #include "readers/verdata.h"
 
 namespace wendrak::cli {
@@ -41,6 +43,7 @@ struct Shown {
     enum Source { Own, Replacement, OtherGender, Nothing } source = Nothing;
     uint64_t id = 0;
     bool damaged = false;  // the gump shown is listed, but its art cannot be read
+    uint32_t hue = 0;      // a gump.def fill's hue, which the client paints it with
 };
 
 class Client {
@@ -93,12 +96,22 @@ public:
     // The same for a paperdoll whose own gump and fallback are given.
     Shown ShownFor(uint64_t own, uint64_t fallback);
 
+    // The art of a gump the client draws, checked and ready to draw; else a
+    // problem that names the file and the gump.
+    std::optional<Problem> ArtOf(uint64_t gump, GumpArt& art);
+    // Hue h of hues.mul, or a problem: no such hue, or no usable hues.mul.
+    std::optional<Problem> HueOf(uint32_t h, Hue& hue);
+
 private:
     std::optional<Shown> Resolve(uint64_t gump);
     bool ReadIndex(const Folder& folder, ProblemList& problems);
 
     std::string m_dir;
     std::unique_ptr<File> m_indexFile, m_verdataFile;
+    std::string m_artPath, m_huesPath;  // found, not opened until art or a hue is asked for
+    std::unique_ptr<File> m_artFile;
+    bool m_artOpened = false;
+    std::optional<Hues> m_hues;
     GumpIndex m_index;
     GumpDef m_def;
     EquipConv m_conv;

@@ -8,8 +8,10 @@ namespace wendrak::cli {
 namespace {
 
 constexpr CommandSet kAll = ~CommandSet{0};
+constexpr CommandSet kPictures = Only(Command::Png) | Only(Command::Paperdoll);
 constexpr CommandSet kIdCommands = Only(Command::Gump) | Only(Command::Anim) | Only(Command::Free) |
-                                   Only(Command::GumpDef) | Only(Command::Item) | Only(Command::Audit);
+                                   Only(Command::GumpDef) | Only(Command::Item) | Only(Command::Audit) |
+                                   kPictures;
 
 const CommandDefinition kCommandRows[] = {
     {"gump", Command::Gump, "ID...", "the male and female gump IDs of animation IDs", true, true, false,
@@ -40,6 +42,15 @@ const CommandDefinition kCommandRows[] = {
      "link, as item shows it, and how many items show each kind\n"
      "(needs a client)",
      false, true, true, RunAudit},
+    {"png", Command::Png, "GUMP-ID",
+     "one gump as an RGBA PNG of its own size, transparent where it\n"
+     "draws nothing (needs a client and -o)",
+     true, true, true, RunPng},
+    {"paperdoll", Command::Paperdoll, "ANIM-ID",
+     "the male and the female paperdoll of an animation ID side by\n"
+     "side as a PNG: the body's gump and over it what each\n"
+     "paperdoll shows (needs a client and -o)",
+     true, true, true, RunPaperdoll},
 };
 
 template <typename T, size_t N>
@@ -80,8 +91,28 @@ std::string ApplyCount(Options& o, const Operand& value) {
     return {};
 }
 
-constexpr std::string_view kNotForGumpDef =
-    "gumpdef writes gump.def lines; --format and --hex-style do not apply";
+constexpr std::string_view kNotForRows =
+    "--format and --hex-style are for the commands that write rows: gumpdef writes gump.def lines, png and "
+    "paperdoll pictures";
+
+std::string ApplyHue(Options& o, const Operand& value) {
+    // Decimal, as hues are mostly given, or hexadecimal with 0x.
+    const bool hex = value.text.size() > 2 && value.text[0] == '0' && (value.text[1] == 'x' || value.text[1] == 'X');
+    const std::string_view digits = std::string_view(value.text).substr(hex ? 2 : 0);
+    uint64_t h = 0;
+    bool ok = !digits.empty() && digits.size() <= 8;
+    for (char ch : digits) {
+        const int d = ch >= '0' && ch <= '9'         ? ch - '0'
+                      : hex && ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                      : hex && ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                                      : -1;
+        ok = ok && d >= 0;
+        if (ok) h = h * (hex ? 16 : 10) + static_cast<uint64_t>(d);
+    }
+    if (!ok || h > 0xFFFF) return "--hue is a hue number from 0 to 65535 (decimal, or 0x hexadecimal), not " + Quoted(value.text);
+    o.hue = static_cast<uint32_t>(h);
+    return {};
+}
 
 const OptionDefinition kOptionRows[] = {
     {"decimal", 'd', "", "read IDs as decimal", kIdCommands,
@@ -91,15 +122,15 @@ const OptionDefinition kOptionRows[] = {
          return std::string();
      }},
     {"format", 'f', "FORMAT", "table (default), csv, tsv or json (one object a line)",
-     kAll & ~Only(Command::GumpDef), kNotForGumpDef, ApplyFormat},
+     kAll & ~Only(Command::GumpDef) & ~kPictures, kNotForRows, ApplyFormat},
     {"hex-style", 0, "STYLE", "0x (default, 0xC5BA), plain (C5BA) or sphere (0C5BA)",
-     kAll & ~Only(Command::GumpDef), kNotForGumpDef, ApplyHexStyle},
+     kAll & ~Only(Command::GumpDef) & ~kPictures, kNotForRows, ApplyHexStyle},
     {"client", 'c', "DIR",
      "an installed client's folder (default: the folder\n"
      "in $WENDRAK_CLIENT); gump and anim then tell whether\n"
      "each gump exists, its size, and what each paperdoll\n"
      "shows",
-     kIdCommands, "--client is for gump, anim, free, gumpdef, item and audit",
+     kIdCommands, "--client is for gump, anim, free, gumpdef, item, audit, png and paperdoll",
      [](Options& o, const Operand& value) {
          o.client = value.text;
          return std::string();
@@ -117,16 +148,43 @@ const OptionDefinition kOptionRows[] = {
      }},
     {"count", 0, "N", "free stops after N IDs", Only(Command::Free), "--count is for free only", ApplyCount},
     {"body", 0, "BODY",
-     "item and audit follow the paperdolls of this body:\n"
-     "human (default, 400/401), elf (605/606) or gargoyle\n"
-     "(666/667), with equipconv.def's conversions for it",
-     Only(Command::Item) | Only(Command::Audit), "--body is for item and audit",
+     "item, audit and paperdoll follow the paperdolls of\n"
+     "this body: human (default, 400/401), elf (605/606)\n"
+     "or gargoyle (666/667), with equipconv.def's\n"
+     "conversions for it",
+     Only(Command::Item) | Only(Command::Audit) | Only(Command::Paperdoll),
+     "--body is for item, audit and paperdoll",
      [](Options& o, const Operand& value) {
          static constexpr std::pair<std::string_view, Body> kBodies[] = {
              {"human", Body::Human}, {"elf", Body::Elf}, {"gargoyle", Body::Gargoyle}};
          const auto body = Choice(value.text, kBodies);
          if (!body) return "--body is human, elf or gargoyle, not " + Quoted(value.text);
          o.body = *body;
+         return std::string();
+     }},
+    {"output", 'o', "FILE",
+     "png and paperdoll write their picture here (- for\n"
+     "standard output); so does item, of its one item",
+     kPictures | Only(Command::Item), "--output is for png, paperdoll and item",
+     [](Options& o, const Operand& value) {
+         o.output = value.text;
+         return std::string();
+     }},
+    {"hue", 0, "N", "paint the pictures in hue N of hues.mul (0: none)",
+     kPictures | Only(Command::Item) | Only(Command::Audit), "--hue is for png, paperdoll, item and audit",
+     ApplyHue},
+    {"partial", 0, "", "paint the hue on grey pixels only, as a partial hue",
+     kPictures | Only(Command::Item) | Only(Command::Audit), "--partial is for png, paperdoll, item and audit",
+     [](Options& o, const Operand&) {
+         o.partial = true;
+         return std::string();
+     }},
+    {"html", 0, "DIR",
+     "audit also writes a report to this folder: index.html\n"
+     "and a PNG of each paperdoll",
+     Only(Command::Audit), "--html is for audit only",
+     [](Options& o, const Operand& value) {
+         o.html = value.text;
          return std::string();
      }},
     {"write", 0, "",

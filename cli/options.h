@@ -33,7 +33,7 @@ inline BodyIds IdsOf(Body body) {
     }
 }
 
-enum class Command { Gump, Anim, Hex, Dec, Free, GumpDef, Item, Audit };
+enum class Command { Gump, Anim, Hex, Dec, Free, GumpDef, Item, Audit, Png, Paperdoll };
 
 // An argument that is no option, and its place on the command line.
 struct Operand {
@@ -53,6 +53,10 @@ struct Options {
     std::optional<uint64_t> count;
     bool write = false;  // gumpdef: into the client's gump.def
     Body body = Body::Human;
+    std::optional<std::string> output;  // the picture's file, "-" for standard output
+    std::optional<std::string> html;    // audit: the report's folder
+    uint32_t hue = 0;                   // 0: none
+    bool partial = false;
     bool help = false, version = false;
 };
 

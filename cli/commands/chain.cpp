@@ -85,13 +85,6 @@ void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes) {
     w.EndRow();
 }
 
-// The gumps of a paperdoll on the chosen body: its own and the one it falls
-// back to, after equipconv.def's conversion for that body, with a note.
-struct Paperdoll {
-    uint64_t own, fallback;
-    uint32_t drawn;  // the animation the body wears
-};
-
 Paperdoll PaperdollOf(Context& c, uint32_t anim, Gender g, NoteList& notes) {
     const BodyIds body = IdsOf(c.options.body);
     const bool male = g == Gender::Male;

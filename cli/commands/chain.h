@@ -33,6 +33,14 @@ struct Chain {
     uint32_t broken = 0;  // Broken bits
 };
 
+// The gumps of a paperdoll on the chosen body: its own and the one it falls
+// back to, after equipconv.def's conversion for that body, with a note.
+struct Paperdoll {
+    uint64_t own, fallback;
+    uint32_t drawn;  // the animation the body wears
+};
+Paperdoll PaperdollOf(Context& c, uint32_t anim, Gender g, NoteList& notes);
+
 // Follows the chain of a wearable's animation and adds its notes.
 Chain FollowChain(Context& c, uint32_t anim, NoteList& notes);
 

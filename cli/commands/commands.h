@@ -36,6 +36,8 @@ void RunFree(Context& c);
 void RunGumpDef(Context& c);
 void RunItem(Context& c);
 void RunAudit(Context& c);
+void RunPng(Context& c);
+void RunPaperdoll(Context& c);
 
 // Where an input came from, for messages: an argument or a line of
 // standard input.

@@ -91,6 +91,7 @@ void GumpIndex::Patch(uint32_t id, const MulRecord& record, const std::string& p
     Slot* slot = SlotOf(id, true);
     if (slot == nullptr) return;
     m_patchFile = patchFile;
+    m_patchRecords[id] = record;
     Classify(*slot, record, dataSize);
     slot->flags = kResolved | kSizeKnown | kPatched;
 }
@@ -253,6 +254,69 @@ bool GumpIndex::ReadSize(uint32_t id, Slot& slot) {
     return false;
 }
 
+std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& out) {
+    out = {};
+    const GumpInfo info = Info(id);
+    if (info.state != GumpState::Present) return "it has no art to draw";
+    Slot& slot = *SlotOf(id);
+    if (!m_uop || (slot.flags & kPatched)) {
+        MulRecord r{};
+        ByteSource* from = files.art;
+        if (slot.flags & kPatched) {
+            r = m_patchRecords[id];
+            from = files.patches;
+        } else {
+            unsigned char record[kMulRecord];
+            if (!m_data || !m_data->ReadAt(uint64_t{id} * kMulRecord, record, sizeof record)) {
+                return "its record could not be read again";
+            }
+            r = {LoadI32(record), LoadI32(record + 4), LoadI32(record + 8)};
+        }
+        if (!from) return "its data's file is not there";
+        // Classify saw a record with data, inside the file when its size was known.
+        if (static_cast<uint64_t>(r.length) > kMaxGumpDataLength) {
+            return "its data of " + Grouped(static_cast<uint64_t>(r.length)) + " bytes is past the " +
+                   Grouped(kMaxGumpDataLength) + " that any gump needs";
+        }
+        out.data.resize(static_cast<size_t>(r.length));
+        if (!from->ReadAt(static_cast<uint64_t>(r.offset), out.data.data(), out.data.size())) {
+            out.data.clear();
+            return "its data could not be read";
+        }
+        out.width = info.width;
+        out.height = info.height;
+        return {};
+    }
+    const UopEntry& e = m_entries[slot.entry - 1];
+    const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength);
+    if (static_cast<uint64_t>(e.storedLength) > kMaxGumpDataLength) {
+        return "its data of " + Grouped(static_cast<uint64_t>(e.storedLength)) + " bytes is past the " +
+               Grouped(kMaxGumpDataLength) + " that any gump needs";
+    }
+    m_stored.resize(static_cast<size_t>(e.storedLength));
+    if (!m_data->ReadAt(at, m_stored.data(), m_stored.size())) return "its data could not be read";
+    std::vector<unsigned char> whole;
+    if (e.compression == 0) {
+        whole = m_stored;
+    } else {
+        if (!m_unpacker) m_unpacker = std::make_unique<GumpUnpacker>();
+        std::string fault = m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
+                                               static_cast<size_t>(kMaxGumpDataLength), whole);
+        if (!fault.empty()) return fault;
+    }
+    if (whole.size() < 8) return "its data is shorter than the 8-byte size header";
+    out.width = info.width;
+    out.height = info.height;
+    out.data.assign(whole.begin() + 8, whole.end());
+    return {};
+}
+
+const std::string& GumpIndex::ArtFileName(uint32_t id) {
+    const Slot* slot = SlotOf(id);
+    if (slot && (slot->flags & kPatched)) return m_patchFile;
+    return m_uop ? m_fileName : m_artName;
+}
+
 std::string GumpIndex::FaultText(uint32_t id, const Slot& slot) const {
     switch (slot.fault) {
         case Fault::None:
@@ -299,6 +363,7 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
     GumpIndex result;
     result.m_fileName = std::move(fileName);
     result.m_artName = artName;
+    result.m_data = &index;
     const uint64_t size = index.Size();
     if (size == 0) {
         result.AddProblem("0 bytes: the file holds no records");

@@ -50,6 +50,18 @@ struct MulRecord {
     int32_t offset, length, extra;  // extra: width << 16 | height
 };
 
+// Where a MUL index's art lies, and its patches' (either may be absent).
+struct ArtFiles {
+    ByteSource* art = nullptr;      // gumpart.mul
+    ByteSource* patches = nullptr;  // verdata.mul
+};
+
+// A gump's art as stored: its size and its data (the row table and rows).
+struct StoredArt {
+    uint32_t width = 0, height = 0;
+    std::vector<unsigned char> data;
+};
+
 class GumpIndex {
 public:
     GumpIndex() = default;
@@ -67,6 +79,12 @@ public:
     bool Occupied(uint32_t id);
     // The slot's gump; a UOP entry's size is read from its data once.
     GumpInfo Info(uint32_t id);
+
+    // The art of gump id, read whole and unpacked; empty when it was read,
+    // else why not ("its ..."). Only a gump whose Info is Present has art.
+    std::string ReadArt(uint32_t id, const ArtFiles& files, StoredArt& out);
+    // The file gump id's art lies in: the UOP file, gumpart.mul or verdata.mul.
+    const std::string& ArtFileName(uint32_t id);
 
     // A verdata.mul patch: gump id's record, whose data lies in that file,
     // of `dataSize` bytes, replaces what the index has. Patches to IDs past
@@ -133,7 +151,8 @@ private:
     bool m_uop = false;
     std::string m_artName;         // MUL: gumpart.mul as found
     std::string m_patchFile;       // verdata.mul as found, once it patched a slot
-    ByteSource* m_data = nullptr;  // the UOP file, for the sizes
+    std::unordered_map<uint32_t, MulRecord> m_patchRecords;
+    ByteSource* m_data = nullptr;  // the UOP file, for the sizes; or gumpidx.mul, for the art's place
     // What the compressed entries need: their stored bytes, an unpacker, and
     // why an entry could not be unpacked, by gump.
     std::vector<unsigned char> m_stored, m_unpacked;
@@ -145,7 +164,8 @@ private:
     size_t m_places = 0, m_used = 0;
 };
 
-// gumpidx.mul: 12-byte records (offset, length, width << 16 | height). With
+// gumpidx.mul: 12-byte records (offset, length, width << 16 | height); for
+// ReadArt the source must outlive the index. With
 // artSize, entries that reach past the end of gumpart.mul are unreadable.
 // Without it the index still answers: a note says that this is not checked
 // when the art file is absent, an error when something else is in its place

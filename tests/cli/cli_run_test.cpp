@@ -400,7 +400,7 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
         {{"gumpdef", "-c", "x", "-f", "csv"},
          "",
          "",
-         "wendrak-cli: gumpdef writes gump.def lines; --format and --hex-style do not apply" + see,
+         "wendrak-cli: --format and --hex-style are for the commands that write rows: gumpdef writes gump.def lines, png and paperdoll pictures" + see,
          2},
         {{"--version"}, "", "wendrak-cli " WENDRAK_VERSION "\n", "", 0},
     });

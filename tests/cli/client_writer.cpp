@@ -57,11 +57,70 @@ MulFiles WriteMul(std::span<const TestGump> gumps, uint32_t slots) {
     files.index.assign(size_t{slots} * 12, '\xFF');
     for (const TestGump& g : gumps) {
         if (g.id >= slots) continue;
+        if (!g.art.empty()) {
+            PutMulRecord(files.index, g, static_cast<uint32_t>(files.art.size()),
+                         static_cast<uint32_t>(g.art.size()));
+            files.art += g.art;
+            continue;
+        }
         const auto length = static_cast<uint32_t>(g.height > 0 ? g.height * 4 : 4);
         PutMulRecord(files.index, g, static_cast<uint32_t>(files.art.size()), length);
         files.art.append(length, '\x11');
     }
     return files;
+}
+
+std::string GumpArtBytes(const Pixels& rows) {
+    std::string table, runs;
+    const size_t height = rows.size();
+    for (const std::vector<uint16_t>& row : rows) {
+        const size_t start = height + runs.size() / 4;
+        table.append(4, '\0');
+        PutU32(table, table.size() - 4, static_cast<uint32_t>(start));
+        for (size_t x = 0; x < row.size();) {
+            size_t run = 1;
+            while (x + run < row.size() && row[x + run] == row[x] && run < 0xFFFF) ++run;
+            runs.append(4, '\0');
+            PutU16(runs, runs.size() - 4, row[x]);
+            PutU16(runs, runs.size() - 2, static_cast<uint16_t>(run));
+            x += run;
+        }
+    }
+    return table + runs;
+}
+
+Pixels ArtPattern(uint32_t width, uint32_t height, uint32_t seed) {
+    Pixels rows(height, std::vector<uint16_t>(width, 0));
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            if (x == 0 || y == 0 || x + 1 == width || y + 1 == height) continue;  // the border
+            const uint32_t band = (x / 3 + y / 5 + seed) % 6;
+            const uint16_t v = static_cast<uint16_t>((x + y + seed) % 32);
+            // Grey bands (r = g = b) and coloured ones, never transparent.
+            rows[y][x] = band < 2 ? static_cast<uint16_t>(v << 10 | v << 5 | v | (v == 0 ? 0x8000 : 0))
+                         : band < 4 ? static_cast<uint16_t>(0x7C00 | v << 5)
+                                    : static_cast<uint16_t>(v << 10 | 0x1F);
+        }
+    }
+    return rows;
+}
+
+TestGump PatternGump(uint32_t id, uint32_t width, uint32_t height, uint32_t seed) {
+    return {id, static_cast<int32_t>(width), static_cast<int32_t>(height),
+            GumpArtBytes(ArtPattern(width, height, seed))};
+}
+
+std::string WriteHues(std::span<const std::array<uint16_t, 32>> hues, std::optional<size_t> bytes) {
+    constexpr size_t kHue = 88, kBlock = 4 + 8 * kHue;
+    std::string out(((hues.size() + 7) / 8) * kBlock, '\0');
+    for (size_t h = 0; h < hues.size(); ++h) {
+        const size_t at = (h / 8) * kBlock + 4 + (h % 8) * kHue;
+        for (size_t i = 0; i < 32; ++i) PutU16(out, at + 2 * i, hues[h][i]);
+        const std::string name = "hue " + std::to_string(h + 1);
+        out.replace(at + 68, name.size(), name);
+    }
+    if (bytes) out.resize(*bytes, '\0');
+    return out;
 }
 
 namespace {
@@ -79,7 +138,8 @@ StoredData Store(const UopEntry& e) {
     };
     size(e.placeholder ? 0 : e.gump.width);
     size(e.placeholder ? 0 : e.gump.height);
-    if (!e.placeholder) data.insert(data.end(), e.body.begin(), e.body.end());
+    const std::string& body = e.gump.art.empty() ? e.body : e.gump.art;
+    if (!e.placeholder) data.insert(data.end(), body.begin(), body.end());
     if (e.compression == 3) {
         data = Transform(data, Bytes(e.padding, 0x5A));
     } else if (e.compression != 1) {
@@ -156,7 +216,7 @@ std::string WriteVerdata(std::span<const TestPatch> patches) {
 
 TestPatch GumpPatch(const TestGump& g) {
     return {12, static_cast<int32_t>(g.id),
-            std::string(static_cast<size_t>(g.height > 0 ? g.height * 4 : 4), '\x33'),
+            !g.art.empty() ? g.art : std::string(static_cast<size_t>(g.height > 0 ? g.height * 4 : 4), '\x33'),
             static_cast<int32_t>(static_cast<uint32_t>(g.width) << 16 |
                                  (static_cast<uint32_t>(g.height) & 0xFFFF))};
 }

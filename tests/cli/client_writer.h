@@ -18,10 +18,25 @@ struct TestGump {
     uint32_t id = 0;
     int32_t width = 0;
     int32_t height = 0;
+    std::string art;  // its data (GumpArtBytes); empty: 4 bytes a row that draw nothing
 };
 
+// Pixels as rows of 1-5-5-5 colours, 0 transparent, and the gump data that
+// draws them: the row table, then each row as (colour, run) pairs.
+using Pixels = std::vector<std::vector<uint16_t>>;
+std::string GumpArtBytes(const Pixels& rows);
+// A test picture of that size: bands of colours, grey ones among them, on a
+// transparent border, different for each seed.
+Pixels ArtPattern(uint32_t width, uint32_t height, uint32_t seed);
+// A gump whose data is that pattern.
+TestGump PatternGump(uint32_t id, uint32_t width, uint32_t height, uint32_t seed = 0);
+
+// hues.mul: blocks of a header and 8 hues, each with its 32 colours; the
+// last block as full as the hues given make it, or cut to `bytes` when set.
+std::string WriteHues(std::span<const std::array<uint16_t, 32>> hues, std::optional<size_t> bytes = {});
+
 // gumpidx.mul with `slots` records (empty ones -1, -1, -1) and gumpart.mul
-// holding each gump's data: 4 bytes per row, so its length follows height.
+// holding each gump's data: its art, or else 4 bytes per row.
 struct MulFiles {
     std::string index;
     std::string art;
@@ -45,7 +60,7 @@ struct UopEntry {
     int64_t decompressedLength = -1;
     uint32_t padding = 0;      // compression 3: unused bytes at the end of the transformed data
     bool placeholder = false;  // art of 0 x 0: the size, with nothing after it
-    std::string body = std::string(8, '\x22');
+    std::string body = std::string(8, '\x22');  // what follows the size, unless the gump has art
 };
 
 // gumpartLegacyMUL.uop: the header, then the table blocks of

@@ -11,7 +11,7 @@ namespace {
 // A value each option that takes one accepts.
 const std::map<std::string_view, std::string> kGoodValues = {
     {"format", "csv"}, {"hex-style", "plain"}, {"body", "elf"}, {"client", "x"}, {"from", "1"},
-    {"to", "1"},       {"count", "1"}};
+    {"to", "1"},       {"count", "1"},       {"output", "out.png"}, {"hue", "0x21"}, {"html", "report"}};
 
 std::vector<std::string> Line(std::string_view command, const OptionDefinition& d, bool longForm) {
     std::vector<std::string> args = {"wendrak-cli", std::string(command)};
@@ -93,7 +93,7 @@ TEST(Options, NegativeNumbersAreOperands) {
         {{"dec", "-f", "csv", "-FF"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-FF", "-fcsv"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-d"}, "--decimal is for the ID commands: hex reads decimal, dec hexadecimal", {}},
-        {{"dec", "-c", "x"}, "--client is for gump, anim, free, gumpdef, item and audit", {}},
+        {{"dec", "-c", "x"}, "--client is for gump, anim, free, gumpdef, item, audit, png and paperdoll", {}},
         {{"dec", "-x"}, "unknown option \"-x\"", {}},
         {{"dec", "--", "-f", "-d"}, "", {"-f", "-d"}},
         {{"hex", "-5", "-2147483648"}, "", {"-5", "-2147483648"}},

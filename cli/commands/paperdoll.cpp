@@ -1,0 +1,34 @@
+// paperdoll: the male and the female paperdoll of an animation ID side by
+// side, as the client composes them on the chosen body.
+#include "pictures.h"
+
+namespace wendrak::cli {
+
+// Between the two paperdolls, in pixels.
+constexpr uint32_t kPaperdollGap = 4;
+
+void RunPaperdoll(Context& c) {
+    const std::optional<uint32_t> anim = OneId(c, "animation ID");
+    if (!anim) return;
+    std::optional<Hue> hue;
+    if (!ChosenHue(c, false, hue)) return;
+    BodyArt body;
+    ReadBodyArt(c, body);
+    NoteList notes;
+    PaperdollArt dolls[2];
+    dolls[0].Make(c, body, *anim, Gender::Male, hue, notes);
+    dolls[1].Make(c, body, *anim, Gender::Female, hue, notes);
+    for (size_t i = 0; i < notes.Size(); ++i) c.diag.Report({{}, std::string(notes[i]), Level::Note});
+    if (dolls[0].Width() == 0 && dolls[1].Width() == 0) {
+        c.diag.Error("animation " + Hex(*anim) + ": neither paperdoll has anything to draw");
+        return;
+    }
+    Picture picture;
+    picture.width = dolls[0].Width() + kPaperdollGap + dolls[1].Width();
+    picture.height = std::max(dolls[0].Height(), dolls[1].Height());
+    dolls[0].AddTo(picture, 0);
+    dolls[1].AddTo(picture, dolls[0].Width() + kPaperdollGap);
+    WritePicture(c, picture, *c.options.output);
+}
+
+}  // namespace wendrak::cli

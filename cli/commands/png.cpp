@@ -1,0 +1,21 @@
+// png: one gump as an RGBA PNG of its own size, transparent where the gump
+// draws nothing, in a hue if asked for.
+#include "pictures.h"
+
+namespace wendrak::cli {
+
+void RunPng(Context& c) {
+    const std::optional<uint32_t> id = OneId(c, "gump ID");
+    if (!id) return;
+    std::optional<Hue> hue;
+    if (!ChosenHue(c, false, hue)) return;
+    GumpArt art;
+    if (const std::optional<Problem> problem = c.client->ArtOf(*id, art)) {
+        c.diag.Report(*problem);
+        return;
+    }
+    Picture picture{art.Width(), art.Height(), {{&art, 0, 0, hue ? &*hue : nullptr}}};
+    WritePicture(c, picture, *c.options.output);
+}
+
+}  // namespace wendrak::cli
