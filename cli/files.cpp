@@ -121,14 +121,26 @@ std::optional<uint64_t> RegularFileSize(const std::string& path) {
     return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
 }
 
+bool MakeFolder(const std::string& path, std::string& error) {
+    if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return true;
+    const DWORD failure = GetLastError();
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    error = attributes != INVALID_FILE_ATTRIBUTES ? "is there, but no folder" : "cannot make the folder: " + Why(failure);
+    return false;
+}
+
 bool IsReadOnly(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error) {
+    // A new file of our own: whatever had the name beside it (a link too)
+    // is removed first, never written through.
     const std::string beside = path + ".new";
-    const HANDLE h = CreateFileW(Wide(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    DeleteFileW(Wide(beside).c_str());
+    const HANDLE h = CreateFileW(Wide(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error = "cannot write " + std::string(FileNameOf(beside)) + " beside it: " + Why(GetLastError());
@@ -225,14 +237,26 @@ std::optional<uint64_t> RegularFileSize(const std::string& path) {
     return static_cast<uint64_t>(st.st_size);
 }
 
+bool MakeFolder(const std::string& path, std::string& error) {
+    if (::mkdir(path.c_str(), 0755) == 0) return true;
+    const int failure = errno;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    error = failure == EEXIST ? "is there, but no folder" : std::string("cannot make the folder: ") + std::strerror(failure);
+    return false;
+}
+
 bool IsReadOnly(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error) {
+    // A new file of our own: whatever had the name beside it (a link too)
+    // is removed first, never written through.
     const std::string beside = path + ".new";
-    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(beside.c_str());
+    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot write " + std::string(FileNameOf(beside)) + " beside it: " + std::strerror(errno);
         return false;

@@ -68,6 +68,10 @@ bool IsReadOnly(const std::string& path);
 // cannot be done; the path is then as it was.
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error);
 
+// The folder at path, made if there is none. False, with error set to why,
+// when something else is there or it cannot be made.
+bool MakeFolder(const std::string& path, std::string& error);
+
 class File : public ByteSource {
 public:
     // Null, with error set to why, when the path names no regular file that

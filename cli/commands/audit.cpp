@@ -2,12 +2,15 @@
 // one row each as item writes it, and at the end how many items were
 // checked and how many show each kind of broken link.
 #include "chain.h"
+#include "report.h"
 
 namespace wendrak::cli {
 
 void RunAudit(Context& c) {
     const TileData* tiles = ItemsOf(c);
     if (!tiles) return;
+    std::optional<Report> report;
+    if (c.options.html && !report.emplace().Begin(c)) return;
     RecordWriter w(c.out, c.options.format, c.options.style, kItemColumns);
     NoteList notes;
     uint64_t checked = 0, broken = 0;
@@ -16,6 +19,7 @@ void RunAudit(Context& c) {
         ++checked;
         notes.Clear();
         const ItemRow row = EvaluateItem(c, tiles->wearableIds[i], tiles->wearables[i], notes);
+        if (report) report->Add(c, row, notes);
         if (row.chain.broken == 0) continue;
         ++broken;
         for (size_t k = 0; k < std::size(kBrokenKinds); ++k) {
@@ -31,6 +35,7 @@ void RunAudit(Context& c) {
         if (counts[k] > 0)
             summary.push_back(std::string(BrokenName(kBrokenKinds[k])) + ": " + Grouped(counts[k]));
     }
+    if (report) report->End(c, checked, counts);
     for (const std::string& line : summary) {
         if (c.options.format == Format::Table) {
             c.out.Put(line);

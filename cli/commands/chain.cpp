@@ -24,6 +24,28 @@ std::string_view BrokenName(Broken kind) {
     return "";
 }
 
+std::string_view BrokenKey(Broken kind) {
+    switch (kind) {
+        case Broken::NoAnimation:
+            return "no-animation";
+        case Broken::NoMaleGump:
+            return "no-male-gump";
+        case Broken::NoFemaleGump:
+            return "no-female-gump";
+        case Broken::FemaleShowsMale:
+            return "female-shows-male";
+        case Broken::MaleShowsFemale:
+            return "male-shows-female";
+        case Broken::ShowsNothing:
+            return "shows-nothing";
+        case Broken::DamagedArt:
+            return "damaged-art";
+        case Broken::NoSlot:
+            return "no-slot";
+    }
+    return "";
+}
+
 namespace {
 
 std::string_view FlagsText(const ItemRecord& item) {

@@ -23,8 +23,9 @@ enum class Broken : uint32_t {
 inline constexpr Broken kBrokenKinds[] = {
     Broken::NoAnimation,     Broken::NoMaleGump,   Broken::NoFemaleGump, Broken::FemaleShowsMale,
     Broken::MaleShowsFemale, Broken::ShowsNothing, Broken::DamagedArt,   Broken::NoSlot};
-// How audit's summary names a kind.
+// How audit's summary names a kind, and the key its report's filters use.
 std::string_view BrokenName(Broken kind);
+std::string_view BrokenKey(Broken kind);
 
 struct Chain {
     std::string_view animation;  // the file the male body's frames are in; empty for none

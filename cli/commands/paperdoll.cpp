@@ -9,18 +9,22 @@ constexpr uint32_t kPaperdollGap = 4;
 
 void RunPaperdoll(Context& c) {
     const std::optional<uint32_t> anim = OneId(c, "animation ID");
-    if (!anim) return;
+    if (anim) WritePaperdolls(c, *anim, false);
+}
+
+void WritePaperdolls(Context& c, uint32_t anim, bool partial) {
     std::optional<Hue> hue;
-    if (!ChosenHue(c, false, hue)) return;
+    if (!ChosenHue(c, partial, hue)) return;
     BodyArt body;
     ReadBodyArt(c, body);
     NoteList notes;
     PaperdollArt dolls[2];
-    dolls[0].Make(c, body, *anim, Gender::Male, hue, notes);
-    dolls[1].Make(c, body, *anim, Gender::Female, hue, notes);
+    dolls[0].Make(c, body, anim, Gender::Male, hue, notes);
+    dolls[1].Make(c, body, anim, Gender::Female, hue, notes);
+    for (PaperdollArt& doll : dolls) doll.Load(c, notes);
     for (size_t i = 0; i < notes.Size(); ++i) c.diag.Report({{}, std::string(notes[i]), Level::Note});
     if (dolls[0].Width() == 0 && dolls[1].Width() == 0) {
-        c.diag.Error("animation " + Hex(*anim) + ": neither paperdoll has anything to draw");
+        c.diag.Error("animation " + Hex(anim) + ": neither paperdoll has anything to draw");
         return;
     }
     Picture picture;

@@ -41,15 +41,13 @@ void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g
     m_hasItem = false;
     m_hue.reset();
     m_hueNumber = 0;
+    m_width = m_height = 0;
     const char* const gender = g == Gender::Male ? "male" : "female";
     const Paperdoll doll = PaperdollOf(c, anim, g, notes);
     const Shown shown = c.client->ShownFor(doll.own, doll.fallback);
     AddShownNote(notes, shown, g);
     if (shown.source == Shown::Nothing) {
         notes.Add({"the ", gender, " paperdoll shows the bare body"});
-    } else if (std::optional<Problem> problem = c.client->ArtOf(shown.id, m_item)) {
-        c.diag.Report(*problem);
-        notes.Add({"the ", gender, " paperdoll shows the bare body: its gump cannot be drawn"});
     } else {
         m_hasItem = true;
         m_itemGump = shown.id;
@@ -67,9 +65,20 @@ void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g
             }
         }
     }
-    const bool hasBody = body.drawn[m_gender];
-    m_width = std::max(hasBody ? body.art[m_gender].Width() : 0, m_hasItem ? m_item.Width() : 0);
-    m_height = std::max(hasBody ? body.art[m_gender].Height() : 0, m_hasItem ? m_item.Height() : 0);
+}
+
+void PaperdollArt::Load(Context& c, NoteList& notes) {
+    if (m_hasItem) {
+        if (std::optional<Problem> problem = c.client->ArtOf(m_itemGump, m_item)) {
+            c.diag.Report(*problem);
+            notes.Add({"the ", m_gender == 0 ? "male" : "female",
+                       " paperdoll shows the bare body: its gump cannot be drawn"});
+            m_hasItem = false;
+        }
+    }
+    const bool hasBody = m_body->drawn[m_gender];
+    m_width = std::max(hasBody ? m_body->art[m_gender].Width() : 0, m_hasItem ? m_item.Width() : 0);
+    m_height = std::max(hasBody ? m_body->art[m_gender].Height() : 0, m_hasItem ? m_item.Height() : 0);
 }
 
 void PaperdollArt::AddTo(Picture& picture, uint32_t x) const {

@@ -43,11 +43,14 @@ void ReadBodyArt(Context& c, BodyArt& body);
 // One paperdoll as the client composes it: the body's gump, and over it, at
 // the same origin, the gump the paperdoll shows for anim after equipconv.def,
 // gump.def and the fallback to the other gender, in the fill's hue where
-// gump.def gives one, else in `hue`. Notes say what it shows.
+// gump.def gives one, else in `hue`. Make works out what it shows, with
+// notes; Load reads that gump's art, and only then is it drawn.
 class PaperdollArt {
 public:
     void Make(Context& c, const BodyArt& body, uint32_t anim, Gender g, const std::optional<Hue>& hue,
               NoteList& notes);
+    void Load(Context& c, NoteList& notes);
+    // Once loaded: 0 x 0 when it draws nothing at all.
     uint32_t Width() const { return m_width; }
     uint32_t Height() const { return m_height; }
     // Its layers at x in a picture; drawn from `body`, which must outlive it.
@@ -59,7 +62,7 @@ private:
     const BodyArt* m_body = nullptr;
     int m_gender = 0;
     GumpArt m_item;
-    bool m_hasItem = false;
+    bool m_hasItem = false;  // what Make found it shows; after Load, whether it is drawn
     uint64_t m_itemGump = 0;
     std::optional<Hue> m_hue;
     uint32_t m_hueNumber = 0;
@@ -69,6 +72,11 @@ private:
 // The one ID a picture command takes, from its only operand; none, with the
 // usage error told, for anything else.
 std::optional<uint32_t> OneId(Context& c, const char* what);
+
+// The male and the female paperdoll of anim side by side, to -o's file, the
+// notes on what each shows on standard error (paperdoll, and item of one
+// item, whose Partial Hue flag makes the hue partial).
+void WritePaperdolls(Context& c, uint32_t anim, bool partial);
 
 // The picture as a PNG at path, or on standard output for "-": written
 // beside the file and renamed over it, so that no half-written picture is
