@@ -11,31 +11,17 @@
 
 #include "anim_writer.h"
 #include "client_writer.h"
+#include "cli_program.h"
 #include "run_program.h"
 #include "version.h"
 
 namespace wendrak::cli {
 namespace {
 
+using testing::Program;
 using testing::RunProgram;
+using testing::Utf8;
 using testing::RunResult;
-
-std::filesystem::path Program() {
-    std::string path = WENDRAK_CLI_PROGRAM;
-#ifdef _WIN32
-    // Built on Linux, run through Wine: the build tree is on drive Z.
-    if (!path.empty() && path[0] == '/') {
-        for (char& c : path) c = c == '/' ? '\\' : c;
-        path = "Z:" + path;
-    }
-#endif
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
-std::string Utf8(const std::filesystem::path& p) {
-    const std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
 
 // The same gumps as MUL (file names in odd case) and as UOP (in a folder
 // whose name is not ASCII), each with gump.def and tiledata.mul.

@@ -1,0 +1,246 @@
+// The picture commands end to end: png, paperdoll, item -o and audit --html
+// of the real program on a client written here, their pictures read back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "cli_program.h"
+#include "client_writer.h"
+#include "png_reader.h"
+#include "run_program.h"
+
+namespace wendrak::cli {
+namespace {
+
+using testing::Expected;
+using testing::Over;
+using testing::Pixels;
+using testing::Rgba;
+
+std::string Contents(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Rgba Picture(std::string_view png) {
+    std::string error;
+    const std::optional<Rgba> image = testing::ReadPng(png, error);
+    EXPECT_TRUE(image) << error;
+    return image.value_or(Rgba{});
+}
+
+// Natively, ImageMagick must read the file to the same pixels.
+Rgba PictureFile(const std::filesystem::path& p) {
+    const Rgba image = Picture(Contents(p));
+#ifndef _WIN32
+    const std::optional<Rgba> magick = testing::ReadWithImageMagick(p);
+    EXPECT_TRUE(magick) << p;
+    if (magick) EXPECT_EQ(*magick, image) << p;
+#endif
+    return image;
+}
+
+std::array<uint16_t, 32> HueColours(uint16_t seed) {
+    std::array<uint16_t, 32> h{};
+    for (uint16_t i = 0; i < 32; ++i) h[i] = static_cast<uint16_t>(((i + seed) % 32) << 10 | i << 5 | seed);
+    return h;
+}
+
+// Side by side with the program's gap of 4 transparent columns.
+Rgba SideBySide(const Rgba& male, const Rgba& female) {
+    return Over(male, female, male.width + 4);
+}
+
+// The body gumps of a human, a robe (0x26A) with a male gump only, a hood
+// (0x26B) whose female gump gump.def fills with the robe's art in hue 2, a
+// ring (0x26C) with no gump at all, and a gump with damaged art.
+class Pictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_root = std::filesystem::temp_directory_path() /
+                 ("wendrak-pictures-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        s_mul = s_root / "mul";
+        s_uop = s_root / "uop";
+        s_patched = s_root / "patched";
+        for (const auto& d : {s_mul, s_uop, s_patched}) std::filesystem::create_directories(d);
+        s_maleBody = testing::ArtPattern(30, 40, 1);
+        s_femaleBody = testing::ArtPattern(28, 42, 2);
+        s_robe = testing::ArtPattern(20, 44, 3);
+        s_patch = testing::ArtPattern(12, 10, 9);
+        testing::TestGump damaged{50621, 6, 4, testing::GumpArtBytes(testing::ArtPattern(6, 4, 0))};
+        testing::PutU32(damaged.art, 8, 1);  // row 2 starts inside the table
+        const testing::TestGump gumps[] = {{0x0C, 30, 40, testing::GumpArtBytes(s_maleBody)},
+                                           {0x0D, 28, 42, testing::GumpArtBytes(s_femaleBody)},
+                                           {50618, 20, 44, testing::GumpArtBytes(s_robe)},
+                                           damaged};
+        const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+        std::vector<testing::UopEntry> entries;
+        for (const auto& g : gumps) entries.push_back({g, 3});
+        for (const auto& d : {s_mul, s_uop, s_patched}) {
+            if (d == s_uop) {
+                testing::WriteFile(d / "gumpartLegacyMUL.uop", testing::WriteUop(entries, 4));
+            } else {
+                testing::WriteFile(d / "gumpidx.mul", mul.index);
+                testing::WriteFile(d / "gumpart.mul", mul.art);
+            }
+            testing::WriteFile(d / "gump.def", "60619 {50618} 2\n");
+            std::vector<std::array<uint16_t, 32>> hues = {HueColours(1), HueColours(2), HueColours(3)};
+            // Three hues: the file ends after the third.
+            testing::WriteFile(d / "hues.mul", testing::WriteHues(hues, 4 + 3 * 88));
+            const testing::TestItem items[] = {{5, 0x00400000 | 0x00040000, 0x26A, 20, "robe <b>&amp;\""},
+                                               {6, 0x00400000, 0x26B, 11, "hood"},
+                                               {7, 0x00400000, 0x26C, 9, "ring"}};
+            testing::WriteFile(d / "tiledata.mul", testing::WriteTileData(false, 8, items));
+        }
+        const testing::TestPatch patches[] = {testing::GumpPatch({50618, 12, 10, testing::GumpArtBytes(s_patch)})};
+        testing::WriteFile(s_patched / "verdata.mul", testing::WriteVerdata(patches));
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        std::filesystem::remove_all(s_root, ec);
+    }
+    static testing::RunResult Run(std::vector<std::string> args) {
+        return testing::RunProgram(testing::Program(), args, "", std::nullopt);
+    }
+    static std::string Path(const std::filesystem::path& p) { return testing::Utf8(p); }
+
+    static inline std::filesystem::path s_root, s_mul, s_uop, s_patched;
+    static inline Pixels s_maleBody, s_femaleBody, s_robe, s_patch;
+};
+
+// The same gump from MUL, from compressed UOP entries and from standard
+// output; a verdata patch's art over the index's.
+TEST_F(Pictures, PngDrawsOneGumpFromAnyStore) {
+    const auto out = s_root / "robe.png";
+    for (const auto& dir : {s_mul, s_uop}) {
+        const testing::RunResult r = Run({"png", "-c", Path(dir), "C5BA", "-o", Path(out)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(PictureFile(out), Expected(s_robe)) << dir;
+    }
+    const testing::RunResult piped = Run({"png", "-c", Path(s_uop), "-d", "50618", "-o", "-"});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, Contents(out));
+    EXPECT_EQ(Run({"png", "-c", Path(s_patched), "C5BA", "-o", Path(out)}).status, 0);
+    EXPECT_EQ(PictureFile(out), Expected(s_patch));
+}
+
+TEST_F(Pictures, PngPaintsAHueFullOrPartial) {
+    const auto out = s_root / "hued.png";
+    const auto colours = HueColours(2);
+    EXPECT_EQ(Run({"png", "-c", Path(s_mul), "C5BA", "--hue", "2", "-o", Path(out)}).status, 0);
+    EXPECT_EQ(PictureFile(out), Expected(s_robe, &colours, false));
+    EXPECT_EQ(Run({"png", "-c", Path(s_mul), "C5BA", "--hue=0x2", "--partial", "-o", Path(out)}).status, 0);
+    EXPECT_EQ(PictureFile(out), Expected(s_robe, &colours, true));
+}
+
+// Nothing is written where a picture cannot be made: a file already there
+// keeps what it had, and nothing is left beside it.
+TEST_F(Pictures, RefusalsWriteNothing) {
+    const auto out = s_root / "kept.png";
+    testing::WriteFile(out, "what was there");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {{"png", "-c", Path(s_mul), "C5BD", "-o", Path(out)}, 1,
+         "wendrak-cli: gumpart.mul: gump 0xC5BD: row 2 starts at 1, outside the rows' data"},
+        {{"png", "-c", Path(s_uop), "C5BD", "-o", Path(out)}, 1, "gumpartLegacyMUL.uop: gump 0xC5BD: row 2"},
+        {{"png", "-c", Path(s_mul), "C5BB", "-o", Path(out)}, 1, "gump 0xC5BB: it has no art to draw"},
+        {{"png", "-c", Path(s_mul), "C5BA", "--hue", "4", "-o", Path(out)}, 1, "hues.mul: has hues 1 to 3: no hue 4"},
+        {{"png", "-c", Path(s_mul), "C5BA", "--hue", "65536", "-o", Path(out)}, 2, "--hue is a hue number"},
+        {{"png", "-c", Path(s_mul), "C5BA"}, 2, "png writes a picture: give its file with -o FILE"},
+        {{"png", "-c", Path(s_mul), "C5BA-C5BB", "-o", Path(out)}, 2, "png takes one gump ID, not \"C5BA-C5BB\""},
+        {{"paperdoll", "-c", Path(s_mul), "26A", "-f", "csv", "-o", Path(out)}, 2, "--format and --hex-style are for"},
+        {{"png", "-c", Path(s_mul), "C5BA", "-o", Path(s_root / "no such folder" / "x.png")}, 1, "x.png.new"},
+        {{"item", "-c", Path(s_mul), "8", "-o", Path(out)}, 1, "item 0x8 is no wearable item"},
+    };
+    for (const auto& c : cases) {
+        const testing::RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(Contents(out), "what was there") << c.says;
+        EXPECT_FALSE(std::filesystem::exists(s_root / "kept.png.new")) << c.says;
+    }
+}
+
+// The body, and over it what each paperdoll shows: the robe's male art on
+// both; the hood's fill, in its line's hue, on both; the ring's nothing.
+TEST_F(Pictures, PaperdollComposesBodyAndGumpAsTheClientShows) {
+    const auto out = s_root / "doll.png";
+    const Rgba male = Expected(s_maleBody), female = Expected(s_femaleBody), robe = Expected(s_robe);
+    testing::RunResult r = Run({"paperdoll", "-c", Path(s_mul), "26A", "-o", Path(out)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: the female paperdoll shows the male gump"), std::string::npos) << r.err;
+    EXPECT_EQ(PictureFile(out), SideBySide(Over(male, robe), Over(female, robe)));
+
+    const auto fillHue = HueColours(2);
+    const Rgba hood = Expected(s_robe, &fillHue);
+    r = Run({"paperdoll", "-c", Path(s_uop), "26B", "-o", Path(out)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the female paperdoll shows gump.def's replacement"), std::string::npos) << r.err;
+    EXPECT_EQ(PictureFile(out), SideBySide(Over(male, hood), Over(female, hood)));
+
+    r = Run({"paperdoll", "-c", Path(s_mul), "26C", "-o", Path(out)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: the male paperdoll shows the bare body"), std::string::npos) << r.err;
+    EXPECT_EQ(PictureFile(out), SideBySide(male, female));
+
+    // An elf has no body gumps in this client: the robe alone, and a note.
+    r = Run({"paperdoll", "-c", Path(s_mul), "26A", "--body", "elf", "-o", Path(out)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("gump 0xE: it has no art to draw; the male paperdoll is drawn without its body"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(PictureFile(out), SideBySide(robe, robe));
+}
+
+// The item's Partial Hue flag makes the hue partial.
+TEST_F(Pictures, ItemDrawsItsPaperdollsInItsKindOfHue) {
+    const auto out = s_root / "item.png";
+    const auto colours = HueColours(3);
+    const testing::RunResult r = Run({"item", "-c", Path(s_mul), "5", "--hue", "3", "-o", Path(out)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Rgba robe = Expected(s_robe, &colours, true);
+    EXPECT_EQ(PictureFile(out), SideBySide(Over(Expected(s_maleBody), robe), Over(Expected(s_femaleBody), robe)));
+}
+
+TEST_F(Pictures, AuditWritesAReportFolder) {
+    const auto dir = s_root / "report";
+    const testing::RunResult r = Run({"audit", "-c", Path(s_mul), "--html", Path(dir)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: the report is "), std::string::npos) << r.err;
+    const std::string page = Contents(dir / "index.html");
+    // The name from tiledata is escaped; no resource comes from elsewhere.
+    EXPECT_NE(page.find("robe &lt;b&gt;&amp;amp;&quot;"), std::string::npos);
+    EXPECT_EQ(page.find("robe <b>"), std::string::npos);
+    EXPECT_EQ(page.find("http"), std::string::npos);
+    EXPECT_EQ(page.find("src=\"/"), std::string::npos);
+    // A row per wearable, each paperdoll's picture beside the page.
+    const std::regex row("<tr class=\"item\" data-kinds=\"([a-z -]+)\">");
+    EXPECT_EQ(std::distance(std::sregex_iterator(page.begin(), page.end(), row), std::sregex_iterator()), 3);
+    const std::regex img("<img class=\"thumb\" src=\"([^\"]+)\"");
+    size_t pictures = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), img); it != std::sregex_iterator(); ++it) {
+        const Rgba p = PictureFile(dir / (*it)[1].str());
+        EXPECT_GT(p.width, 0u);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 6u);
+    EXPECT_NE(page.find("value=\"female-shows-male\" checked> the female paperdoll shows the male gump: 1"),
+              std::string::npos);
+
+    // A file where the folder should be is refused, and left as it was.
+    const auto file = s_root / "not a folder";
+    testing::WriteFile(file, "mine");
+    const testing::RunResult refused = Run({"audit", "-c", Path(s_mul), "--html", Path(file)});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("is there, but no folder"), std::string::npos) << refused.err;
+    EXPECT_EQ(Contents(file), "mine");
+}
+
+}  // namespace
+}  // namespace wendrak::cli

@@ -1,0 +1,26 @@
+// The program the end-to-end tests run, and paths as it takes them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace wendrak::cli::testing {
+
+inline std::filesystem::path Program() {
+    std::string path = WENDRAK_CLI_PROGRAM;
+#ifdef _WIN32
+    // Built on Linux, run through Wine: the build tree is on drive Z.
+    if (!path.empty() && path[0] == '/') {
+        for (char& c : path) c = c == '/' ? '\\' : c;
+        path = "Z:" + path;
+    }
+#endif
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+inline std::string Utf8(const std::filesystem::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+}  // namespace wendrak::cli::testing
