@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/readers/hues.h"
 #include "cli/readers/tiledata.h"
 #include "tests/cli/anim_writer.h"
 #include "tests/cli/client_writer.h"
@@ -22,7 +23,8 @@ using namespace wendrak::cli::testing;
 namespace {
 
 const char* const kTargets[] = {"mul_index", "uop_index", "gump_def",   "tiledata",  "numbers",    "verdata",
-                                "gump_data", "conv_def",  "anim_index", "mob_types", "anim_frames"};
+                                "gump_data", "conv_def",  "anim_index", "mob_types", "anim_frames", "gump_art",
+                                "hues"};
 
 class Seeds {
 public:
@@ -237,6 +239,28 @@ void AnimFramesSeeds(Seeds seeds) {
     seeds.Add("writer", B("\x01\x01\x02\x03\x01\x00\x05\x01\x00\x06\x03\x03\x63\x00\x02\x01\x01\x00\x05"));
 }
 
+void GumpArtSeeds(Seeds seeds) {
+    // Raw: width, height, then the data.
+    seeds.Add("raw_pattern", B("\x00") + Le(13, 1) + Le(9, 1) + GumpArtBytes(ArtPattern(13, 9, 2)));
+    std::string damaged = GumpArtBytes(ArtPattern(6, 4, 0));
+    PutU32(damaged, 8, 1);
+    seeds.Add("raw_damaged", B("\x00") + Le(6, 1) + Le(4, 1) + damaged);
+    // Writer: width, height, then for each pixel a byte (under 128:
+    // transparent) and its colour.
+    seeds.Add("writer", B("\x01\x03\x02") + B("\x00\xff\x1f\x7c\x80\x10\x42\x00\xff\xff\xff\x90\x00\x80"));
+}
+
+void HuesSeeds(Seeds seeds) {
+    std::vector<std::array<uint16_t, 32>> hues(9);
+    for (size_t h = 0; h < hues.size(); ++h) {
+        for (size_t i = 0; i < 32; ++i) hues[h][i] = static_cast<uint16_t>(h * 1000 + i * 31);
+    }
+    seeds.Add("raw_whole", B("\x00\x09") + WriteHues(hues));
+    seeds.Add("raw_cut", B("\x00\x01") + WriteHues(hues, kHueBlockSize + 4 + kHueRecordSize + 7));
+    // Writer: the count, then each hue's colours.
+    seeds.Add("writer", B("\x01\x02") + std::string(128, '\x11') + std::string(128, '\x7c'));
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_seeds SEEDS_DIR CORPUS_DIR\n");
@@ -258,5 +282,7 @@ int main(int argc, char** argv) {
     AnimIndexSeeds(seeds / "anim_index");
     MobTypesSeeds(seeds / "mob_types");
     AnimFramesSeeds(seeds / "anim_frames");
+    GumpArtSeeds(seeds / "gump_art");
+    HuesSeeds(seeds / "hues");
     return 0;
 }

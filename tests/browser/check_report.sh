@@ -44,7 +44,7 @@ if [ "$(id -u)" -eq 0 ]; then flags+=(--no-sandbox); fi
 
 # The page's address, its path percent-encoded where a path and a URL differ.
 page=$report/index.html
-page=${page//%/%25} page=${page// /%20} page=${page//#/%23} page=${page//\?/%3F}
+page=${page//%/%25} page=${page// /%20} page=${page//\#/%23} page=${page//\?/%3F}
 page=file://$page
 
 runs=0
@@ -80,7 +80,7 @@ read_rows() {
         [[ $tag =~ \ data-kinds=\"([^\"]*)\" ]] && kinds+=("${BASH_REMATCH[1]}") || kinds+=("")
         bare=${tag//=\"*([^\"])\"/}
         [[ $bare =~ \ hidden([ =/>]|$) ]] && hidden+=(1) || hidden+=(0)
-    done < <(grep -o '<tr class="item"[^>]*>' <<<"$1" || true)
+    done < <(grep -o '<tr [^>]*class="item"[^>]*>' <<<"$1" || true)
 }
 count() { grep -o "$1" <<<"$2" | wc -l; }
 
@@ -90,8 +90,8 @@ dom=$(browse "$page" --dump-dom)
 numbers=$(summary "$dom" index.html)
 read -r loaded thumbs shown total <<<"$numbers"
 [ "$thumbs" -gt 0 ] || fail "the page has no thumbnails"
-[ "$thumbs" -eq "$(count '<img class="thumb"' "$dom")" ] ||
-    fail "the title counts $thumbs thumbnails, the page has $(count '<img class="thumb"' "$dom")"
+[ "$thumbs" -eq "$(count '<img [^>]*class="thumb"[^>]*>' "$dom")" ] ||
+    fail "the title counts $thumbs thumbnails, the page has $(count '<img [^>]*class="thumb"[^>]*>' "$dom")"
 [ "$loaded" -eq "$thumbs" ] || fail "only $loaded of $thumbs thumbnails loaded"
 echo "browser: all $thumbs thumbnails loaded ok"
 
@@ -149,7 +149,8 @@ echo "browser: index.html#kind=$kind shows its $want of $total rows and hides th
 rm -f "$out/report.png"
 browse "$page" --screenshot="$out/report.png" --window-size=1280,900 --hide-scrollbars >>"$log"
 [ -s "$out/report.png" ] || fail "chromium left no screenshot"
-read -r colours deviation <<<"$(identify -format '%k %[fx:standard_deviation]' "$out/report.png")"
+stats=$(identify -format '%k %[fx:standard_deviation]' "$out/report.png")
+read -r colours deviation <<<"$stats"
 if [ "$colours" -le 8 ] || awk -v d="$deviation" 'BEGIN { exit d > 0 }'; then
     fail "the screenshot $out/report.png is blank: $colours colours, deviation $deviation"
 fi
