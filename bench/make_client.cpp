@@ -36,6 +36,10 @@ using namespace wendrak::cli::testing;
 namespace {
 
 constexpr uint64_t kArtSize = uint64_t{600} << 20;
+// One large gump of many colours for the png benchmark, its MUL art at the
+// end of gumpart.mul.
+constexpr uint32_t kPictureGump = 11999;
+constexpr uint64_t kPictureRoom = uint64_t{1} << 20;
 constexpr uint32_t kEntriesPerBlock = 1000;
 constexpr uint32_t kStaticGroups = 2048;  // 0x10000 items
 
@@ -62,9 +66,10 @@ std::vector<TestGump> ChooseGumps(Random& random) {
         gumps.push_back(
             {id, static_cast<int32_t>(20 + random.Below(280)), static_cast<int32_t>(20 + random.Below(280))});
     };
-    for (uint32_t id = 0; id < 12000; ++id) {
+    for (uint32_t id = 0; id < kPictureGump; ++id) {
         if (random.Below(10) < 9) add(id);
     }
+    gumps.push_back({kPictureGump, 400, 600});
     // Every 500 male gumps a short run is missing, so that free finds some.
     uint32_t gapEnd = 0;
     for (uint32_t id = 50000; id < 60000; ++id) {
@@ -129,11 +134,13 @@ private:
 void WriteMulClient(const fs::path& dir, const std::vector<TestGump>& gumps) {
     std::string index(size_t{kGumpSlotCount} * 12, '\xFF');
     SparseFile art(dir / "gumpart.mul");
-    const uint64_t share = kArtSize / gumps.size() & ~uint64_t{15};
+    const uint64_t share = (kArtSize - kPictureRoom) / gumps.size() & ~uint64_t{15};
     for (size_t i = 0; i < gumps.size(); ++i) {
         const TestGump& g = gumps[i];
-        const std::string image = GumpImage(g);
-        const uint64_t at = i * share;
+        const bool picture = g.id == kPictureGump;
+        const std::string image = picture ? GumpArtBytes(ArtPattern(400, 600, 7)) : GumpImage(g);
+        if (image.size() > kPictureRoom) throw std::runtime_error("the large gump is larger than its room");
+        const uint64_t at = picture ? kArtSize - kPictureRoom : i * share;
         art.WriteAt(at, image);
         PutMulRecord(index, g, static_cast<uint32_t>(at), static_cast<uint32_t>(image.size()));
     }
@@ -193,15 +200,18 @@ void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps, uin
     uop.Finish(kArtSize);
 }
 
-// A few thousand wearables naming animations, some of them more than once,
-// with their layers and names.
+// 5,000 wearables, each at an item of its own, naming animations, some of
+// them more than once, with their layers and names.
 std::string MakeTileData(Random& random) {
     std::vector<TestItem> items;
-    for (uint32_t i = 0; i < 4000; ++i) {
+    std::vector<bool> taken(0x10000);
+    while (items.size() < 5000) {
         const uint32_t index = 0x1500 + random.Below(0x10000 - 0x1500);
+        if (taken[index]) continue;
+        taken[index] = true;
         const auto anim = static_cast<uint16_t>(0x190 + random.Below(0x1600 - 0x190));
         items.push_back({index, kWearableFlag | 0x1, anim, static_cast<uint8_t>(1 + random.Below(24)),
-                         "item " + std::to_string(i)});
+                         "item " + std::to_string(items.size())});
     }
     return WriteTileData(true, kStaticGroups, items);
 }

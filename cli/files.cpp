@@ -121,6 +121,8 @@ std::optional<uint64_t> RegularFileSize(const std::string& path) {
     return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
 }
 
+void SyncFolder(const std::string&) {}
+
 bool MakeFolder(const std::string& path, std::string& error) {
     if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return true;
     const DWORD failure = GetLastError();
@@ -135,7 +137,7 @@ bool IsReadOnly(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush) {
     // A new file of our own: whatever had the name beside it (a link too)
     // is removed first, never written through.
     const std::string beside = path + ".new";
@@ -154,7 +156,7 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
         ok = WriteFile(h, bytes.data() + at, want, &wrote, nullptr) && wrote > 0;
         at += wrote;
     }
-    ok = ok && FlushFileBuffers(h);
+    ok = ok && (flush == Flush::Later || FlushFileBuffers(h));
     const DWORD failure = ok ? 0 : GetLastError();
     CloseHandle(h);
     if (ok && MoveFileExW(Wide(beside).c_str(), Wide(path).c_str(),
@@ -237,6 +239,13 @@ std::optional<uint64_t> RegularFileSize(const std::string& path) {
     return static_cast<uint64_t>(st.st_size);
 }
 
+void SyncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
 bool MakeFolder(const std::string& path, std::string& error) {
     if (::mkdir(path.c_str(), 0755) == 0) return true;
     const int failure = errno;
@@ -251,7 +260,7 @@ bool IsReadOnly(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
-bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush) {
     // A new file of our own: whatever had the name beside it (a link too)
     // is removed first, never written through.
     const std::string beside = path + ".new";
@@ -268,10 +277,11 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
         ok = wrote > 0;
         if (ok) at += static_cast<size_t>(wrote);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (flush == Flush::Later || ::fsync(fd) == 0);
     const int failure = ok ? 0 : errno;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(beside.c_str(), path.c_str()) == 0) {
+        if (flush == Flush::Later) return true;
         // The rename itself lasts once the folder is on the disk too.
         const std::string dir(path.substr(0, path.size() - FileNameOf(path).size()));
         const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

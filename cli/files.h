@@ -65,8 +65,14 @@ bool IsReadOnly(const std::string& path);
 // Puts bytes at path without a moment in which it holds less than its old
 // or its new content: they go to a file beside it, which is flushed to the
 // disk and then renamed over it. False, with error set to why, when that
-// cannot be done; the path is then as it was.
-bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error);
+// cannot be done; the path is then as it was. Many files of one folder
+// (a report's pictures) may leave the flushing to one SyncFolder at the end.
+enum class Flush { Each, Later };
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error,
+                    Flush flush = Flush::Each);
+// Puts what was written into the folder's file system on the disk, where the
+// system can do that at once (Linux); elsewhere its files are left to it.
+void SyncFolder(const std::string& dir);
 
 // The folder at path, made if there is none. False, with error set to why,
 // when something else is there or it cannot be made.

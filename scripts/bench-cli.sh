@@ -36,11 +36,13 @@ fi
 
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
-cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor >/dev/null
+cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor \
+    wendrak_png_floor >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
 inflate_floor=$build/bench/wendrak_inflate_floor
+png_floor=$build/bench/wendrak_png_floor
 if [ "$with_wine" -eq 1 ] && command -v wine >/dev/null; then
     mingw=$root/build/mingw
     [ -f "$mingw/CMakeCache.txt" ] || cmake --preset mingw >/dev/null
@@ -120,9 +122,9 @@ time_row() {
     row "$figure" "$(ms "$measured")" "$(ms "$reference")" "$ratio x" "$goal" "$result"
 }
 
-memory_row() {
-    local figure=$1 kib=$2
-    row "$figure" "$(mib "$kib")" - - "under 32 MiB" "$( [ "$kib" -lt 32768 ] && echo pass || echo FAIL)"
+memory_row() {  # figure kib [limit in MiB]
+    local figure=$1 kib=$2 limit=${3:-32}
+    row "$figure" "$(mib "$kib")" - - "under $limit MiB" "$( [ "$kib" -lt $((limit * 1024)) ] && echo pass || echo FAIL)"
 }
 
 cat_files() { cat "$@"; }
@@ -196,6 +198,34 @@ time_row "audit of a whole client, MUL" "$(median_us "${audit_cmd[@]}")" "$ref_a
 time_row "item of 10,000 IDs, MUL" "$(median_us "${item_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 memory+=("audit of a whole client:$(max_rss_kib "${audit_cmd[@]}")")
 
+# One 400 x 600 gump of many colours as a PNG, beside a floor that reads
+# its stored bytes and has zlib compress the same pixels.
+picture_gump=11999
+png_cmd=("$cli" png -c "$mul" -d "$picture_gump" -o "$tmp/picture.png")
+"${png_cmd[@]}" || { echo "bench: wendrak-cli png failed" >&2; exit 1; }
+convert "$tmp/picture.png" -depth 8 "rgba:$tmp/picture.rgba"
+picture_at=$(u32 "$mul/gumpidx.mul" $((picture_gump * 12)))
+picture_length=$(u32 "$mul/gumpidx.mul" $((picture_gump * 12 + 4)))
+picture_size=$(identify -format '%w %h' "$tmp/picture.png")
+picture_width=${picture_size% *} picture_height=${picture_size#* }
+png_floor_cmd=("$png_floor" "$mul/gumpart.mul" "$picture_at" "$picture_length" "$tmp/picture.rgba" \
+    "$picture_width" "$picture_height")
+time_row "png of one ${picture_width} x ${picture_height} gump" "$(median_us "${png_cmd[@]}")" \
+    "$(median_us "${png_floor_cmd[@]}")" 3 "within 3 x floor"
+memory+=("png of one gump:$(max_rss_kib "${png_cmd[@]}")")
+
+# The report of every wearable: a page and a picture of each paperdoll.
+html_cmd=("$cli" audit -c "$mul" --html "$tmp/report" -f csv)
+"${html_cmd[@]}" >/dev/null 2>"$tmp/html.err" || { echo "bench: audit --html failed" >&2; exit 1; }
+wearables=$(sed -n 's/.*note: \([0-9,]*\) wearable items checked.*/\1/p' "$tmp/html.err")
+html_start=$(now_us)
+"${html_cmd[@]}" >/dev/null 2>&1
+html_us=$(($(now_us) - html_start))
+row "audit --html, $wearables wearables" "$(ms "$html_us")" - - "under 10 s" \
+    "$( [ "$html_us" -lt 10000000 ] && echo pass || echo FAIL)"
+html_memory=$(max_rss_kib "${html_cmd[@]}")
+html_pictures=$(find "$tmp/report" -name '*.png' | wc -l)
+
 # Current clients compress every gump (zlib, then the transform): the same
 # command beside a floor that only inflates the same entries.
 uop3=$client/uop3
@@ -231,6 +261,7 @@ time_row "gump -d -f csv, 1,000,000 IDs" "$(median_us gump_d_csv)" "$ref_awk" 1 
 memory+=("gump -d, 1,000,000 IDs:$(stdin=$tmp/ids.txt max_rss_kib "$cli" gump -d)")
 memory+=("gump -d -f csv, 1,000,000 IDs:$(stdin=$tmp/ids.txt max_rss_kib "$cli" gump -d -f csv)")
 for m in "${memory[@]}"; do memory_row "peak memory: ${m%:*}" "${m##*:}"; done
+memory_row "peak memory: audit --html" "$html_memory" 64
 
 size() { stat -c %s "$1"; }
 used() { du -k "$1" | cut -f1; }
@@ -239,7 +270,8 @@ echo "client: $(size "$mul/gumpidx.mul") bytes gumpidx.mul, gumpart.mul and gump
     "$(size "$uop/gumpartLegacyMUL.uop") bytes each ($(($(used "$uop/gumpartLegacyMUL.uop") / 1024)) MiB on disk)," \
     "$uop_files UOP entries in $uop_blocks blocks ($uop_table_bytes table bytes)," \
     "tiledata.mul $(size "$mul/tiledata.mul") bytes"
-echo "awk is $(readlink -f "$(command -v awk)")"
+echo "awk is $(readlink -f "$(command -v awk)"); the report holds $html_pictures pictures," \
+    "$(du -sk "$tmp/report" | cut -f1) KiB"
 echo
 printf '%-44s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
 for r in "${rows[@]}"; do echo "$r"; done

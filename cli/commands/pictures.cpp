@@ -112,7 +112,7 @@ std::optional<uint32_t> OneId(Context& c, const char* what) {
     return t.range.first;
 }
 
-bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort) {
+bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort, Flush flush) {
     std::string png;
     if (!EncodePng(picture, png, effort)) {
         c.diag.Error(path + ": the picture could not be compressed");
@@ -123,7 +123,7 @@ bool WritePicture(Context& c, const Picture& picture, const std::string& path, E
         return true;
     }
     std::string error;
-    if (!WriteReplacing(path, png, error)) {
+    if (!WriteReplacing(path, png, error, flush)) {
         c.diag.Error(path + ": " + error);
         return false;
     }

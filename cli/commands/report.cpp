@@ -95,7 +95,7 @@ std::string Report::Thumbnail(Context& c, PaperdollArt& doll) {
     if (doll.Width() == 0) return {};
     Picture picture{doll.Width(), doll.Height(), {}};
     doll.AddTo(picture, 0);
-    if (m_failed || !WritePicture(c, picture, PathIn(m_dir, name), Effort::Fast)) {
+    if (m_failed || !WritePicture(c, picture, PathIn(m_dir, name), Effort::Fast, Flush::Later)) {
         m_failed = true;
         return {};
     }
@@ -161,6 +161,8 @@ bool Report::End(Context& c, uint64_t checked, std::span<const uint64_t> counts)
     page += "</tbody>\n</table>\n";
     page += kScript;
     page += "</body>\n</html>\n";
+    // The pictures on the disk before the page that shows them.
+    SyncFolder(m_dir);
     std::string error;
     const std::string path = PathIn(m_dir, "index.html");
     if (!WriteReplacing(path, page, error)) {
