@@ -1,0 +1,129 @@
+// Writes a small client whose wearables show each kind of broken link, with
+// body and item gumps drawn as shapes a reader recognizes, for the report's
+// test in a real browser and the README's screenshot.
+//
+//   wendrak_sample_client DIR
+#include <cmath>
+#include <cstdio>
+
+#include "tests/cli/anim_writer.h"
+#include "tests/cli/client_writer.h"
+
+namespace {
+
+using namespace wendrak::cli;
+using namespace wendrak::cli::testing;
+
+constexpr uint32_t kWidth = 90, kHeight = 200;
+
+uint16_t Colour(uint32_t r, uint32_t g, uint32_t b) {
+    return static_cast<uint16_t>((r & 31) << 10 | (g & 31) << 5 | (b & 31));
+}
+
+// Draws inside(x, y) in a colour shaded from left to right.
+template <typename Inside>
+void Fill(Pixels& p, Inside inside, uint32_t r, uint32_t g, uint32_t b) {
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            if (!inside(static_cast<double>(x), static_cast<double>(y))) continue;
+            const uint32_t shade = x * 6 / kWidth;
+            p[y][x] = Colour(r > shade ? r - shade : 0, g > shade ? g - shade : 0, b > shade ? b - shade : 0);
+        }
+    }
+}
+
+Pixels Blank() {
+    return Pixels(kHeight, std::vector<uint16_t>(kWidth, 0));
+}
+
+// A person: head, neck, body, arms and legs; the female one narrower.
+Pixels Body(bool female) {
+    Pixels p = Blank();
+    const double hips = female ? 17 : 15, shoulders = female ? 16 : 20;
+    auto inside = [&](double x, double y) {
+        const double cx = kWidth / 2.0;
+        if (std::hypot(x - cx, y - 22) < 12) return true;
+        if (y >= 32 && y < 40) return std::abs(x - cx) < 5;
+        if (y >= 40 && y < 110 && std::abs(x - cx) < shoulders - (y - 40) * (shoulders - hips) / 70) return true;
+        if (y >= 42 && y < 112 && std::abs(std::abs(x - cx) - shoulders - 1 - (y - 42) / 14) < 4) return true;  // arms
+        return y >= 110 && y < 195 && std::abs(std::abs(x - cx) - 7) < 6;  // legs
+    };
+    Fill(p, inside, 29, 22, 17);
+    return p;
+}
+
+// A robe from the shoulders to the feet, in greys that a hue paints.
+Pixels Robe(double flare) {
+    Pixels p = Blank();
+    Fill(p, [&](double x, double y) {
+        return y >= 38 && y < 190 && std::abs(x - kWidth / 2.0) < 19 + (y - 38) * flare; }, 24, 24, 24);
+    return p;
+}
+
+Pixels Cloak() {
+    Pixels p = Blank();
+    Fill(p, [](double x, double y) {
+        const double cx = kWidth / 2.0;
+        return (std::hypot(x - cx, y - 20) < 15 && std::hypot(x - cx, y - 24) > 10) ||
+               (y >= 34 && y < 170 && std::abs(x - cx) < 24 + (y - 34) * 0.12 && std::abs(x - cx) > 12);
+    }, 6, 18, 8);
+    return p;
+}
+
+Pixels Sash() {
+    Pixels p = Blank();
+    Fill(p, [](double x, double y) { return y > 40 && y < 110 && std::abs((x - 25) - (y - 40) * 0.6) < 5; }, 28, 4, 4);
+    return p;
+}
+
+Pixels Apron() {
+    Pixels p = Blank();
+    Fill(p, [](double x, double y) { return y >= 70 && y < 150 && std::abs(x - kWidth / 2.0) < 15; }, 30, 30, 28);
+    return p;
+}
+
+TestGump Gump(uint32_t id, const Pixels& p) {
+    return {id, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight), GumpArtBytes(p)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: wendrak_sample_client DIR\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    // 0x26A a robe with both gumps; 0x26B a cloak with its male gump only;
+    // 0x26C a sash with both gumps but no frames; 0x26D a ring with
+    // nothing; 0x26E an apron whose female gump gump.def fills, in a hue.
+    const TestGump gumps[] = {Gump(0x0C, Body(false)), Gump(0x0D, Body(true)), Gump(50618, Robe(0.10)),
+                              Gump(60618, Robe(0.16)),  Gump(50619, Cloak()),    Gump(50620, Sash()),
+                              Gump(60620, Sash()),      Gump(50622, Apron())};
+    const MulFiles mul = WriteMul(gumps, 0xFFFF);
+    WriteFile(dir / "gumpidx.mul", mul.index);
+    WriteFile(dir / "gumpart.mul", mul.art);
+    WriteFile(dir / "gump.def", "# the apron's female gump shows its male art, dyed\n60622 {50622} 2\n");
+    const TestAnimAction frames[] = {{0x26A, 0, 31}, {0x26A, 1, 31}, {0x26B, 0, 31}, {0x26E, 0, 31}};
+    const AnimMulFiles anim = WriteAnimIndex(AnimFile::Anim, frames, AnimRecordsFor(AnimFile::Anim, frames));
+    WriteFile(dir / "anim.idx", anim.index);
+    WriteFile(dir / "anim.mul", std::string(anim.mulSize, '\0'));
+    // Hue 1 a deep blue, 2 a red, 3 a green: each 32 shades from dark to light.
+    std::vector<std::array<uint16_t, 32>> hues(3);
+    for (uint32_t i = 0; i < 32; ++i) {
+        hues[0][i] = Colour(i / 4, i / 3, 8 + i * 3 / 4);
+        hues[1][i] = Colour(8 + i * 3 / 4, i / 4, i / 4);
+        hues[2][i] = Colour(i / 4, 8 + i * 3 / 4, i / 3);
+    }
+    WriteFile(dir / "hues.mul", WriteHues(hues));
+    constexpr uint32_t kWearable = 0x00400000, kPartialHue = 0x00040000;
+    const TestItem items[] = {{0x1F03, kWearable | kPartialHue, 0x26A, 20, "robe"},
+                              {0x1F04, kWearable, 0x26B, 20, "hooded cloak"},
+                              {0x1F05, kWearable, 0x26C, 17, "sash"},
+                              {0x1F06, kWearable, 0x26D, 8, "ring"},
+                              {0x1F07, kWearable | kPartialHue, 0x26E, 13, "apron <&> \"fine\""},
+                              {0x1F08, kWearable | kPartialHue, 0x26A, 20, "robe of the guild"}};
+    WriteFile(dir / "tiledata.mul", WriteTileData(false, 256, items));
+    return 0;
+}
