@@ -27,7 +27,10 @@ Hues ReadHues(ByteSource& source, const std::string& fileName) {
     if (blocks < kMaxHues / 8 && size % kHueBlockSize >= 4) {
         count += (size % kHueBlockSize - 4) / kHueRecordSize;
     }
-    if (size % kHueBlockSize != 0 && count < kMaxHues) {
+    if (size / kHueBlockSize > kMaxHues / 8) {
+        hues.m_problems.push_back({fileName, "holds more than " + Grouped(kMaxHues) + " hues: those past are not read",
+                                   Level::Note});
+    } else if (size % kHueBlockSize != 0) {
         hues.m_problems.push_back({fileName,
                                    Grouped(size) + " bytes is not a whole number of " +
                                        std::to_string(kHueBlockSize) + "-byte blocks: " + Grouped(count) +
