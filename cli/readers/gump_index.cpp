@@ -60,10 +60,15 @@ GumpIndex::Slot* GumpIndex::SlotOf(uint32_t id, bool make) {
     if (id < kGumpSlotCount) return m_slots ? &m_slots[id] : nullptr;
     if (!m_uop) return nullptr;
     if (const auto it = m_highSlots.find(id); it != m_highSlots.end()) return &it->second;
+    // A row asks for the same gump several times: the last one found
+    // missing is known without its name's hash.
+    if (!make && id == m_lastMissing) return &m_none;
     if (!make && FindUopEntry(UopGumpNameHash(id)) == nullptr) {
         m_none = Slot{0, 0, 0, kEmpty, Fault::None, kResolved | kSizeKnown};
+        m_lastMissing = id;
         return &m_none;
     }
+    if (id == m_lastMissing) m_lastMissing = 0;
     return &m_highSlots.try_emplace(id, Slot{}).first->second;
 }
 

@@ -148,6 +148,7 @@ private:
     std::unique_ptr<Slot[], Free> m_slots;           // kGumpSlotCount of them
     std::unordered_map<uint32_t, Slot> m_highSlots;  // UOP: IDs past them that it has
     Slot m_none{};                                   // the slot of any other
+    uint32_t m_lastMissing = 0;                      // the last of those looked up (0: none; 0 has a slot)
     bool m_uop = false;
     std::string m_artName;         // MUL: gumpart.mul as found
     std::string m_patchFile;       // verdata.mul as found, once it patched a slot
