@@ -94,7 +94,14 @@ void RecordWriter::Key() {
 }
 
 bool RecordWriter::NeedsQuotes(std::string_view text) {
-    // One memchr a character: fast over notes of a hundred characters.
+    // A short cell is looked at a character at a time; over notes of a
+    // hundred characters one memchr a character is faster.
+    if (text.size() < 32) {
+        for (char c : text) {
+            if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+        }
+        return false;
+    }
     return text.find(',') != text.npos || text.find('"') != text.npos || text.find('\n') != text.npos ||
            text.find('\r') != text.npos;
 }
