@@ -212,7 +212,12 @@ bool Client::AnimationTaken(uint32_t body) const {
 }
 
 std::optional<Problem> Client::ArtOf(uint64_t gump, GumpArt& art) {
-    if (!m_index.HasSlot(gump)) return Problem{m_index.FileName(), "gump " + Hex(gump) + ": it has no slot"};
+    // A gump the client has no art for is a note; damaged art is an error.
+    const GumpInfo info = Info(gump);
+    if (info.state == GumpState::Unreadable) return Problem{info.problem.file, info.problem.what, Level::Error};
+    if (info.state != GumpState::Present) {
+        return Problem{m_index.FileName(), "gump " + Hex(gump) + ": it has no art to draw", Level::Note};
+    }
     const auto id = static_cast<uint32_t>(gump);
     if (!m_artOpened && !m_artPath.empty()) {
         m_artOpened = true;

@@ -97,7 +97,8 @@ public:
     Shown ShownFor(uint64_t own, uint64_t fallback);
 
     // The art of a gump the client draws, checked and ready to draw; else a
-    // problem that names the file and the gump.
+    // problem that names the file and the gump: a note where the client has
+    // no art for it, an error where its art is damaged.
     std::optional<Problem> ArtOf(uint64_t gump, GumpArt& art);
     // Hue h of hues.mul, or a problem: no such hue, or no usable hues.mul.
     std::optional<Problem> HueOf(uint32_t h, Hue& hue);

@@ -16,13 +16,15 @@ void WritePaperdolls(Context& c, uint32_t anim, bool partial) {
     std::optional<Hue> hue;
     if (!ChosenHue(c, partial, hue)) return;
     BodyArt body;
-    ReadBodyArt(c, body);
+    if (!ReadBodyArt(c, body)) return;
     NoteList notes;
     PaperdollArt dolls[2];
     dolls[0].Make(c, body, anim, Gender::Male, hue, notes);
     dolls[1].Make(c, body, anim, Gender::Female, hue, notes);
-    for (PaperdollArt& doll : dolls) doll.Load(c, notes);
     for (size_t i = 0; i < notes.Size(); ++i) c.diag.Report({{}, std::string(notes[i]), Level::Note});
+    // Damaged art is refused, and then nothing is written.
+    const bool male = dolls[0].Load(c), female = dolls[1].Load(c);
+    if (!male || !female) return;
     if (dolls[0].Width() == 0 && dolls[1].Width() == 0) {
         c.diag.Error("animation " + Hex(anim) + ": neither paperdoll has anything to draw");
         return;

@@ -19,19 +19,24 @@ bool ChosenHue(Context& c, bool partial, std::optional<Hue>& hue) {
     return true;
 }
 
-void ReadBodyArt(Context& c, BodyArt& body) {
+bool ReadBodyArt(Context& c, BodyArt& body) {
     const BodyGumps gumps = BodyGumpsOf(c.options.body);
     const uint32_t ids[2] = {gumps.male, gumps.female};
+    bool sound = true;
     for (int g = 0; g < 2; ++g) {
-        if (const std::optional<Problem> problem = c.client->ArtOf(ids[g], body.art[g])) {
+        const std::optional<Problem> problem = c.client->ArtOf(ids[g], body.art[g]);
+        body.drawn[g] = !problem;
+        if (problem && problem->level == Level::Error) {
+            c.diag.Report(*problem);
+            sound = false;
+        } else if (problem) {
             c.diag.Report({problem->file,
                            problem->what + "; the " + (g == 0 ? "male" : "female") +
                                " paperdoll is drawn without its body",
                            Level::Note});
-        } else {
-            body.drawn[g] = true;
         }
     }
+    return sound;
 }
 
 void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g, const std::optional<Hue>& hue,
@@ -67,18 +72,20 @@ void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g
     }
 }
 
-void PaperdollArt::Load(Context& c, NoteList& notes) {
+bool PaperdollArt::Load(Context& c) {
+    bool sound = true;
     if (m_hasItem) {
         if (std::optional<Problem> problem = c.client->ArtOf(m_itemGump, m_item)) {
-            c.diag.Report(*problem);
-            notes.Add({"the ", m_gender == 0 ? "male" : "female",
-                       " paperdoll shows the bare body: its gump cannot be drawn"});
+            // Told once a run, however many paperdolls take it.
+            if (c.client->FirstAskedAbout(m_itemGump)) c.diag.Report({problem->file, problem->what, Level::Error});
             m_hasItem = false;
+            sound = false;
         }
     }
     const bool hasBody = m_body->drawn[m_gender];
     m_width = std::max(hasBody ? m_body->art[m_gender].Width() : 0, m_hasItem ? m_item.Width() : 0);
     m_height = std::max(hasBody ? m_body->art[m_gender].Height() : 0, m_hasItem ? m_item.Height() : 0);
+    return sound;
 }
 
 void PaperdollArt::AddTo(Picture& picture, uint32_t x) const {

@@ -34,23 +34,26 @@ inline BodyGumps BodyGumpsOf(Body body) {
 bool ChosenHue(Context& c, bool partial, std::optional<Hue>& hue);
 
 // The body gumps' art of the chosen body, read once a run. A body gump the
-// client cannot draw is told as a note, and that paperdoll has no body.
+// client has no art for is told as a note, and that paperdoll has no body;
+// false, with the error told, where a body gump's art is damaged.
 struct BodyArt {
     GumpArt art[2];  // male, female
     bool drawn[2] = {};
 };
-void ReadBodyArt(Context& c, BodyArt& body);
+bool ReadBodyArt(Context& c, BodyArt& body);
 
 // One paperdoll as the client composes it: the body's gump, and over it, at
 // the same origin, the gump the paperdoll shows for anim after equipconv.def,
 // gump.def and the fallback to the other gender, in the fill's hue where
 // gump.def gives one, else in `hue`. Make works out what it shows, with
-// notes; Load reads that gump's art, and only then is it drawn.
+// notes; Load reads that gump's art, and only then is it drawn: false, with
+// the error told, where that art is damaged (the paperdoll then has only
+// its body).
 class PaperdollArt {
 public:
     void Make(Context& c, const BodyArt& body, uint32_t anim, Gender g, const std::optional<Hue>& hue,
               NoteList& notes);
-    void Load(Context& c, NoteList& notes);
+    bool Load(Context& c);
     // Once loaded: 0 x 0 when it draws nothing at all.
     uint32_t Width() const { return m_width; }
     uint32_t Height() const { return m_height; }

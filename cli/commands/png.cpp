@@ -11,7 +11,7 @@ void RunPng(Context& c) {
     if (!ChosenHue(c, false, hue)) return;
     GumpArt art;
     if (const std::optional<Problem> problem = c.client->ArtOf(*id, art)) {
-        c.diag.Report(*problem);
+        c.diag.Report({problem->file, problem->what, Level::Error});
         return;
     }
     Picture picture{art.Width(), art.Height(), {{&art, 0, 0, hue ? &*hue : nullptr}}};

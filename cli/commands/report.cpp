@@ -82,24 +82,25 @@ bool Report::Begin(Context& c) {
         c.diag.Error(m_dir + ": " + error);
         return false;
     }
-    if (!ChosenHue(c, false, m_hue) || !ChosenHue(c, true, m_partialHue)) return false;
-    ReadBodyArt(c, m_body);
-    return true;
+    return ChosenHue(c, false, m_hue) && ChosenHue(c, true, m_partialHue) && ReadBodyArt(c, m_body);
 }
 
 std::string Report::Thumbnail(Context& c, PaperdollArt& doll) {
     const std::string name = "paperdoll-" + doll.Key() + ".png";
-    if (m_written.count(name)) return name;
-    NoteList ignored;  // the row has its notes from the chain
-    doll.Load(c, ignored);
-    if (doll.Width() == 0) return {};
+    if (const auto it = m_pictures.find(name); it != m_pictures.end()) return it->second ? name : std::string();
+    // Damaged art is told once, and its paperdolls get no picture.
+    if (!doll.Load(c) || doll.Width() == 0) {
+        m_pictures.emplace(name, false);
+        return {};
+    }
     Picture picture{doll.Width(), doll.Height(), {}};
     doll.AddTo(picture, 0);
     if (m_failed || !WritePicture(c, picture, PathIn(m_dir, name), Effort::Fast, Flush::Later)) {
         m_failed = true;
         return {};
     }
-    m_written.insert(name);
+    m_pictures.emplace(name, true);
+    ++m_written;
     return name;
 }
 
@@ -169,7 +170,7 @@ bool Report::End(Context& c, uint64_t checked, std::span<const uint64_t> counts)
         c.diag.Error(path + ": " + error);
         return false;
     }
-    c.diag.Report({{}, "the report is " + path + ", with " + Grouped(m_written.size()) + " pictures", Level::Note});
+    c.diag.Report({{}, "the report is " + path + ", with " + Grouped(m_written) + " pictures", Level::Note});
     return true;
 }
 

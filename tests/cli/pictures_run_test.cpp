@@ -94,6 +94,10 @@ protected:
                                                {7, 0x00400000, 0x26C, 9, "ring"}};
             testing::WriteFile(d / "tiledata.mul", testing::WriteTileData(false, 8, items));
         }
+        // The patched client has a wearable too whose paperdolls both take
+        // the damaged gump.
+        const testing::TestItem torn[] = {{5, 0x00400000, 0x26A, 20, "robe"}, {8, 0x00400000, 0x26D, 3, "torn"}};
+        testing::WriteFile(s_patched / "tiledata.mul", testing::WriteTileData(false, 8, torn));
         const testing::TestPatch patches[] = {testing::GumpPatch({50618, 12, 10, testing::GumpArtBytes(s_patch)})};
         testing::WriteFile(s_patched / "verdata.mul", testing::WriteVerdata(patches));
     }
@@ -150,6 +154,8 @@ TEST_F(Pictures, RefusalsWriteNothing) {
          "wendrak-cli: gumpart.mul: gump 0xC5BD: row 2 starts at 1, outside the rows' data"},
         {{"png", "-c", Path(s_uop), "C5BD", "-o", Path(out)}, 1, "gumpartLegacyMUL.uop: gump 0xC5BD: row 2"},
         {{"png", "-c", Path(s_mul), "C5BB", "-o", Path(out)}, 1, "gump 0xC5BB: it has no art to draw"},
+        // The male paperdoll of 0x26D takes the damaged gump: no picture.
+        {{"paperdoll", "-c", Path(s_mul), "26D", "-o", Path(out)}, 1, "gumpart.mul: gump 0xC5BD: row 2"},
         {{"png", "-c", Path(s_mul), "C5BA", "--hue", "4", "-o", Path(out)}, 1, "hues.mul: has hues 1 to 3: no hue 4"},
         {{"png", "-c", Path(s_mul), "C5BA", "--hue", "65536", "-o", Path(out)}, 2, "--hue is a hue number"},
         {{"png", "-c", Path(s_mul), "C5BA"}, 2, "png writes a picture: give its file with -o FILE"},
@@ -232,6 +238,20 @@ TEST_F(Pictures, AuditWritesAReportFolder) {
     EXPECT_EQ(pictures, 6u);
     EXPECT_NE(page.find("value=\"female-shows-male\" checked> the female paperdoll shows the male gump: 1"),
               std::string::npos);
+
+    // Damaged art is told once, and its paperdolls get no picture; the rest
+    // of the report is written.
+    const auto torn = s_root / "torn report";
+    const testing::RunResult damaged = Run({"audit", "-c", Path(s_patched), "--html", Path(torn)});
+    EXPECT_EQ(damaged.status, 1);
+    const std::string says = "gumpart.mul: gump 0xC5BD: row 2 starts at 1";
+    EXPECT_NE(damaged.err.find(says), std::string::npos) << damaged.err;
+    EXPECT_EQ(damaged.err.find(says), damaged.err.rfind(says)) << damaged.err;
+    const std::string tornPage = Contents(torn / "index.html");
+    EXPECT_NE(tornPage.find("<td>torn</td><td>3</td><td class=\"id\">0x26D<br>621</td><td>&ndash;</td><td>&ndash;</td>"),
+              std::string::npos)
+        << tornPage;
+    EXPECT_EQ(PictureFile(torn / "paperdoll-male-50618.png"), Over(Expected(s_maleBody), Expected(s_patch)));
 
     // A file where the folder should be is refused, and left as it was.
     const auto file = s_root / "not a folder";
