@@ -5,8 +5,8 @@
 // renamed over it, index.html last, so the folder never holds half a file.
 #pragma once
 
+#include <map>
 #include <string>
-#include <unordered_map>
 
 #include "chain.h"
 #include "pictures.h"
@@ -29,7 +29,7 @@ private:
     std::string m_dir;
     BodyArt m_body;
     std::optional<Hue> m_hue, m_partialHue;
-    std::unordered_map<std::string, bool> m_pictures;  // by name: whether it was written
+    std::map<std::string, bool> m_pictures;  // by name: whether it was written
     uint64_t m_written = 0;
     std::string m_rows;
     uint64_t m_rowCount = 0, m_okCount = 0;
