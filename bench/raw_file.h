@@ -52,7 +52,9 @@ public:
         return m_fd >= 0;
 #endif
     }
-    uint64_t Size() const override { return m_size; }
+    uint64_t Size() const override {
+        return m_size;
+    }
     bool ReadAt(uint64_t offset, void* out, size_t n) override {
 #ifdef _WIN32
         LARGE_INTEGER at;

@@ -214,7 +214,8 @@ bool Client::AnimationTaken(uint32_t body) const {
 std::optional<Problem> Client::ArtOf(uint64_t gump, GumpArt& art) {
     // A gump the client has no art for is a note; damaged art is an error.
     const GumpInfo info = Info(gump);
-    if (info.state == GumpState::Unreadable) return Problem{info.problem.file, info.problem.what, Level::Error};
+    if (info.state == GumpState::Unreadable)
+        return Problem{info.problem.file, info.problem.what, Level::Error};
     if (info.state != GumpState::Present) {
         return Problem{m_index.FileName(), "gump " + Hex(gump) + ": it has no art to draw", Level::Note};
     }
@@ -234,7 +235,8 @@ std::optional<Problem> Client::ArtOf(uint64_t gump, GumpArt& art) {
 
 std::optional<Problem> Client::HueOf(uint32_t h, Hue& hue) {
     if (!m_hues) {
-        if (m_huesPath.empty()) return Problem{m_dir, "has no hues.mul, so hue " + std::to_string(h) + " cannot be painted"};
+        if (m_huesPath.empty())
+            return Problem{m_dir, "has no hues.mul, so hue " + std::to_string(h) + " cannot be painted"};
         std::string error;
         const std::unique_ptr<File> file = File::Open(m_huesPath, error);
         if (!file) return Problem{std::string(FileNameOf(m_huesPath)), error};

@@ -128,7 +128,8 @@ bool MakeFolder(const std::string& path, std::string& error) {
     const DWORD failure = GetLastError();
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-    error = attributes != INVALID_FILE_ATTRIBUTES ? "is there, but no folder" : "cannot make the folder: " + Why(failure);
+    error = attributes != INVALID_FILE_ATTRIBUTES ? "is there, but no folder"
+                                                  : "cannot make the folder: " + Why(failure);
     return false;
 }
 
@@ -251,7 +252,8 @@ bool MakeFolder(const std::string& path, std::string& error) {
     const int failure = errno;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    error = failure == EEXIST ? "is there, but no folder" : std::string("cannot make the folder: ") + std::strerror(failure);
+    error = failure == EEXIST ? "is there, but no folder"
+                              : std::string("cannot make the folder: ") + std::strerror(failure);
     return false;
 }
 

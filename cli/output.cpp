@@ -169,19 +169,17 @@ void RecordWriter::Quote(std::string_view text) {
             break;
         case Format::Json:
             m_out.Put('"');
-            PutEscaped(
-                m_out, text, NextJsonSpecial,
-                [&](char c) {
-                    if (c == '"' || c == '\\') {
-                        m_out.Put('\\');
-                        m_out.Put(c);
-                        return;
-                    }
-                    static const char kDigits[] = "0123456789abcdef";
-                    m_out.Put("\\u00");
-                    m_out.Put(kDigits[(c >> 4) & 15]);
-                    m_out.Put(kDigits[c & 15]);
-                });
+            PutEscaped(m_out, text, NextJsonSpecial, [&](char c) {
+                if (c == '"' || c == '\\') {
+                    m_out.Put('\\');
+                    m_out.Put(c);
+                    return;
+                }
+                static const char kDigits[] = "0123456789abcdef";
+                m_out.Put("\\u00");
+                m_out.Put(kDigits[(c >> 4) & 15]);
+                m_out.Put(kDigits[c & 15]);
+            });
             m_out.Put('"');
             break;
     }

@@ -67,7 +67,8 @@ public:
     // The same for UTF-8 text: its characters are counted, not its bytes.
     void PadTextFrom(size_t start, size_t width) {
         size_t bytes = 0;
-        for (size_t i = start; i < m_used; ++i) bytes += (static_cast<unsigned char>(m_data[i]) & 0xC0) == 0x80;
+        for (size_t i = start; i < m_used; ++i)
+            bytes += (static_cast<unsigned char>(m_data[i]) & 0xC0) == 0x80;
         PadFrom(start + bytes, width);
     }
     void TrimSpaces() {

@@ -27,7 +27,8 @@ std::vector<uint8_t> DrawAll(const GumpArt& art, const Hue* hue) {
     for (uint32_t y = 0; y < art.Height(); ++y) {
         std::fill(row.begin() + 32, row.end() - 32, 0);
         art.DrawRow(y, hue, row.data() + 32);
-        for (size_t i = 0; i < 32; ++i) Require(row[i] == 0xA5 && row[row.size() - 1 - i] == 0xA5, "a row stays in its row");
+        for (size_t i = 0; i < 32; ++i)
+            Require(row[i] == 0xA5 && row[row.size() - 1 - i] == 0xA5, "a row stays in its row");
         for (size_t x = 0; x < art.Width(); ++x) {
             const uint8_t alpha = row[32 + x * 4 + 3];
             Require(alpha == 0 || alpha == 255, "a pixel is drawn or transparent");
@@ -40,18 +41,22 @@ std::vector<uint8_t> DrawAll(const GumpArt& art, const Hue* hue) {
 // The PNG's image data inflates to the rows as drawn, each after filter 0.
 void CheckPng(const GumpArt& art, const std::vector<uint8_t>& pixels) {
     std::string png;
-    Require(EncodePng({art.Width(), art.Height(), {{&art, 0, 0, nullptr}}}, png, Effort::Fast), "zlib takes it");
+    Require(EncodePng({art.Width(), art.Height(), {{&art, 0, 0, nullptr}}}, png, Effort::Fast),
+            "zlib takes it");
     const size_t idat = 8 + 25;  // the signature and IHDR
     Require(png.size() > idat + 12 && png.compare(idat + 4, 4, "IDAT") == 0, "IDAT follows IHDR");
     const auto* p = reinterpret_cast<const unsigned char*>(png.data());
-    const uint32_t length = uint32_t{p[idat]} << 24 | uint32_t{p[idat + 1]} << 16 | uint32_t{p[idat + 2]} << 8 | p[idat + 3];
+    const uint32_t length =
+        uint32_t{p[idat]} << 24 | uint32_t{p[idat + 1]} << 16 | uint32_t{p[idat + 2]} << 8 | p[idat + 3];
     std::vector<uint8_t> raw(pixels.size() + art.Height() + 1);
     uLongf got = raw.size();
-    Require(uncompress(raw.data(), &got, p + idat + 8, length) == Z_OK && got == raw.size() - 1, "IDAT inflates whole");
+    Require(uncompress(raw.data(), &got, p + idat + 8, length) == Z_OK && got == raw.size() - 1,
+            "IDAT inflates whole");
     const size_t stride = size_t{art.Width()} * 4;
     for (uint32_t y = 0; y < art.Height(); ++y) {
         Require(raw[y * (stride + 1)] == 0 &&
-                    std::equal(pixels.begin() + y * stride, pixels.begin() + (y + 1) * stride, raw.begin() + y * (stride + 1) + 1),
+                    std::equal(pixels.begin() + y * stride, pixels.begin() + (y + 1) * stride,
+                               raw.begin() + y * (stride + 1) + 1),
                 "a PNG row is the row drawn");
     }
 }
@@ -80,16 +85,19 @@ void Written(Input& in) {
         for (uint16_t& c : row) c = in.U8() < 128 ? 0 : in.U16();
     }
     GumpArt art;
-    Require(art.Take(width, height, [&] {
-        const std::string s = testing::GumpArtBytes(rows);
-        return std::vector<unsigned char>(s.begin(), s.end());
-    }()) == "", "written art is taken");
+    Require(art.Take(width, height,
+                     [&] {
+                         const std::string s = testing::GumpArtBytes(rows);
+                         return std::vector<unsigned char>(s.begin(), s.end());
+                     }()) == "",
+            "written art is taken");
     const std::vector<uint8_t> pixels = DrawAll(art, nullptr);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
             const uint8_t* px = pixels.data() + (size_t{y} * width + x) * 4;
             const uint16_t c = rows[y][x];
-            const std::array<uint8_t, 4> want = c == 0 ? std::array<uint8_t, 4>{0, 0, 0, 0} : Rgba(c & 0x7FFF, nullptr);
+            const std::array<uint8_t, 4> want =
+                c == 0 ? std::array<uint8_t, 4>{0, 0, 0, 0} : Rgba(c & 0x7FFF, nullptr);
             Require(std::equal(want.begin(), want.end(), px), "written pixels draw as written");
         }
     }

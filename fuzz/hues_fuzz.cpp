@@ -18,10 +18,12 @@ using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 
 void Check(const Hues& hues, std::string_view file) {
-    for (const Problem& p : hues.Problems()) Require(p.file == "hues.mul" && !p.what.empty(), "a problem names the file");
+    for (const Problem& p : hues.Problems())
+        Require(p.file == "hues.mul" && !p.what.empty(), "a problem names the file");
     Require(!hues.Of(0) && !hues.Of(hues.Count() + 1), "no hue 0, none past the count");
-    const size_t whole = file.size() / kHueBlockSize * 8 +
-                         (file.size() % kHueBlockSize >= 4 ? (file.size() % kHueBlockSize - 4) / kHueRecordSize : 0);
+    const size_t whole =
+        file.size() / kHueBlockSize * 8 +
+        (file.size() % kHueBlockSize >= 4 ? (file.size() % kHueBlockSize - 4) / kHueRecordSize : 0);
     Require(hues.Count() == whole || hues.Count() == 65536, "every whole hue is read");
 }
 
@@ -50,7 +52,8 @@ void Written(Input& in) {
     MemorySource source(file);
     const Hues read = ReadHues(source, "hues.mul");
     Check(read, file);
-    for (size_t h = 0; h < hues.size(); ++h) Require(read.Of(static_cast<uint32_t>(h + 1))->colours == hues[h], "hues read as written");
+    for (size_t h = 0; h < hues.size(); ++h)
+        Require(read.Of(static_cast<uint32_t>(h + 1))->colours == hues[h], "hues read as written");
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ using namespace wendrak::cli::testing;
 
 namespace {
 
-const char* const kTargets[] = {"mul_index", "uop_index", "gump_def",   "tiledata",  "numbers",    "verdata",
-                                "gump_data", "conv_def",  "anim_index", "mob_types", "anim_frames", "gump_art",
-                                "hues"};
+const char* const kTargets[] = {"mul_index",   "uop_index", "gump_def", "tiledata",   "numbers",
+                                "verdata",     "gump_data", "conv_def", "anim_index", "mob_types",
+                                "anim_frames", "gump_art",  "hues"};
 
 class Seeds {
 public:

@@ -10,10 +10,11 @@ constexpr Column kColumns[] = {{"gump", "GUMP", Cell::Id},
                                {"gender", "GENDER", Cell::Text},
                                {"anim", "ANIM", Cell::Id},
                                {"notes", "NOTES", Cell::Notes}};
-constexpr Column kClientColumns[] = {{"gump", "GUMP", Cell::Id},     {"gender", "GENDER", Cell::Text},
-                                     {"anim", "ANIM", Cell::Id},     {"image", "IMAGE", Cell::Text, kImageWidth},
-                                     {"shown", "SHOWN", Cell::Id},   {"animation", "ANIMATION", Cell::Text, kAnimationFileWidth},
-                                     {"notes", "NOTES", Cell::Notes}};
+constexpr Column kClientColumns[] = {
+    {"gump", "GUMP", Cell::Id},     {"gender", "GENDER", Cell::Text},
+    {"anim", "ANIM", Cell::Id},     {"image", "IMAGE", Cell::Text, kImageWidth},
+    {"shown", "SHOWN", Cell::Id},   {"animation", "ANIMATION", Cell::Text, kAnimationFileWidth},
+    {"notes", "NOTES", Cell::Notes}};
 
 const char* GenderName(Gender g) {
     return g == Gender::Male ? "male" : "female";

@@ -15,7 +15,8 @@ void RunItem(Context& c) {
         const std::optional<uint32_t> id = OneId(c, "item ID with -o");
         if (!id) return;
         if (*id >= tiles->records.size() || !tiles->records[*id].Wearable()) {
-            c.diag.Error("item " + Hex(*id) + " is no wearable item of tiledata.mul: it has no paperdoll to draw");
+            c.diag.Error("item " + Hex(*id) +
+                         " is no wearable item of tiledata.mul: it has no paperdoll to draw");
             return;
         }
         const ItemRecord& item = tiles->records[*id];

@@ -39,8 +39,8 @@ bool ReadBodyArt(Context& c, BodyArt& body) {
     return sound;
 }
 
-void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g, const std::optional<Hue>& hue,
-                        NoteList& notes) {
+void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g,
+                        const std::optional<Hue>& hue, NoteList& notes) {
     m_body = &body;
     m_gender = g == Gender::Male ? 0 : 1;
     m_hasItem = false;
@@ -61,7 +61,8 @@ void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g
             // The client paints a fill in its line's hue.
             Hue fill;
             if (std::optional<Problem> problem = c.client->HueOf(shown.hue, fill)) {
-                notes.Add({"gump.def's hue ", std::to_string(shown.hue), " is not in hues.mul: the fill is drawn unhued"});
+                notes.Add({"gump.def's hue ", std::to_string(shown.hue),
+                           " is not in hues.mul: the fill is drawn unhued"});
                 m_hue.reset();
             } else {
                 fill.partial = c.options.partial;
@@ -77,7 +78,8 @@ bool PaperdollArt::Load(Context& c) {
     if (m_hasItem) {
         if (std::optional<Problem> problem = c.client->ArtOf(m_itemGump, m_item)) {
             // Told once a run, however many paperdolls take it.
-            if (c.client->FirstAskedAbout(m_itemGump)) c.diag.Report({problem->file, problem->what, Level::Error});
+            if (c.client->FirstAskedAbout(m_itemGump))
+                c.diag.Report({problem->file, problem->what, Level::Error});
             m_hasItem = false;
             sound = false;
         }

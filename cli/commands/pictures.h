@@ -85,7 +85,7 @@ void WritePaperdolls(Context& c, uint32_t anim, bool partial);
 // The picture as a PNG at path, or on standard output for "-": written
 // beside the file and renamed over it, so that no half-written picture is
 // ever there. False, with the error told, when it cannot be.
-bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort = Effort::Default,
-                  Flush flush = Flush::Each);
+bool WritePicture(Context& c, const Picture& picture, const std::string& path,
+                  Effort effort = Effort::Default, Flush flush = Flush::Each);
 
 }  // namespace wendrak::cli

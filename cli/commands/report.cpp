@@ -64,12 +64,23 @@ std::string HtmlText(std::string_view text) {
     out.reserve(text.size());
     for (char ch : text) {
         switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += ch;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += ch;
         }
     }
     return out;
@@ -87,7 +98,8 @@ bool Report::Begin(Context& c) {
 
 std::string Report::Thumbnail(Context& c, PaperdollArt& doll) {
     const std::string name = "paperdoll-" + doll.Key() + ".png";
-    if (const auto it = m_pictures.find(name); it != m_pictures.end()) return it->second ? name : std::string();
+    if (const auto it = m_pictures.find(name); it != m_pictures.end())
+        return it->second ? name : std::string();
     // Damaged art is told once, and its paperdolls get no picture.
     if (!doll.Load(c) || doll.Width() == 0) {
         m_pictures.emplace(name, false);
@@ -147,17 +159,19 @@ bool Report::End(Context& c, uint64_t checked, std::span<const uint64_t> counts)
     page += kStyle;
     page += "</head>\n<body>\n<h1>Wearables of " + HtmlText(c.client->Dir()) + "</h1>\n";
     page += "<p class=\"summary\">" + Grouped(checked) + " wearable items checked, " +
-            Grouped(m_rowCount - m_okCount) + " with a broken link. Show the items with:</p>\n<ul class=\"kinds\">\n";
+            Grouped(m_rowCount - m_okCount) +
+            " with a broken link. Show the items with:</p>\n<ul class=\"kinds\">\n";
     auto box = [&](std::string_view key, std::string_view name, uint64_t count) {
-        page += "<li><label><input type=\"checkbox\" class=\"kind\" value=\"" + std::string(key) + "\" checked> " +
-                HtmlText(name) + ": " + Grouped(count) + "</label></li>\n";
+        page += "<li><label><input type=\"checkbox\" class=\"kind\" value=\"" + std::string(key) +
+                "\" checked> " + HtmlText(name) + ": " + Grouped(count) + "</label></li>\n";
     };
     for (size_t k = 0; k < std::size(kBrokenKinds); ++k) {
         if (counts[k] > 0) box(BrokenKey(kBrokenKinds[k]), BrokenName(kBrokenKinds[k]), counts[k]);
     }
     box("ok", "no broken link", m_okCount);
-    page += "</ul>\n<table>\n<thead><tr><th>Item</th><th>Name</th><th>Layer</th><th>Animation</th>"
-            "<th>Male</th><th>Female</th><th>Notes</th></tr></thead>\n<tbody>\n";
+    page +=
+        "</ul>\n<table>\n<thead><tr><th>Item</th><th>Name</th><th>Layer</th><th>Animation</th>"
+        "<th>Male</th><th>Female</th><th>Notes</th></tr></thead>\n<tbody>\n";
     page += m_rows;
     page += "</tbody>\n</table>\n";
     page += kScript;

@@ -22,7 +22,8 @@ void PutChunk(std::string& out, const char (&type)[5], const unsigned char* data
     out.append(reinterpret_cast<const char*>(data), size);
     // The type and the data are together in out (crc32 would take a null
     // pointer as asking for its initial value).
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.data() + typeAt), static_cast<uInt>(4 + size));
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(out.data() + typeAt), static_cast<uInt>(4 + size));
     PutU32(out, static_cast<uint32_t>(crc));
 }
 

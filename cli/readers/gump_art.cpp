@@ -49,7 +49,8 @@ std::string GumpArt::Take(uint32_t width, uint32_t height, std::vector<unsigned 
         const int32_t start = static_cast<int32_t>(LoadU32(data.data() + size_t{y} * 4));
         if (start < static_cast<int64_t>(height) || static_cast<uint64_t>(start) > units) {
             return "row " + std::to_string(y) + " starts at " + std::to_string(start) +
-                   ", outside the rows' data (" + std::to_string(height) + " to " + std::to_string(units) + ")";
+                   ", outside the rows' data (" + std::to_string(height) + " to " + std::to_string(units) +
+                   ")";
         }
         if (y > 0 && static_cast<uint32_t>(start) < rows[y - 1]) {
             return "row " + std::to_string(y) + " starts before row " + std::to_string(y - 1);

@@ -305,8 +305,9 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
         whole = m_stored;
     } else {
         if (!m_unpacker) m_unpacker = std::make_unique<GumpUnpacker>();
-        std::string fault = m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
-                                               static_cast<size_t>(kMaxGumpDataLength), whole);
+        std::string fault =
+            m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
+                               static_cast<size_t>(kMaxGumpDataLength), whole);
         if (!fault.empty()) return fault;
     }
     if (whole.size() < 8) return "its data is shorter than the 8-byte size header";

@@ -150,8 +150,8 @@ private:
     Slot m_none{};                                   // the slot of any other
     uint32_t m_lastMissing = 0;                      // the last of those looked up (0: none; 0 has a slot)
     bool m_uop = false;
-    std::string m_artName;         // MUL: gumpart.mul as found
-    std::string m_patchFile;       // verdata.mul as found, once it patched a slot
+    std::string m_artName;    // MUL: gumpart.mul as found
+    std::string m_patchFile;  // verdata.mul as found, once it patched a slot
     std::unordered_map<uint32_t, MulRecord> m_patchRecords;
     ByteSource* m_data = nullptr;  // the UOP file, for the sizes; or gumpidx.mul, for the art's place
     // What the compressed entries need: their stored bytes, an unpacker, and

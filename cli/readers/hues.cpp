@@ -28,7 +28,8 @@ Hues ReadHues(ByteSource& source, const std::string& fileName) {
         count += (size % kHueBlockSize - 4) / kHueRecordSize;
     }
     if (size / kHueBlockSize > kMaxHues / 8) {
-        hues.m_problems.push_back({fileName, "holds more than " + Grouped(kMaxHues) + " hues: those past are not read",
+        hues.m_problems.push_back({fileName,
+                                   "holds more than " + Grouped(kMaxHues) + " hues: those past are not read",
                                    Level::Note});
     } else if (size % kHueBlockSize != 0) {
         hues.m_problems.push_back({fileName,

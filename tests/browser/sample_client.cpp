@@ -44,8 +44,10 @@ Pixels Body(bool female) {
         const double cx = kWidth / 2.0;
         if (std::hypot(x - cx, y - 22) < 12) return true;
         if (y >= 32 && y < 40) return std::abs(x - cx) < 5;
-        if (y >= 40 && y < 110 && std::abs(x - cx) < shoulders - (y - 40) * (shoulders - hips) / 70) return true;
-        if (y >= 42 && y < 112 && std::abs(std::abs(x - cx) - shoulders - 1 - (y - 42) / 14) < 4) return true;  // arms
+        if (y >= 40 && y < 110 && std::abs(x - cx) < shoulders - (y - 40) * (shoulders - hips) / 70)
+            return true;
+        if (y >= 42 && y < 112 && std::abs(std::abs(x - cx) - shoulders - 1 - (y - 42) / 14) < 4)
+            return true;                                                   // arms
         return y >= 110 && y < 195 && std::abs(std::abs(x - cx) - 7) < 6;  // legs
     };
     Fill(p, inside, 29, 22, 17);
@@ -55,30 +57,41 @@ Pixels Body(bool female) {
 // A robe from the shoulders to the feet, in greys that a hue paints.
 Pixels Robe(double flare) {
     Pixels p = Blank();
-    Fill(p, [&](double x, double y) {
-        return y >= 38 && y < 190 && std::abs(x - kWidth / 2.0) < 19 + (y - 38) * flare; }, 24, 24, 24);
+    Fill(
+        p,
+        [&](double x, double y) {
+            return y >= 38 && y < 190 && std::abs(x - kWidth / 2.0) < 19 + (y - 38) * flare;
+        },
+        24, 24, 24);
     return p;
 }
 
 Pixels Cloak() {
     Pixels p = Blank();
-    Fill(p, [](double x, double y) {
-        const double cx = kWidth / 2.0;
-        return (std::hypot(x - cx, y - 20) < 15 && std::hypot(x - cx, y - 24) > 10) ||
-               (y >= 34 && y < 170 && std::abs(x - cx) < 24 + (y - 34) * 0.12 && std::abs(x - cx) > 12);
-    }, 6, 18, 8);
+    Fill(
+        p,
+        [](double x, double y) {
+            const double cx = kWidth / 2.0;
+            return (std::hypot(x - cx, y - 20) < 15 && std::hypot(x - cx, y - 24) > 10) ||
+                   (y >= 34 && y < 170 && std::abs(x - cx) < 24 + (y - 34) * 0.12 && std::abs(x - cx) > 12);
+        },
+        6, 18, 8);
     return p;
 }
 
 Pixels Sash() {
     Pixels p = Blank();
-    Fill(p, [](double x, double y) { return y > 40 && y < 110 && std::abs((x - 25) - (y - 40) * 0.6) < 5; }, 28, 4, 4);
+    Fill(
+        p, [](double x, double y) { return y > 40 && y < 110 && std::abs((x - 25) - (y - 40) * 0.6) < 5; },
+        28, 4, 4);
     return p;
 }
 
 Pixels Apron() {
     Pixels p = Blank();
-    Fill(p, [](double x, double y) { return y >= 70 && y < 150 && std::abs(x - kWidth / 2.0) < 15; }, 30, 30, 28);
+    Fill(
+        p, [](double x, double y) { return y >= 70 && y < 150 && std::abs(x - kWidth / 2.0) < 15; }, 30, 30,
+        28);
     return p;
 }
 
@@ -99,8 +112,8 @@ int main(int argc, char** argv) {
     // 0x26C a sash with both gumps but no frames; 0x26D a ring with
     // nothing; 0x26E an apron whose female gump gump.def fills, in a hue.
     const TestGump gumps[] = {Gump(0x0C, Body(false)), Gump(0x0D, Body(true)), Gump(50618, Robe(0.10)),
-                              Gump(60618, Robe(0.16)),  Gump(50619, Cloak()),    Gump(50620, Sash()),
-                              Gump(60620, Sash()),      Gump(50622, Apron())};
+                              Gump(60618, Robe(0.16)), Gump(50619, Cloak()),   Gump(50620, Sash()),
+                              Gump(60620, Sash()),     Gump(50622, Apron())};
     const MulFiles mul = WriteMul(gumps, 0xFFFF);
     WriteFile(dir / "gumpidx.mul", mul.index);
     WriteFile(dir / "gumpart.mul", mul.art);

@@ -20,8 +20,8 @@ namespace {
 
 using testing::Program;
 using testing::RunProgram;
-using testing::Utf8;
 using testing::RunResult;
+using testing::Utf8;
 
 // The same gumps as MUL (file names in odd case) and as UOP (in a folder
 // whose name is not ASCII), each with gump.def and tiledata.mul.
@@ -386,7 +386,9 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
         {{"gumpdef", "-c", "x", "-f", "csv"},
          "",
          "",
-         "wendrak-cli: --format and --hex-style are for the commands that write rows: gumpdef writes gump.def lines, png and paperdoll pictures" + see,
+         "wendrak-cli: --format and --hex-style are for the commands that write rows: gumpdef writes "
+         "gump.def lines, png and paperdoll pictures" +
+             see,
          2},
         {{"--version"}, "", "wendrak-cli " WENDRAK_VERSION "\n", "", 0},
     });
@@ -400,15 +402,20 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
 TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {
     const std::string mul = Utf8(s_mul), uop = Utf8(s_uop);
     const std::string mulTable =
-        "ANIM           MALE           FEMALE         MALE IMAGE   FEM. IMAGE   MALE SHOWN     FEMALE SHOWN   "
+        "ANIM           MALE           FEMALE         MALE IMAGE   FEM. IMAGE   MALE SHOWN     FEMALE SHOWN  "
+        " "
         "ANIMATION            NOTES\n"
-        "0x26A   618    0xC5BA  50618  0xECCA  60618  44x71        missing      0xC5BA  50618  0xC5BA  50618  "
+        "0x26A   618    0xC5BA  50618  0xECCA  60618  44x71        missing      0xC5BA  50618  0xC5BA  50618 "
+        " "
         "-                    the female paperdoll shows the male gump\n"
-        "0x26B   619    0xC5BB  50619  0xECCB  60619  44x72        missing      0xC5BB  50619  0xC350  50000  "
+        "0x26B   619    0xC5BB  50619  0xECCB  60619  44x72        missing      0xC5BB  50619  0xC350  50000 "
+        " "
         "-                    the female paperdoll shows gump.def's replacement\n"
-        "0x26C   620    0xC5BC  50620  0xECCC  60620  missing      40x70        0xECCC  60620  0xECCC  60620  "
+        "0x26C   620    0xC5BC  50620  0xECCC  60620  missing      40x70        0xECCC  60620  0xECCC  60620 "
+        " "
         "-                    the male paperdoll shows the female gump\n"
-        "0x26D   621    0xC5BD  50621  0xECCD  60621  missing      missing      -              -              "
+        "0x26D   621    0xC5BD  50621  0xECCD  60621  missing      missing      -              -             "
+        " "
         "-                    the male paperdoll shows nothing; the female paperdoll shows nothing\n";
     const std::string defProblem = "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n";
     Check({
@@ -881,7 +888,8 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          "",
          "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
          "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
-         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,anim.mul,its frames: 2 actions "
+         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,anim.mul,its frames: 2 "
+         "actions "
          "of body 0x26A in anim.mul; no female gump; "
          "a gump.def line would show the male art on the female paperdoll (see gumpdef); the female "
          "paperdoll shows the male gump\n"
@@ -896,14 +904,19 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
         {{"audit", "-c", Utf8(dir)},
          "",
          // A name of several bytes a character still lines up.
-         "ITEM           NAME                  FLAGS                 LAYER        ANIM           MALE IMAGE   "
+         "ITEM           NAME                  FLAGS                 LAYER        ANIM           MALE IMAGE  "
+         " "
          "FEM. IMAGE   MALE SHOWN     FEMALE SHOWN   ANIMATION            NOTES\n"
-         "0x5     5      robe                  wearable              22           0x26A   618    44x71        "
-         "missing      0xC5BA  50618  0xC5BA  50618  anim.mul             no female gump; a gump.def line would "
+         "0x5     5      robe                  wearable              22           0x26A   618    44x71       "
+         " "
+         "missing      0xC5BA  50618  0xC5BA  50618  anim.mul             no female gump; a gump.def line "
+         "would "
          "show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump\n"
-         "0x7     7      cape\xC3\xA9\xE2\x82\xAC\\x1B            wearable,partial-hue  5            0x26C   620    "
+         "0x7     7      cape\xC3\xA9\xE2\x82\xAC\\x1B            wearable,partial-hue  5            0x26C   "
+         "620    "
          "missing      40x70        0xECCC  60620  0xECCC  60620  -                    no animation: no anim "
-         "file has frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll shows the "
+         "file has frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll shows "
+         "the "
          "female gump\n"
          "2 wearable items checked, 2 with a broken link\n"
          "no animation: 1\n"

@@ -97,7 +97,7 @@ Pixels ArtPattern(uint32_t width, uint32_t height, uint32_t seed) {
             const uint32_t band = (x / 3 + y / 5 + seed) % 6;
             const uint16_t v = static_cast<uint16_t>((x + y + seed) % 32);
             // Grey bands (r = g = b) and coloured ones, never transparent.
-            rows[y][x] = band < 2 ? static_cast<uint16_t>(v << 10 | v << 5 | v | (v == 0 ? 0x8000 : 0))
+            rows[y][x] = band < 2   ? static_cast<uint16_t>(v << 10 | v << 5 | v | (v == 0 ? 0x8000 : 0))
                          : band < 4 ? static_cast<uint16_t>(0x7C00 | v << 5)
                                     : static_cast<uint16_t>(v << 10 | 0x1F);
         }
@@ -215,10 +215,11 @@ std::string WriteVerdata(std::span<const TestPatch> patches) {
 }
 
 TestPatch GumpPatch(const TestGump& g) {
-    return {12, static_cast<int32_t>(g.id),
-            !g.art.empty() ? g.art : std::string(static_cast<size_t>(g.height > 0 ? g.height * 4 : 4), '\x33'),
-            static_cast<int32_t>(static_cast<uint32_t>(g.width) << 16 |
-                                 (static_cast<uint32_t>(g.height) & 0xFFFF))};
+    return {
+        12, static_cast<int32_t>(g.id),
+        !g.art.empty() ? g.art : std::string(static_cast<size_t>(g.height > 0 ? g.height * 4 : 4), '\x33'),
+        static_cast<int32_t>(static_cast<uint32_t>(g.width) << 16 |
+                             (static_cast<uint32_t>(g.height) & 0xFFFF))};
 }
 
 std::string WriteTileData(bool wide, uint32_t groups, std::span<const TestItem> items) {

@@ -91,9 +91,9 @@ struct TestItem {
     uint32_t index = 0;  // the static entry
     uint32_t flags = 0;
     uint16_t anim = 0;
-    uint8_t quality = 0;         // a wearable's layer
-    std::string name = "item";   // at most 20 bytes
-    uint32_t highFlags = 0;      // the wide layout's upper 32 bits of the flags
+    uint8_t quality = 0;        // a wearable's layer
+    std::string name = "item";  // at most 20 bytes
+    uint32_t highFlags = 0;     // the wide layout's upper 32 bits of the flags
 };
 
 // tiledata.mul: the land block, then `groups` groups of 32 statics; wide

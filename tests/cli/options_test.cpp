@@ -10,8 +10,8 @@ namespace {
 
 // A value each option that takes one accepts.
 const std::map<std::string_view, std::string> kGoodValues = {
-    {"format", "csv"}, {"hex-style", "plain"}, {"body", "elf"}, {"client", "x"}, {"from", "1"},
-    {"to", "1"},       {"count", "1"},       {"output", "out.png"}, {"hue", "0x21"}, {"html", "report"}};
+    {"format", "csv"}, {"hex-style", "plain"}, {"body", "elf"},       {"client", "x"}, {"from", "1"},
+    {"to", "1"},       {"count", "1"},         {"output", "out.png"}, {"hue", "0x21"}, {"html", "report"}};
 
 std::vector<std::string> Line(std::string_view command, const OptionDefinition& d, bool longForm) {
     std::vector<std::string> args = {"wendrak-cli", std::string(command)};

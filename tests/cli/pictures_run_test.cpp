@@ -96,9 +96,11 @@ protected:
         }
         // The patched client has a wearable too whose paperdolls both take
         // the damaged gump.
-        const testing::TestItem torn[] = {{5, 0x00400000, 0x26A, 20, "robe"}, {8, 0x00400000, 0x26D, 3, "torn"}};
+        const testing::TestItem torn[] = {{5, 0x00400000, 0x26A, 20, "robe"},
+                                          {8, 0x00400000, 0x26D, 3, "torn"}};
         testing::WriteFile(s_patched / "tiledata.mul", testing::WriteTileData(false, 8, torn));
-        const testing::TestPatch patches[] = {testing::GumpPatch({50618, 12, 10, testing::GumpArtBytes(s_patch)})};
+        const testing::TestPatch patches[] = {
+            testing::GumpPatch({50618, 12, 10, testing::GumpArtBytes(s_patch)})};
         testing::WriteFile(s_patched / "verdata.mul", testing::WriteVerdata(patches));
     }
     static void TearDownTestSuite() {
@@ -150,17 +152,24 @@ TEST_F(Pictures, RefusalsWriteNothing) {
         int status;
         std::string says;
     } cases[] = {
-        {{"png", "-c", Path(s_mul), "C5BD", "-o", Path(out)}, 1,
+        {{"png", "-c", Path(s_mul), "C5BD", "-o", Path(out)},
+         1,
          "wendrak-cli: gumpart.mul: gump 0xC5BD: row 2 starts at 1, outside the rows' data"},
         {{"png", "-c", Path(s_uop), "C5BD", "-o", Path(out)}, 1, "gumpartLegacyMUL.uop: gump 0xC5BD: row 2"},
         {{"png", "-c", Path(s_mul), "C5BB", "-o", Path(out)}, 1, "gump 0xC5BB: it has no art to draw"},
         // The male paperdoll of 0x26D takes the damaged gump: no picture.
         {{"paperdoll", "-c", Path(s_mul), "26D", "-o", Path(out)}, 1, "gumpart.mul: gump 0xC5BD: row 2"},
-        {{"png", "-c", Path(s_mul), "C5BA", "--hue", "4", "-o", Path(out)}, 1, "hues.mul: has hues 1 to 3: no hue 4"},
+        {{"png", "-c", Path(s_mul), "C5BA", "--hue", "4", "-o", Path(out)},
+         1,
+         "hues.mul: has hues 1 to 3: no hue 4"},
         {{"png", "-c", Path(s_mul), "C5BA", "--hue", "65536", "-o", Path(out)}, 2, "--hue is a hue number"},
         {{"png", "-c", Path(s_mul), "C5BA"}, 2, "png writes a picture: give its file with -o FILE"},
-        {{"png", "-c", Path(s_mul), "C5BA-C5BB", "-o", Path(out)}, 2, "png takes one gump ID, not \"C5BA-C5BB\""},
-        {{"paperdoll", "-c", Path(s_mul), "26A", "-f", "csv", "-o", Path(out)}, 2, "--format and --hex-style are for"},
+        {{"png", "-c", Path(s_mul), "C5BA-C5BB", "-o", Path(out)},
+         2,
+         "png takes one gump ID, not \"C5BA-C5BB\""},
+        {{"paperdoll", "-c", Path(s_mul), "26A", "-f", "csv", "-o", Path(out)},
+         2,
+         "--format and --hex-style are for"},
         {{"png", "-c", Path(s_mul), "C5BA", "-o", Path(s_root / "no such folder" / "x.png")}, 1, "x.png.new"},
         {{"item", "-c", Path(s_mul), "8", "-o", Path(out)}, 1, "item 0x8 is no wearable item"},
     };
@@ -211,7 +220,8 @@ TEST_F(Pictures, ItemDrawsItsPaperdollsInItsKindOfHue) {
     const testing::RunResult r = Run({"item", "-c", Path(s_mul), "5", "--hue", "3", "-o", Path(out)});
     EXPECT_EQ(r.status, 0) << r.err;
     const Rgba robe = Expected(s_robe, &colours, true);
-    EXPECT_EQ(PictureFile(out), SideBySide(Over(Expected(s_maleBody), robe), Over(Expected(s_femaleBody), robe)));
+    EXPECT_EQ(PictureFile(out),
+              SideBySide(Over(Expected(s_maleBody), robe), Over(Expected(s_femaleBody), robe)));
 }
 
 TEST_F(Pictures, AuditWritesAReportFolder) {
@@ -248,8 +258,10 @@ TEST_F(Pictures, AuditWritesAReportFolder) {
     EXPECT_NE(damaged.err.find(says), std::string::npos) << damaged.err;
     EXPECT_EQ(damaged.err.find(says), damaged.err.rfind(says)) << damaged.err;
     const std::string tornPage = Contents(torn / "index.html");
-    EXPECT_NE(tornPage.find("<td>torn</td><td>3</td><td class=\"id\">0x26D<br>621</td><td>&ndash;</td><td>&ndash;</td>"),
-              std::string::npos)
+    EXPECT_NE(
+        tornPage.find(
+            "<td>torn</td><td>3</td><td class=\"id\">0x26D<br>621</td><td>&ndash;</td><td>&ndash;</td>"),
+        std::string::npos)
         << tornPage;
     EXPECT_EQ(PictureFile(torn / "paperdoll-male-50618.png"), Over(Expected(s_maleBody), Expected(s_patch)));
 

@@ -80,7 +80,8 @@ TEST(Png, LayersGoOverEachOtherAndAreCutAtTheEdge) {
     // Cut to 12 columns.
     Rgba cut{12, 9, {}};
     for (uint32_t y = 0; y < 9; ++y)
-        cut.pixels.insert(cut.pixels.end(), want.pixels.begin() + y * 15 * 4, want.pixels.begin() + (y * 15 + 12) * 4);
+        cut.pixels.insert(cut.pixels.end(), want.pixels.begin() + y * 15 * 4,
+                          want.pixels.begin() + (y * 15 + 12) * 4);
     EXPECT_EQ(Encoded({12, 9, {{&a, 0, 0, nullptr}, {&b, 7, 0, nullptr}}}), cut);
     std::string png;
     EXPECT_FALSE(EncodePng({0, 9, {}}, png));

@@ -45,7 +45,8 @@ std::optional<Rgba> ReadPng(std::string_view bytes, std::string& error) {
             return std::nullopt;
         }
         if (type == "IHDR") {
-            if (length != 13 || data[8] != 8 || data[9] != 6 || data[10] != 0 || data[11] != 0 || data[12] != 0) {
+            if (length != 13 || data[8] != 8 || data[9] != 6 || data[10] != 0 || data[11] != 0 ||
+                data[12] != 0) {
                 error = "not an 8-bit RGBA picture as written";
                 return std::nullopt;
             }
@@ -134,7 +135,8 @@ Rgba Over(const Rgba& under, const Rgba& top, uint32_t x0) {
         for (uint32_t y = 0; y < from.height; ++y) {
             for (uint32_t x = 0; x < from.width; ++x) {
                 const uint8_t* px = from.pixels.data() + (size_t{y} * from.width + x) * 4;
-                if (px[3] != 0) std::copy_n(px, 4, image.pixels.data() + (size_t{y} * image.width + dx + x) * 4);
+                if (px[3] != 0)
+                    std::copy_n(px, 4, image.pixels.data() + (size_t{y} * image.width + dx + x) * 4);
             }
         }
     };
