@@ -50,10 +50,10 @@ void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g
     const char* const gender = g == Gender::Male ? "male" : "female";
     const Paperdoll doll = PaperdollOf(c, anim, g, notes);
     const Shown shown = c.client->ShownFor(doll.own, doll.fallback);
-    AddShownNote(notes, shown, g);
     if (shown.source == Shown::Nothing) {
-        notes.Add({"the ", gender, " paperdoll shows the bare body"});
+        notes.Add({"the ", gender, " paperdoll shows nothing: it is drawn as the bare body"});
     } else {
+        AddShownNote(notes, shown, g);
         m_hasItem = true;
         m_itemGump = shown.id;
         m_hue = hue;
