@@ -133,6 +133,22 @@ TEST_F(Pictures, PngDrawsOneGumpFromAnyStore) {
     EXPECT_EQ(PictureFile(out), Expected(s_patch));
 }
 
+#ifndef _WIN32
+// Whatever has the name beside the file is replaced, never written
+// through: a link planted there leaves its target as it was.
+TEST_F(Pictures, WritesBesideTheFileAFileOfItsOwn) {
+    const auto out = s_root / "planted.png", victim = s_root / "victim";
+    testing::WriteFile(victim, "not to be written");
+    std::filesystem::create_symlink(victim, s_root / "planted.png.new");
+    const testing::RunResult r = Run({"png", "-c", Path(s_mul), "C5BA", "-o", Path(out)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Contents(victim), "not to be written");
+    EXPECT_EQ(PictureFile(out), Expected(s_robe));
+    EXPECT_FALSE(std::filesystem::is_symlink(out));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(s_root / "planted.png.new")));
+}
+#endif
+
 TEST_F(Pictures, PngPaintsAHueFullOrPartial) {
     const auto out = s_root / "hued.png";
     const auto colours = HueColours(2);
