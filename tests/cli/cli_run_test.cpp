@@ -2,8 +2,6 @@
 // output, messages and exit status, with client folders written here.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -741,11 +739,6 @@ TEST_F(Clients, WhatIsNoFileIsSaidSo) {
 }
 #endif
 
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 // gumpdef --write adds to the client's gump.def in the file's own line
 // ends, after a line end it lacked, keeping the old file as gump.def.bak;
 // a read-only file is left as it is.
@@ -768,8 +761,8 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
          "wendrak-cli: note: Gump.def: 2 lines added; the file as it was is Gump.def.bak\n",
          0},
     });
-    EXPECT_EQ(ReadAll(dir / "Gump.def"), old + "\r\n60616 {50616} 0\r\n60618 {50618} 0\r\n");
-    EXPECT_EQ(ReadAll(dir / "Gump.def.bak"), old);
+    EXPECT_EQ(testing::ReadFile(dir / "Gump.def"), old + "\r\n60616 {50616} 0\r\n60618 {50618} 0\r\n");
+    EXPECT_EQ(testing::ReadFile(dir / "Gump.def.bak"), old);
     EXPECT_FALSE(std::filesystem::exists(dir / "Gump.def.new"));
     Check({{{"gumpdef", "-c", Utf8(dir), "--write"},
             "",
@@ -785,7 +778,7 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
             "60616 {50616} 0\n",
             "wendrak-cli: note: gump.def: 1 line added\n",
             0}});
-    EXPECT_EQ(ReadAll(dir / "gump.def"), "60616 {50616} 0\r\n");
+    EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "gump.def.bak"));
 
     std::filesystem::permissions(dir / "gump.def", std::filesystem::perms::owner_read);
@@ -794,7 +787,7 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
             "",
             "wendrak-cli: gump.def: is read-only, so nothing is added\n",
             1}});
-    EXPECT_EQ(ReadAll(dir / "gump.def"), "60616 {50616} 0\r\n");
+    EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
 }
 
 const std::string kWriteError = "wendrak-cli: standard output: write error\n";

@@ -1,6 +1,7 @@
 #include "client_writer.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "cli/readers/gump_index.h"
@@ -329,6 +330,11 @@ WrittenDef SampleEquipConv() {
         {605, 0x1D4, 0x1DA, 0, 5, {"", {" "}, "\t# again", "\"\"", LineEnd::Lf}},
     };
     return WriteEquipConv(lines);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -157,6 +157,8 @@ WrittenDef SampleBodyConv();
 WrittenDef SampleEquipConv();
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+// A file's bytes; empty for none.
+std::string ReadFile(const std::filesystem::path& path);
 
 // The records themselves, for writers that lay the files out otherwise (the
 // benchmark's full-size client).

@@ -2,7 +2,6 @@
 // of the real program on a client written here, their pictures read back.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <regex>
 
@@ -19,11 +18,6 @@ using testing::Over;
 using testing::Pixels;
 using testing::Rgba;
 
-std::string Contents(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 Rgba Picture(std::string_view png) {
     std::string error;
     const std::optional<Rgba> image = testing::ReadPng(png, error);
@@ -33,7 +27,7 @@ Rgba Picture(std::string_view png) {
 
 // Natively, ImageMagick must read the file to the same pixels.
 Rgba PictureFile(const std::filesystem::path& p) {
-    const Rgba image = Picture(Contents(p));
+    const Rgba image = Picture(testing::ReadFile(p));
 #ifndef _WIN32
     const std::optional<Rgba> magick = testing::ReadWithImageMagick(p);
     EXPECT_TRUE(magick) << p;
@@ -128,7 +122,7 @@ TEST_F(Pictures, PngDrawsOneGumpFromAnyStore) {
     }
     const testing::RunResult piped = Run({"png", "-c", Path(s_uop), "-d", "50618", "-o", "-"});
     EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(piped.out, Contents(out));
+    EXPECT_EQ(piped.out, testing::ReadFile(out));
     EXPECT_EQ(Run({"png", "-c", Path(s_patched), "C5BA", "-o", Path(out)}).status, 0);
     EXPECT_EQ(PictureFile(out), Expected(s_patch));
 }
@@ -142,7 +136,7 @@ TEST_F(Pictures, WritesBesideTheFileAFileOfItsOwn) {
     std::filesystem::create_symlink(victim, s_root / "planted.png.new");
     const testing::RunResult r = Run({"png", "-c", Path(s_mul), "C5BA", "-o", Path(out)});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Contents(victim), "not to be written");
+    EXPECT_EQ(testing::ReadFile(victim), "not to be written");
     EXPECT_EQ(PictureFile(out), Expected(s_robe));
     EXPECT_FALSE(std::filesystem::is_symlink(out));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(s_root / "planted.png.new")));
@@ -193,7 +187,7 @@ TEST_F(Pictures, RefusalsWriteNothing) {
         const testing::RunResult r = Run(c.args);
         EXPECT_EQ(r.status, c.status) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(Contents(out), "what was there") << c.says;
+        EXPECT_EQ(testing::ReadFile(out), "what was there") << c.says;
         EXPECT_FALSE(std::filesystem::exists(s_root / "kept.png.new")) << c.says;
     }
 }
@@ -245,7 +239,7 @@ TEST_F(Pictures, AuditWritesAReportFolder) {
     const testing::RunResult r = Run({"audit", "-c", Path(s_mul), "--html", Path(dir)});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("note: the report is "), std::string::npos) << r.err;
-    const std::string page = Contents(dir / "index.html");
+    const std::string page = testing::ReadFile(dir / "index.html");
     // The name from tiledata is escaped; no resource comes from elsewhere.
     EXPECT_NE(page.find("robe &lt;b&gt;&amp;amp;&quot;"), std::string::npos);
     EXPECT_EQ(page.find("robe <b>"), std::string::npos);
@@ -273,7 +267,7 @@ TEST_F(Pictures, AuditWritesAReportFolder) {
     const std::string says = "gumpart.mul: gump 0xC5BD: row 2 starts at 1";
     EXPECT_NE(damaged.err.find(says), std::string::npos) << damaged.err;
     EXPECT_EQ(damaged.err.find(says), damaged.err.rfind(says)) << damaged.err;
-    const std::string tornPage = Contents(torn / "index.html");
+    const std::string tornPage = testing::ReadFile(torn / "index.html");
     EXPECT_NE(
         tornPage.find(
             "<td>torn</td><td>3</td><td class=\"id\">0x26D<br>621</td><td>&ndash;</td><td>&ndash;</td>"),
@@ -287,7 +281,7 @@ TEST_F(Pictures, AuditWritesAReportFolder) {
     const testing::RunResult refused = Run({"audit", "-c", Path(s_mul), "--html", Path(file)});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("is there, but no folder"), std::string::npos) << refused.err;
-    EXPECT_EQ(Contents(file), "mine");
+    EXPECT_EQ(testing::ReadFile(file), "mine");
 }
 
 }  // namespace

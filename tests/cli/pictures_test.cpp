@@ -2,7 +2,6 @@
 // back by zlib and by ImageMagick.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "cli/pictures/png.h"
 #include "cli/readers/byte_source.h"
@@ -38,7 +37,7 @@ Rgba Encoded(const Picture& p) {
     // ImageMagick reads the same file to the same pixels, where it runs.
 #ifndef _WIN32
     const auto path = std::filesystem::temp_directory_path() / "wendrak-pictures-test.png";
-    std::ofstream(path, std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+    testing::WriteFile(path, png);
     const std::optional<Rgba> magick = testing::ReadWithImageMagick(path);
     std::filesystem::remove(path);
     EXPECT_TRUE(magick) << "ImageMagick could not read the picture";

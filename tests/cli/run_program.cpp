@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "client_writer.h"
@@ -21,13 +19,6 @@
 
 namespace wendrak::cli::testing {
 namespace {
-
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 struct Scratch {
     std::filesystem::path in, out, err;
@@ -133,8 +124,8 @@ RunResult RunWithOutput(const std::filesystem::path& program, const std::vector<
     CloseHandle(out);
     RunResult r;
     r.status = Finish(process, INFINITE);
-    if (!output) r.out = Slurp(scratch.out);
-    r.err = Slurp(scratch.err);
+    if (!output) r.out = ReadFile(scratch.out);
+    r.err = ReadFile(scratch.err);
     return r;
 }
 
@@ -183,7 +174,7 @@ RunResult RunProgramClosingOutput(const std::filesystem::path& program, const st
     r.out = got.substr(0, got.find('\n') == std::string::npos ? got.size() : got.find('\n') + 1);
     const ULONGLONG now = GetTickCount64();
     r.status = Finish(process, now < deadline ? static_cast<DWORD>(deadline - now) : 0);
-    r.err = Slurp(scratch.err);
+    r.err = ReadFile(scratch.err);
     return r;
 }
 
@@ -233,8 +224,8 @@ RunResult RunWithOutput(const std::filesystem::path& program, const std::vector<
     RunResult r;
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid) r.status = StatusOf(status);
-    if (!output) r.out = Slurp(scratch.out);
-    r.err = Slurp(scratch.err);
+    if (!output) r.out = ReadFile(scratch.out);
+    r.err = ReadFile(scratch.err);
     return r;
 }
 
@@ -289,7 +280,7 @@ RunResult RunProgramClosingOutput(const std::filesystem::path& program, const st
         }
         poll(nullptr, 0, 10);
     }
-    r.err = Slurp(scratch.err);
+    r.err = ReadFile(scratch.err);
     return r;
 }
 
