@@ -131,16 +131,6 @@ RunResult RunWithOutput(const std::filesystem::path& program, const std::vector<
 
 }  // namespace
 
-RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                     const std::string& input, const std::optional<std::string>& client) {
-    return RunWithOutput(program, args, input, client, nullptr);
-}
-
-RunResult RunProgramInto(const std::filesystem::path& program, const std::vector<std::string>& args,
-                         const std::string& input, const std::filesystem::path& output) {
-    return RunWithOutput(program, args, input, std::nullopt, &output);
-}
-
 RunResult RunProgramClosingOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
                                   const std::string& input, std::chrono::milliseconds limit) {
     Scratch scratch;
@@ -231,16 +221,6 @@ RunResult RunWithOutput(const std::filesystem::path& program, const std::vector<
 
 }  // namespace
 
-RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                     const std::string& input, const std::optional<std::string>& client) {
-    return RunWithOutput(program, args, input, client, nullptr);
-}
-
-RunResult RunProgramInto(const std::filesystem::path& program, const std::vector<std::string>& args,
-                         const std::string& input, const std::filesystem::path& output) {
-    return RunWithOutput(program, args, input, std::nullopt, &output);
-}
-
 RunResult RunProgramClosingOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
                                   const std::string& input, std::chrono::milliseconds limit) {
     using Clock = std::chrono::steady_clock;
@@ -285,5 +265,15 @@ RunResult RunProgramClosingOutput(const std::filesystem::path& program, const st
 }
 
 #endif
+
+RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const std::string& input, const std::optional<std::string>& client) {
+    return RunWithOutput(program, args, input, client, nullptr);
+}
+
+RunResult RunProgramInto(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::string& input, const std::filesystem::path& output) {
+    return RunWithOutput(program, args, input, std::nullopt, &output);
+}
 
 }  // namespace wendrak::cli::testing
