@@ -154,7 +154,7 @@ RunResult RunProgramClosingOutput(const std::filesystem::path& program, const st
         }
         char buffer[4096];
         DWORD n = 0;
-        if (!ReadFile(readEnd, buffer, available < sizeof buffer ? available : DWORD{sizeof buffer}, &n,
+        if (!::ReadFile(readEnd, buffer, available < sizeof buffer ? available : DWORD{sizeof buffer}, &n,
                       nullptr) ||
             n == 0)
             break;
