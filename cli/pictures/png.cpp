@@ -28,12 +28,12 @@ void PutChunk(std::string& out, const char (&type)[5], const unsigned char* data
 }
 
 // Draws row y of the picture into row (width * 4 bytes), cleared first.
-void DrawRow(const Picture& p, uint32_t y, std::vector<uint8_t>& row, std::vector<uint8_t>& layerRow) {
-    std::fill(row.begin(), row.end(), 0);
+void DrawRow(const Picture& p, uint32_t y, uint8_t* row, std::vector<uint8_t>& layerRow) {
+    std::fill_n(row, size_t{p.width} * 4, 0);
     for (const Layer& l : p.layers) {
         if (y < l.y || y - l.y >= l.art->Height() || l.x >= p.width) continue;
         if (uint64_t{l.x} + l.art->Width() <= p.width) {
-            l.art->DrawRow(y - l.y, l.hue, row.data() + size_t{l.x} * 4);
+            l.art->DrawRow(y - l.y, l.hue, row + size_t{l.x} * 4);
             continue;
         }
         // Cut off at the picture's right edge: drawn apart, then copied.
@@ -41,7 +41,7 @@ void DrawRow(const Picture& p, uint32_t y, std::vector<uint8_t>& row, std::vecto
         l.art->DrawRow(y - l.y, l.hue, layerRow.data());
         for (uint32_t x = 0; l.x + x < p.width; ++x) {
             const uint8_t* px = layerRow.data() + size_t{x} * 4;
-            if (px[3] != 0) std::memcpy(row.data() + size_t{l.x + x} * 4, px, 4);
+            if (px[3] != 0) std::memcpy(row + size_t{l.x + x} * 4, px, 4);
         }
     }
 }
@@ -54,8 +54,8 @@ bool EncodePng(const Picture& p, std::string& out, Effort effort) {
     z_stream z{};
     if (deflateInit(&z, effort == Effort::Fast ? 1 : Z_DEFAULT_COMPRESSION) != Z_OK) return false;
     std::string idat;
-    std::vector<uint8_t> row(size_t{p.width} * 4 + 1), layerRow;
-    std::vector<uint8_t> pixels(size_t{p.width} * 4);
+    // Each row as PNG has it: its filter byte (0: none), then its pixels.
+    std::vector<uint8_t> row(size_t{p.width} * 4 + 1, 0), layerRow;
     unsigned char buffer[1 << 15];
     bool ok = true;
     // Each call takes all of its input; the last one ends the stream.
@@ -75,9 +75,7 @@ bool EncodePng(const Picture& p, std::string& out, Effort effort) {
         } while (flush == Z_FINISH ? status != Z_STREAM_END : z.avail_out == 0);
     };
     for (uint32_t y = 0; y < p.height && ok; ++y) {
-        DrawRow(p, y, pixels, layerRow);
-        row[0] = 0;  // filter: none
-        std::memcpy(row.data() + 1, pixels.data(), pixels.size());
+        DrawRow(p, y, row.data() + 1, layerRow);
         feed(row.data(), row.size(), Z_NO_FLUSH);
     }
     if (ok) feed(nullptr, 0, Z_FINISH);
