@@ -263,6 +263,13 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
     out = {};
     const GumpInfo info = Info(id);
     if (info.state != GumpState::Present) return "it has no art to draw";
+    out.width = info.width;
+    out.height = info.height;
+    const auto tooLong = [](uint64_t length) {
+        return length <= kMaxGumpDataLength ? std::string()
+                                            : "its data of " + Grouped(length) + " bytes is past the " +
+                                                  Grouped(kMaxGumpDataLength) + " that any gump needs";
+    };
     Slot& slot = *SlotOf(id);
     if (!m_uop || (slot.flags & kPatched)) {
         MulRecord r{};
@@ -279,41 +286,38 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
         }
         if (!from) return "its data's file is not there";
         // Classify saw a record with data, inside the file when its size was known.
-        if (static_cast<uint64_t>(r.length) > kMaxGumpDataLength) {
-            return "its data of " + Grouped(static_cast<uint64_t>(r.length)) + " bytes is past the " +
-                   Grouped(kMaxGumpDataLength) + " that any gump needs";
-        }
+        if (std::string fault = tooLong(static_cast<uint64_t>(r.length)); !fault.empty()) return fault;
         out.data.resize(static_cast<size_t>(r.length));
         if (!from->ReadAt(static_cast<uint64_t>(r.offset), out.data.data(), out.data.size())) {
             out.data.clear();
             return "its data could not be read";
         }
-        out.width = info.width;
-        out.height = info.height;
         return {};
     }
+    // Resolve saw the entry's lengths inside the file, a stored one of 8
+    // bytes at least; its size header is known already.
     const UopEntry& e = m_entries[slot.entry - 1];
     const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength);
-    if (static_cast<uint64_t>(e.storedLength) > kMaxGumpDataLength) {
-        return "its data of " + Grouped(static_cast<uint64_t>(e.storedLength)) + " bytes is past the " +
-               Grouped(kMaxGumpDataLength) + " that any gump needs";
+    if (std::string fault = tooLong(static_cast<uint64_t>(e.storedLength)); !fault.empty()) return fault;
+    if (e.compression == 0) {
+        out.data.resize(static_cast<size_t>(e.storedLength) - 8);
+        if (!m_data->ReadAt(at + 8, out.data.data(), out.data.size())) {
+            out.data.clear();
+            return "its data could not be read";
+        }
+        return {};
     }
     m_stored.resize(static_cast<size_t>(e.storedLength));
     if (!m_data->ReadAt(at, m_stored.data(), m_stored.size())) return "its data could not be read";
-    std::vector<unsigned char> whole;
-    if (e.compression == 0) {
-        whole = m_stored;
-    } else {
-        if (!m_unpacker) m_unpacker = std::make_unique<GumpUnpacker>();
-        std::string fault =
-            m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
-                               static_cast<size_t>(kMaxGumpDataLength), whole);
-        if (!fault.empty()) return fault;
+    if (!m_unpacker) m_unpacker = std::make_unique<GumpUnpacker>();
+    std::string fault = m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
+                                           static_cast<size_t>(kMaxGumpDataLength), out.data);
+    if (fault.empty() && out.data.size() < 8) fault = "its data is shorter than the 8-byte size header";
+    if (!fault.empty()) {
+        out.data.clear();
+        return fault;
     }
-    if (whole.size() < 8) return "its data is shorter than the 8-byte size header";
-    out.width = info.width;
-    out.height = info.height;
-    out.data.assign(whole.begin() + 8, whole.end());
+    out.data.erase(out.data.begin(), out.data.begin() + 8);
     return {};
 }
 
