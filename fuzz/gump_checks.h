@@ -34,10 +34,18 @@ inline cli::GumpInfo CheckSlot(cli::GumpIndex& index, uint32_t id) {
     Require(index.IsUop() || (id > kLastGumpSlot) == (info.state == GumpState::NoSlot),
             "a MUL index has no slot past 0xFFFE");
     switch (info.state) {
-        case GumpState::Present:
+        case GumpState::Present: {
             Require(info.width > 0 && info.height > 0, "a present gump has a width and a height");
             Require(info.problem.what.empty(), "a present gump has no problem");
+            // Its art is read within the file (a UOP entry's; a MUL index
+            // here has no art file), or refused with a reason and nothing.
+            cli::StoredArt art;
+            const std::string fault = index.ReadArt(id, {}, art);
+            Require(fault.empty() ? art.width == info.width && art.height == info.height && index.IsUop()
+                                  : art.data.empty(),
+                    "art is read with its slot's size, or refused and empty");
             break;
+        }
         case GumpState::Unreadable:
             Require(!info.problem.file.empty() && !info.problem.what.empty() &&
                         info.problem.level == cli::Level::Error,
