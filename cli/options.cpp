@@ -96,24 +96,13 @@ constexpr std::string_view kNotForRows =
     "paperdoll pictures";
 
 std::string ApplyHue(Options& o, const Operand& value) {
-    // Decimal, as hues are mostly given, or hexadecimal with 0x.
-    const bool hex =
-        value.text.size() > 2 && value.text[0] == '0' && (value.text[1] == 'x' || value.text[1] == 'X');
-    const std::string_view digits = std::string_view(value.text).substr(hex ? 2 : 0);
-    uint64_t h = 0;
-    bool ok = !digits.empty() && digits.size() <= 8;
-    for (char ch : digits) {
-        const int d = ch >= '0' && ch <= '9'          ? ch - '0'
-                      : hex && ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                      : hex && ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                                      : -1;
-        ok = ok && d >= 0;
-        if (ok) h = h * (hex ? 16 : 10) + static_cast<uint64_t>(d);
-    }
-    if (!ok || h > 0xFFFF)
+    // Decimal, as hues are mostly given, or hexadecimal with 0x: an ID's
+    // own notations.
+    const IdToken t = ReadIdToken(value.text, Notation::Dec);
+    if (!t.ok || t.range.first != t.range.last || t.range.first > 0xFFFF)
         return "--hue is a hue number from 0 to 65535 (decimal, or 0x hexadecimal), not " +
                Quoted(value.text);
-    o.hue = static_cast<uint32_t>(h);
+    o.hue = t.range.first;
     return {};
 }
 
