@@ -23,7 +23,7 @@
 #include <io.h>
 #endif
 
-#include "bench/raw_file.h"
+#include "bench/floor.h"
 
 using namespace wendrak;
 using namespace wendrak::cli;
@@ -57,32 +57,19 @@ int main(int argc, char** argv) {
     const uint64_t first = std::strtoul(argv[2], nullptr, 16), last = std::strtoul(argv[3], nullptr, 16);
     std::string out;
     for (uint64_t anim = first; anim <= last; ++anim) {
-        const uint64_t male = anim + kMaleGumpOffset, female = anim + kFemaleGumpOffset;
-        for (uint64_t id : {anim, male, female}) {
-            AppendHex(out, id, HexStyle::Prefixed);
-            out += ' ';
-            AppendDec(out, id);
-            out += ' ';
-        }
-        for (uint64_t gump : {male, female}) {
+        bench::PutIds(out, anim);
+        for (uint64_t gump : {anim + kMaleGumpOffset, anim + kFemaleGumpOffset}) {
             const auto it = gump <= kLastGumpSlot ? headerAt.find(UopNameHash(UopGumpName(uint32_t(gump))))
                                                   : headerAt.end();
             unsigned char header[8];
             if (it == headerAt.end()) {
                 out += gump <= kLastGumpSlot ? "missing " : "no slot ";
             } else if (file.ReadAt(it->second, header, sizeof header)) {
-                AppendDec(out, LoadU32(header));
-                out += 'x';
-                AppendDec(out, LoadU32(header + 4));
-                out += ' ';
+                bench::PutSize(out, header);
             }
         }
-        out += '\n';
-        if (out.size() > 60000) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
+        bench::EndRow(out);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    bench::Flush(out);
     return 0;
 }

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bench/raw_file.h"
+#include "bench/floor.h"
 #include "cli/readers/gump_data.h"
 #include "cli/readers/gump_index.h"
 #include "cli/readers/lookup3.h"
@@ -67,14 +67,8 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> stored, inflated;
     std::string out;
     for (uint64_t anim = first; anim <= last; ++anim) {
-        const uint64_t male = anim + kMaleGumpOffset, female = anim + kFemaleGumpOffset;
-        for (uint64_t id : {anim, male, female}) {
-            AppendHex(out, id, HexStyle::Prefixed);
-            out += ' ';
-            AppendDec(out, id);
-            out += ' ';
-        }
-        for (uint64_t gump : {male, female}) {
+        bench::PutIds(out, anim);
+        for (uint64_t gump : {anim + kMaleGumpOffset, anim + kFemaleGumpOffset}) {
             const auto it = gump <= kLastGumpSlot ? entries.find(UopNameHash(UopGumpName(uint32_t(gump))))
                                                   : entries.end();
             if (it == entries.end()) {
@@ -113,19 +107,12 @@ int main(int argc, char** argv) {
                 AppendDec(out, z.total_out);
                 out += " inflated ";
             } else {
-                AppendDec(out, LoadU32(size));
-                out += 'x';
-                AppendDec(out, LoadU32(size + 4));
-                out += ' ';
+                bench::PutSize(out, size);
             }
         }
-        out += '\n';
-        if (out.size() > 60000) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
+        bench::EndRow(out);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    bench::Flush(out);
     inflateEnd(&z);
     return 0;
 }

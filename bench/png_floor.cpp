@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/raw_file.h"
+#include "bench/floor.h"
 
 int main(int argc, char** argv) {
     if (argc != 7) {

@@ -1,14 +1,19 @@
-// What the benchmark's floor programs read with: a file read at offsets
+// What the benchmark's floor programs share: a file read at offsets
 // straight through the system, as plainly as it can be (pread, or
-// SetFilePointerEx and ReadFile on Windows), and whole files read in
-// large blocks, as cat reads them.
+// SetFilePointerEx and ReadFile on Windows), whole files read in large
+// blocks, as cat reads them, and the rows of the gump floors, written in
+// large blocks as wendrak-cli writes them.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "cli/readers/byte_source.h"
+#include "cli/readers/text.h"
+#include "core/gump_anim.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -92,6 +97,36 @@ inline bool ReadWhole(char** first, char** last) {
         }
     }
     return true;
+}
+
+// A row's start: the animation ID and its male and female gump IDs, each
+// in hexadecimal and decimal.
+inline void PutIds(std::string& out, uint64_t anim) {
+    for (uint64_t id : {anim, anim + kMaleGumpOffset, anim + kFemaleGumpOffset}) {
+        cli::AppendHex(out, id, cli::HexStyle::Prefixed);
+        out += ' ';
+        cli::AppendDec(out, id);
+        out += ' ';
+    }
+}
+
+// A gump's size from its 8-byte size header: "44x71 ".
+inline void PutSize(std::string& out, const unsigned char* header) {
+    cli::AppendDec(out, cli::LoadU32(header));
+    out += 'x';
+    cli::AppendDec(out, cli::LoadU32(header + 4));
+    out += ' ';
+}
+
+// Ends a row; the rows go out once there are enough of them, and the rest
+// with Flush.
+inline void Flush(std::string& out) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    out.clear();
+}
+inline void EndRow(std::string& out) {
+    out += '\n';
+    if (out.size() > 60000) Flush(out);
 }
 
 }  // namespace wendrak::bench
