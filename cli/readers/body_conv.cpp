@@ -38,11 +38,6 @@ std::string ParseLine(std::string_view text, BodyConvLine& line) {
 
 }  // namespace
 
-const BodyConvLine* BodyConv::LineOf(uint32_t body) const {
-    const auto it = m_last.find(body);
-    return it == m_last.end() ? nullptr : &m_lines[it->second];
-}
-
 BodyConv ReadBodyConv(ByteSource& source, const std::string& fileName) {
     BodyConv conv;
     DefProblems problems(fileName, conv.m_problems);
@@ -60,15 +55,7 @@ BodyConv ReadBodyConv(ByteSource& source, const std::string& fileName) {
                          "only " + std::to_string(line.columns) + " of ANIM2 .. ANIM5; the rest read as -1",
                          Level::Note);
         }
-        const auto [it, first] = conv.m_last.try_emplace(line.body, conv.m_lines.size());
-        if (!first) {
-            problems.Add(lines.Number(),
-                         "body " + std::to_string(line.body) + " again, after line " +
-                             std::to_string(conv.m_lines[it->second].line) + "; this line counts",
-                         Level::Note);
-            it->second = conv.m_lines.size();
-        }
-        conv.m_lines.push_back(line);
+        conv.m_lines.Add(line.body, line, problems, "body " + std::to_string(line.body));
     }
     if (lines.Failed()) {
         problems.ReadFailed(lines.FailedAt());

@@ -26,10 +26,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "byte_source.h"
+#include "def_text.h"
 #include "problem.h"
 
 namespace wendrak::cli {
@@ -77,16 +77,15 @@ struct BodyRoute {
 class BodyConv {
 public:
     // Every definition line in file order, repeats included.
-    const std::vector<BodyConvLine>& Lines() const { return m_lines; }
+    const std::vector<BodyConvLine>& Lines() const { return m_lines.Lines(); }
     // The line that counts for body: the last one for it; null for none.
-    const BodyConvLine* LineOf(uint32_t body) const;
+    const BodyConvLine* LineOf(uint32_t body) const { return m_lines.Find(body); }
     // Each "line N: what"; a line with an error is left out, a note keeps it.
     const ProblemList& Problems() const { return m_problems; }
 
 private:
     friend BodyConv ReadBodyConv(ByteSource&, const std::string&);
-    std::vector<BodyConvLine> m_lines;
-    std::unordered_map<uint32_t, size_t> m_last;  // body -> index into m_lines
+    LaterLineCounts<BodyConvLine> m_lines;  // by body
     ProblemList m_problems;
 };
 

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "byte_source.h"
 #include "problem.h"
@@ -85,6 +87,36 @@ inline void SkipDefBlanks(std::string_view& s) {
 // A decimal number with an optional "-", after any blanks; a huge one
 // stops at 2^40, past any column's range. False when there are no digits.
 bool ReadDefNumber(std::string_view& s, int64_t& value);
+
+// The definition lines of a file in file order, and by key the line that
+// counts: the later one, as the client reads them. A repeat is a note that
+// names the line it overrides ("body 400 again, after line 7; this line
+// counts"). Line is a struct with its line number in `line`.
+template <typename Line>
+class LaterLineCounts {
+public:
+    const std::vector<Line>& Lines() const { return m_lines; }
+    const Line* Find(uint64_t key) const {
+        const auto it = m_last.find(key);
+        return it == m_last.end() ? nullptr : &m_lines[it->second];
+    }
+    // `what` names the key in the note: "body 400".
+    void Add(uint64_t key, const Line& line, DefProblems& problems, const std::string& what) {
+        const auto [it, first] = m_last.try_emplace(key, m_lines.size());
+        if (!first) {
+            problems.Add(line.line,
+                         what + " again, after line " + std::to_string(m_lines[it->second].line) +
+                             "; this line counts",
+                         Level::Note);
+            it->second = m_lines.size();
+        }
+        m_lines.push_back(line);
+    }
+
+private:
+    std::vector<Line> m_lines;
+    std::unordered_map<uint64_t, size_t> m_last;  // key -> index into m_lines
+};
 
 // The next line that holds a definition in bodyconv.def or equipconv.def:
 // its "#" comment and blanks taken off, and the quoted lines of prose that

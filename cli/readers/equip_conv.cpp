@@ -65,8 +65,7 @@ std::string ParseLine(std::string_view text, EquipConvLine& line) {
 }  // namespace
 
 const EquipConvLine* EquipConv::Lookup(uint32_t body, uint32_t equipment) const {
-    const auto it = m_last.find(Key(body, equipment));
-    return it == m_last.end() ? nullptr : &m_lines[it->second];
+    return m_lines.Find(Key(body, equipment));
 }
 
 EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName) {
@@ -81,16 +80,9 @@ EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName) {
             problems.Add(lines.Number(), what);
             continue;
         }
-        const auto [it, first] = conv.m_last.try_emplace(Key(line.body, line.equipment), conv.m_lines.size());
-        if (!first) {
-            problems.Add(lines.Number(),
-                         "body " + std::to_string(line.body) + " and equipment " +
-                             std::to_string(line.equipment) + " again, after line " +
-                             std::to_string(conv.m_lines[it->second].line) + "; this line counts",
-                         Level::Note);
-            it->second = conv.m_lines.size();
-        }
-        conv.m_lines.push_back(line);
+        conv.m_lines.Add(
+            Key(line.body, line.equipment), line, problems,
+            "body " + std::to_string(line.body) + " and equipment " + std::to_string(line.equipment));
     }
     if (lines.Failed()) {
         problems.ReadFailed(lines.FailedAt());

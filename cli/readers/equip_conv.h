@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "byte_source.h"
+#include "def_text.h"
 #include "problem.h"
 
 namespace wendrak::cli {
@@ -44,7 +44,7 @@ struct EquipConvLine {
 class EquipConv {
 public:
     // Every definition line in file order, repeats included.
-    const std::vector<EquipConvLine>& Lines() const { return m_lines; }
+    const std::vector<EquipConvLine>& Lines() const { return m_lines.Lines(); }
     // The line that counts for the item on the body: the last one for the
     // pair; null for none.
     const EquipConvLine* Lookup(uint32_t body, uint32_t equipment) const;
@@ -53,8 +53,7 @@ public:
 
 private:
     friend EquipConv ReadEquipConv(ByteSource&, const std::string&);
-    std::vector<EquipConvLine> m_lines;
-    std::unordered_map<uint64_t, size_t> m_last;  // body << 32 | equipment -> index into m_lines
+    LaterLineCounts<EquipConvLine> m_lines;  // by body << 32 | equipment
     ProblemList m_problems;
 };
 

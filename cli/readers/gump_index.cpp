@@ -310,8 +310,9 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
     m_stored.resize(static_cast<size_t>(e.storedLength));
     if (!m_data->ReadAt(at, m_stored.data(), m_stored.size())) return "its data could not be read";
     if (!m_unpacker) m_unpacker = std::make_unique<GumpUnpacker>();
-    std::string fault = m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
-                                           static_cast<size_t>(kMaxGumpDataLength), out.data);
+    std::string fault =
+        m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
+                           static_cast<size_t>(kMaxGumpDataLength), out.data);
     if (fault.empty() && out.data.size() < 8) fault = "its data is shorter than the 8-byte size header";
     if (!fault.empty()) {
         out.data.clear();
