@@ -57,6 +57,7 @@ void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g
         m_hasItem = true;
         m_itemGump = shown.id;
         m_hue = hue;
+        m_hueNumber = c.options.hue;
         if (shown.source != Shown::Own && shown.hue != 0) {
             // The client paints a fill in its line's hue.
             Hue fill;
@@ -64,6 +65,7 @@ void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g
                 notes.Add({"gump.def's hue ", std::to_string(shown.hue),
                            " is not in hues.mul: the fill is drawn unhued"});
                 m_hue.reset();
+                m_hueNumber = 0;
             } else {
                 fill.partial = c.options.partial;
                 m_hue = fill;
