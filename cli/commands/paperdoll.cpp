@@ -19,8 +19,11 @@ void WritePaperdolls(Context& c, uint32_t anim, bool partial) {
     if (!ReadBodyArt(c, body)) return;
     NoteList notes;
     PaperdollArt dolls[2];
-    dolls[0].Make(c, body, anim, Gender::Male, hue, notes);
-    dolls[1].Make(c, body, anim, Gender::Female, hue, notes);
+    for (Gender g : {Gender::Male, Gender::Female}) {
+        const Paperdoll doll = PaperdollOf(c, anim, g, notes);
+        dolls[g == Gender::Male ? 0 : 1].Make(c, body, c.client->ShownFor(doll.own, doll.fallback), g, hue,
+                                              notes);
+    }
     for (size_t i = 0; i < notes.Size(); ++i) c.diag.Report({{}, std::string(notes[i]), Level::Note});
     // Damaged art is refused, and then nothing is written.
     const bool male = dolls[0].Load(c), female = dolls[1].Load(c);

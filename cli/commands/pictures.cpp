@@ -39,7 +39,7 @@ bool ReadBodyArt(Context& c, BodyArt& body) {
     return sound;
 }
 
-void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g,
+void PaperdollArt::Make(Context& c, const BodyArt& body, const Shown& shown, Gender g,
                         const std::optional<Hue>& hue, NoteList& notes) {
     m_body = &body;
     m_gender = g == Gender::Male ? 0 : 1;
@@ -48,8 +48,6 @@ void PaperdollArt::Make(Context& c, const BodyArt& body, uint32_t anim, Gender g
     m_hueNumber = 0;
     m_width = m_height = 0;
     const char* const gender = g == Gender::Male ? "male" : "female";
-    const Paperdoll doll = PaperdollOf(c, anim, g, notes);
-    const Shown shown = c.client->ShownFor(doll.own, doll.fallback);
     if (shown.source == Shown::Nothing) {
         notes.Add({"the ", gender, " paperdoll shows nothing: it is drawn as the bare body"});
     } else {

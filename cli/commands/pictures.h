@@ -43,15 +43,15 @@ struct BodyArt {
 bool ReadBodyArt(Context& c, BodyArt& body);
 
 // One paperdoll as the client composes it: the body's gump, and over it, at
-// the same origin, the gump the paperdoll shows for anim after equipconv.def,
-// gump.def and the fallback to the other gender, in the fill's hue where
-// gump.def gives one, else in `hue`. Make works out what it shows, with
-// notes; Load reads that gump's art, and only then is it drawn: false, with
-// the error told, where that art is damaged (the paperdoll then has only
-// its body).
+// the same origin, the gump the paperdoll shows (after equipconv.def,
+// gump.def and the fallback to the other gender: Client::ShownFor), in the
+// fill's hue where gump.def gives one, else in `hue`. Make takes what it
+// shows, with notes; Load reads that gump's art, and only then is it drawn:
+// false, with the error told, where that art is damaged (the paperdoll then
+// has only its body).
 class PaperdollArt {
 public:
-    void Make(Context& c, const BodyArt& body, uint32_t anim, Gender g, const std::optional<Hue>& hue,
+    void Make(Context& c, const BodyArt& body, const Shown& shown, Gender g, const std::optional<Hue>& hue,
               NoteList& notes);
     bool Load(Context& c);
     // Once loaded: 0 x 0 when it draws nothing at all.

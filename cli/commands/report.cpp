@@ -137,9 +137,11 @@ void Report::Add(Context& c, const ItemRow& row, const NoteList& notes) {
     AddCell(out, Hex(row.item->anim) + "<br>" + std::to_string(row.item->anim), "id");
     const std::optional<Hue>& hue = row.item->PartialHue() ? m_partialHue : m_hue;
     for (Gender g : {Gender::Male, Gender::Female}) {
+        // What each paperdoll shows is the chain's, worked out for the row.
         PaperdollArt doll;
         NoteList ignored;
-        doll.Make(c, m_body, row.item->anim, g, hue, ignored);
+        doll.Make(c, m_body, g == Gender::Male ? row.chain.maleShown : row.chain.femaleShown, g, hue,
+                  ignored);
         const std::string picture = Thumbnail(c, doll);
         const char* const who = g == Gender::Male ? "male" : "female";
         AddCell(out, picture.empty() ? std::string("&ndash;")
