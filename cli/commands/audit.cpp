@@ -23,7 +23,7 @@ void RunAudit(Context& c) {
         if (row.chain.broken == 0) continue;
         ++broken;
         for (size_t k = 0; k < std::size(kBrokenKinds); ++k) {
-            if (row.chain.broken & static_cast<uint32_t>(kBrokenKinds[k])) ++counts[k];
+            if (row.chain.broken & static_cast<uint32_t>(kBrokenKinds[k].kind)) ++counts[k];
         }
         WriteItemRow(w, row, notes);
     }
@@ -32,8 +32,7 @@ void RunAudit(Context& c) {
     std::vector<std::string> summary = {Grouped(checked) + " wearable items checked, " + Grouped(broken) +
                                         " with a broken link"};
     for (size_t k = 0; k < std::size(kBrokenKinds); ++k) {
-        if (counts[k] > 0)
-            summary.push_back(std::string(BrokenName(kBrokenKinds[k])) + ": " + Grouped(counts[k]));
+        if (counts[k] > 0) summary.push_back(std::string(kBrokenKinds[k].name) + ": " + Grouped(counts[k]));
     }
     if (report) report->End(c, checked, counts);
     for (const std::string& line : summary) {

@@ -2,50 +2,6 @@
 
 namespace wendrak::cli {
 
-std::string_view BrokenName(Broken kind) {
-    switch (kind) {
-        case Broken::NoAnimation:
-            return "no animation";
-        case Broken::NoMaleGump:
-            return "no male gump";
-        case Broken::NoFemaleGump:
-            return "no female gump";
-        case Broken::FemaleShowsMale:
-            return "the female paperdoll shows the male gump";
-        case Broken::MaleShowsFemale:
-            return "the male paperdoll shows the female gump";
-        case Broken::ShowsNothing:
-            return "a paperdoll shows nothing";
-        case Broken::DamagedArt:
-            return "a paperdoll takes a gump whose art is damaged";
-        case Broken::NoSlot:
-            return "a gump ID past the index's slots";
-    }
-    return "";
-}
-
-std::string_view BrokenKey(Broken kind) {
-    switch (kind) {
-        case Broken::NoAnimation:
-            return "no-animation";
-        case Broken::NoMaleGump:
-            return "no-male-gump";
-        case Broken::NoFemaleGump:
-            return "no-female-gump";
-        case Broken::FemaleShowsMale:
-            return "female-shows-male";
-        case Broken::MaleShowsFemale:
-            return "male-shows-female";
-        case Broken::ShowsNothing:
-            return "shows-nothing";
-        case Broken::DamagedArt:
-            return "damaged-art";
-        case Broken::NoSlot:
-            return "no-slot";
-    }
-    return "";
-}
-
 namespace {
 
 std::string_view FlagsText(const ItemRecord& item) {

@@ -20,12 +20,22 @@ enum class Broken : uint32_t {
     DamagedArt = 1 << 5,    // a paperdoll takes a gump whose art cannot be read
     NoSlot = 1 << 6,        // a gump ID past what the index can hold
 };
-inline constexpr Broken kBrokenKinds[] = {
-    Broken::NoAnimation,     Broken::NoMaleGump,   Broken::NoFemaleGump, Broken::FemaleShowsMale,
-    Broken::MaleShowsFemale, Broken::ShowsNothing, Broken::DamagedArt,   Broken::NoSlot};
-// How audit's summary names a kind, and the key its report's filters use.
-std::string_view BrokenName(Broken kind);
-std::string_view BrokenKey(Broken kind);
+// Each kind in the order audit counts them: how its summary names the kind,
+// and the key its report's filters use.
+struct BrokenKind {
+    Broken kind;
+    std::string_view name, key;
+};
+inline constexpr BrokenKind kBrokenKinds[] = {
+    {Broken::NoAnimation, "no animation", "no-animation"},
+    {Broken::NoMaleGump, "no male gump", "no-male-gump"},
+    {Broken::NoFemaleGump, "no female gump", "no-female-gump"},
+    {Broken::FemaleShowsMale, "the female paperdoll shows the male gump", "female-shows-male"},
+    {Broken::MaleShowsFemale, "the male paperdoll shows the female gump", "male-shows-female"},
+    {Broken::ShowsNothing, "a paperdoll shows nothing", "shows-nothing"},
+    {Broken::DamagedArt, "a paperdoll takes a gump whose art is damaged", "damaged-art"},
+    {Broken::NoSlot, "a gump ID past the index's slots", "no-slot"},
+};
 
 struct Chain {
     std::string_view animation;  // the file the male body's frames are in; empty for none

@@ -119,10 +119,10 @@ std::string Report::Thumbnail(Context& c, PaperdollArt& doll) {
 void Report::Add(Context& c, const ItemRow& row, const NoteList& notes) {
     if (m_failed) return;
     std::string kinds;
-    for (Broken kind : kBrokenKinds) {
-        if (!(row.chain.broken & static_cast<uint32_t>(kind))) continue;
+    for (const BrokenKind& k : kBrokenKinds) {
+        if (!(row.chain.broken & static_cast<uint32_t>(k.kind))) continue;
         if (!kinds.empty()) kinds += ' ';
-        kinds += BrokenKey(kind);
+        kinds += k.key;
     }
     if (kinds.empty()) {
         kinds = "ok";
@@ -168,7 +168,7 @@ bool Report::End(Context& c, uint64_t checked, std::span<const uint64_t> counts)
                 "\" checked> " + HtmlText(name) + ": " + Grouped(count) + "</label></li>\n";
     };
     for (size_t k = 0; k < std::size(kBrokenKinds); ++k) {
-        if (counts[k] > 0) box(BrokenKey(kBrokenKinds[k]), BrokenName(kBrokenKinds[k]), counts[k]);
+        if (counts[k] > 0) box(kBrokenKinds[k].key, kBrokenKinds[k].name, counts[k]);
     }
     box("ok", "no broken link", m_okCount);
     page +=
