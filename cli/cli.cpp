@@ -40,7 +40,7 @@ int Run(const Environment& env) {
         client.emplace();
         ProblemList problems;
         // free looks at the slots and the items only: what gump.def fills is
-        // still no free slot's business.
+        // still no free slot's business; png draws the gump itself, not a fill.
         const bool free = o.command == Command::Free;
         const bool items = free || o.command == Command::Item || o.command == Command::Audit;
         const bool pictures = o.command == Command::Png || o.command == Command::Paperdoll;
@@ -49,7 +49,7 @@ int Run(const Environment& env) {
                                           .items = o.command == Command::Item    ? ItemsKept::All
                                                    : o.command == Command::Audit ? ItemsKept::Wearables
                                                                                  : ItemsKept::None,
-                                          .gumpDef = !free,
+                                          .gumpDef = !free && o.command != Command::Png,
                                           .equipConv = (items && !free) || o.command == Command::Paperdoll,
                                           .animations = o.command != Command::GumpDef && !pictures},
                                          problems);
