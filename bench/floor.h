@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/readers/byte_source.h"
-#include "cli/readers/text.h"
+#include "uo/readers/byte_source.h"
+#include "uo/readers/text.h"
 #include "core/gump_anim.h"
+#include "core/number_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,7 +26,7 @@
 
 namespace wendrak::bench {
 
-class RawFile : public cli::ByteSource {
+class RawFile : public uo::ByteSource {
 public:
     explicit RawFile(const char* path) {
 #ifdef _WIN32
@@ -103,18 +104,20 @@ inline bool ReadWhole(char** first, char** last) {
 // in hexadecimal and decimal.
 inline void PutIds(std::string& out, uint64_t anim) {
     for (uint64_t id : {anim, anim + kMaleGumpOffset, anim + kFemaleGumpOffset}) {
-        cli::AppendHex(out, id, cli::HexStyle::Prefixed);
+        char digits[kMaxDigits];
+        out += "0x";
+        out.append(digits, WriteHexDigits(digits, id));
         out += ' ';
-        cli::AppendDec(out, id);
+        uo::AppendDec(out, id);
         out += ' ';
     }
 }
 
 // A gump's size from its 8-byte size header: "44x71 ".
 inline void PutSize(std::string& out, const unsigned char* header) {
-    cli::AppendDec(out, cli::LoadU32(header));
+    uo::AppendDec(out, uo::LoadU32(header));
     out += 'x';
-    cli::AppendDec(out, cli::LoadU32(header + 4));
+    uo::AppendDec(out, uo::LoadU32(header + 4));
     out += ' ';
 }
 
@@ -126,7 +129,7 @@ inline void Flush(std::string& out) {
 }
 inline void EndRow(std::string& out) {
     out += '\n';
-    if (out.size() > 60000) Flush(out);
+    if (out.size() >= size_t{1} << 16) Flush(out);  // where wendrak-cli's output flushes
 }
 
 }  // namespace wendrak::bench

@@ -13,10 +13,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "cli/readers/gump_index.h"
-#include "cli/readers/lookup3.h"
-#include "cli/readers/text.h"
-#include "cli/readers/uop.h"
+#include "uo/readers/gump_index.h"
+#include "uo/readers/lookup3.h"
+#include "uo/readers/text.h"
+#include "uo/readers/uop.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -26,7 +26,7 @@
 #include "bench/floor.h"
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::bench::RawFile;
 
 int main(int argc, char** argv) {

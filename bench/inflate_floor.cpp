@@ -19,16 +19,16 @@
 #include <vector>
 
 #include "bench/floor.h"
-#include "cli/readers/gump_data.h"
-#include "cli/readers/gump_index.h"
-#include "cli/readers/lookup3.h"
-#include "cli/readers/text.h"
-#include "cli/readers/uop.h"
+#include "uo/readers/gump_data.h"
+#include "uo/readers/gump_index.h"
+#include "uo/readers/lookup3.h"
+#include "uo/readers/text.h"
+#include "uo/readers/uop.h"
 
 namespace {
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::bench::RawFile;
 
 struct Entry {

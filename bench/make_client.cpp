@@ -19,19 +19,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/readers/mob_types.h"
-#include "cli/readers/anim_index.h"
-#include "cli/readers/gump_index.h"
-#include "cli/readers/lookup3.h"
-#include "cli/readers/tiledata.h"
-#include "tests/cli/anim_writer.h"
-#include "tests/cli/client_writer.h"
-#include "tests/cli/transform_writer.h"
+#include "uo/readers/mob_types.h"
+#include "uo/readers/anim_index.h"
+#include "uo/readers/gump_index.h"
+#include "uo/readers/lookup3.h"
+#include "uo/readers/tiledata.h"
+#include "tests/uo/anim_writer.h"
+#include "tests/uo/client_writer.h"
+#include "tests/uo/transform_writer.h"
 
 namespace fs = std::filesystem;
 using namespace wendrak;
-using namespace wendrak::cli;
-using namespace wendrak::cli::testing;
+using namespace wendrak::uo;
+using namespace wendrak::uo::testing;
 
 namespace {
 
@@ -72,11 +72,11 @@ std::vector<TestGump> ChooseGumps(Random& random) {
     gumps.push_back({kPictureGump, 400, 600});
     // Every 500 male gumps a short run is missing, so that free finds some.
     uint32_t gapEnd = 0;
-    for (uint32_t id = 50000; id < 60000; ++id) {
-        if ((id - 50000) % 500 == 250) gapEnd = id + 1 + random.Below(16);
+    for (uint32_t id = kMaleGumpOffset; id < kFemaleGumpOffset; ++id) {
+        if ((id - kMaleGumpOffset) % 500 == 250) gapEnd = id + 1 + random.Below(16);
         if (id >= gapEnd) add(id);
     }
-    for (uint32_t id = 60000; id <= kLastGumpSlot; ++id) {
+    for (uint32_t id = kFemaleGumpOffset; id <= kLastGumpSlot; ++id) {
         if (random.Below(10) < 4) add(id);
     }
     return gumps;
@@ -223,7 +223,7 @@ std::string MakeGumpDef(const std::vector<TestGump>& gumps) {
     std::vector<bool> present(kGumpSlotCount, false);
     for (const TestGump& g : gumps) present[g.id] = true;
     int lines = 0;
-    for (uint32_t id = 60000; id <= kLastGumpSlot && lines < 200; id += 7) {
+    for (uint32_t id = kFemaleGumpOffset; id <= kLastGumpSlot && lines < 200; id += 7) {
         if (present[id]) continue;
         def += std::to_string(id) + " {" + std::to_string(id - 10000) + "} 0\n";
         ++lines;

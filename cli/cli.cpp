@@ -1,10 +1,10 @@
 // wendrak-cli's run: the command line read (options.cpp), the client's
-// files opened where the command reads them (client.cpp), the command run
-// (commands/, one file each), and the exit status that its messages add up
-// to (diagnostics.cpp).
+// files that the command's row names opened (uo/client.cpp), the command
+// run (commands/, one file each), and the exit status that its messages add
+// up to (diagnostics.cpp).
 #include "cli.h"
 
-#include "client.h"
+#include "command_table.h"
 #include "commands/commands.h"
 #include "diagnostics.h"
 #include "options.h"
@@ -22,41 +22,34 @@ int Run(const Environment& env) {
         diag.Usage(usage);
         return diag.ExitStatus();
     }
+    const CommandRow& command = RowOf(o.command);
     Output out(env.out);
     if (o.help || o.version) {
-        out.Put(o.help ? HelpText() : "wendrak-cli " WENDRAK_VERSION "\n");
+        if (!o.help) {
+            out.Put("wendrak-cli " WENDRAK_VERSION "\n");
+        } else {
+            out.Put(o.commandGiven ? CommandHelp(command) : HelpText());
+        }
         out.Flush();
         if (out.Failed()) diag.Error(kWriteError);
         return diag.ExitStatus();
     }
-    const CommandDefinition& command = DefinitionOf(o.command);
-    if (!o.client && command.readsClient) o.client = env.client;
-    if (command.needsClient && (!o.client || o.client->empty())) {
-        diag.Usage(std::string(command.name) + " needs a client: give --client DIR or set WENDRAK_CLIENT");
+    if (!o.client && command.client != ClientUse::None) o.client = env.client;
+    if (command.client == ClientUse::Required && (!o.client || o.client->empty())) {
+        std::string usage(command.name);
+        usage += " needs a client: give --client DIR or set WENDRAK_CLIENT";
+        diag.Usage(usage);
         return diag.ExitStatus();
     }
     std::optional<Client> client;
     if (o.client && !o.client->empty()) {
         client.emplace();
         ProblemList problems;
-        // free looks at the slots and the items only: what gump.def fills is
-        // still no free slot's business; png draws the gump itself, not a fill.
-        const bool free = o.command == Command::Free;
-        const bool items = free || o.command == Command::Item || o.command == Command::Audit;
-        const bool pictures = o.command == Command::Png || o.command == Command::Paperdoll;
-        const bool usable = client->Open(*o.client,
-                                         {.tileData = items,
-                                          .items = o.command == Command::Item    ? ItemsKept::All
-                                                   : o.command == Command::Audit ? ItemsKept::Wearables
-                                                                                 : ItemsKept::None,
-                                          .gumpDef = !free && o.command != Command::Png,
-                                          .equipConv = (items && !free) || o.command == Command::Paperdoll,
-                                          .animations = o.command != Command::GumpDef && !pictures},
-                                         problems);
+        const bool usable = client->Open(*o.client, command.reads, problems);
         diag.Report(problems);
         if (!usable) return 1;
     }
-    Context context{o, env.in, client ? &*client : nullptr, out, diag};
+    Context context{o, command, env.in, client ? &*client : nullptr, out, diag};
     command.run(context);
     out.Flush();
     if (client) diag.Report(client->TakeLaterProblems());

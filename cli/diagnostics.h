@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "readers/problem.h"
+#include "library.h"
+#include "uo/readers/problem.h"
 
 namespace wendrak::cli {
 

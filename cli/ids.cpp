@@ -1,14 +1,14 @@
 #include "ids.h"
 
 namespace wendrak::cli {
-namespace {
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 bool HasHexPrefix(std::string_view s) {
     return s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
@@ -98,52 +98,6 @@ IdToken ReadIdToken(std::string_view token, Notation notation) {
     }
     t.ok = true;
     return t;
-}
-
-std::vector<GumpReading> ReadingsOf(uint32_t gump) {
-    std::vector<GumpReading> readings;
-    if (gump >= kFemaleOffset) readings.push_back({Gender::Female, gump - kFemaleOffset});
-    if (gump >= kMaleOffset) readings.push_back({Gender::Male, gump - kMaleOffset});
-    return readings;
-}
-
-namespace {
-
-// A UOP file names its gumps, so it can hold IDs past a MUL index's slots.
-const char kNewerOnly[] = "only newer clients have such gumps, and one open client does not read them";
-
-const char kNoAnimField[] =
-    "the animation ID does not fit the item data's 16-bit animation field (above 0xFFFF)";
-
-}  // namespace
-
-void AddAnimNotes(uint32_t anim, NoteList& notes, bool uop) {
-    const bool maleSlot = GumpOf(anim, Gender::Male) <= kLastGumpSlot;
-    const bool femaleSlot = GumpOf(anim, Gender::Female) <= kLastGumpSlot;
-    if (uop && !maleSlot) {
-        notes.Add({"the male and the female gump IDs are past 0xFFFE: ", kNewerOnly});
-    } else if (uop && !femaleSlot) {
-        notes.Add({"the female gump ID is past 0xFFFE: ", kNewerOnly});
-    } else if (!maleSlot) {
-        notes.Add("no slot for the male or the female gump in the gump index (0 to 0xFFFE)");
-    } else if (!femaleSlot) {
-        notes.Add("no slot for the female gump in the gump index (0 to 0xFFFE)");
-    }
-    if (anim > kLastAnimField) notes.Add(kNoAnimField);
-}
-
-void AddGumpNotes(uint32_t gump, std::optional<uint32_t> anim, NoteList& notes, bool uop) {
-    if (gump < kMaleOffset) {
-        notes.Add("no paperdoll gump: they start at 50000 (0xC350)");
-    } else if (gump >= kFemaleOffset) {
-        notes.Add("ambiguous: the female gump of " + Hex(gump - kFemaleOffset) + " or the male gump of " +
-                  Hex(gump - kMaleOffset));
-    }
-    if (gump > kLastGumpSlot) {
-        notes.Add(uop ? std::string("the gump ID is past 0xFFFE: ") + kNewerOnly
-                      : std::string("no slot in the gump index (0 to 0xFFFE)"));
-    }
-    if (anim && *anim > kLastAnimField) notes.Add(kNoAnimField);
 }
 
 }  // namespace wendrak::cli

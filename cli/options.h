@@ -1,7 +1,7 @@
-// The command line: the commands and the options, one table row each, which
-// the parser, the checks of what each command takes and --help all read. A
-// new option is one row of kOptions (options.cpp); a new command is one row
-// of kCommands and one file in commands/.
+// The command line: its options, one row each (kOptions, options.cpp), which
+// the parser, the checks of what each command takes and the helps read
+// beside the command table (command_table.h). A new option is one row of
+// kOptions and its bit in the rows of the commands that take it.
 #pragma once
 
 #include <cstdint>
@@ -11,29 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "command_table.h"
 #include "ids.h"
 #include "output.h"
+#include "uo/chain.h"
 
 namespace wendrak::cli {
-
-// The bodies whose paperdolls item and audit follow, male and female.
-enum class Body { Human, Elf, Gargoyle };
-struct BodyIds {
-    uint32_t male, female;
-    const char* name;
-};
-inline BodyIds IdsOf(Body body) {
-    switch (body) {
-        case Body::Elf:
-            return {605, 606, "elf"};
-        case Body::Gargoyle:
-            return {666, 667, "gargoyle"};
-        default:
-            return {400, 401, "human"};
-    }
-}
-
-enum class Command { Gump, Anim, Hex, Dec, Free, GumpDef, Item, Audit, Png, Paperdoll };
 
 // An argument that is no option, and its place on the command line.
 struct Operand {
@@ -44,6 +27,7 @@ struct Operand {
 // What the command line says.
 struct Options {
     Command command = Command::Gump;
+    bool commandGiven = false;
     std::vector<Operand> operands;
     Notation notation = Notation::Hex;
     Format format = Format::Table;
@@ -60,50 +44,38 @@ struct Options {
     bool help = false, version = false;
 };
 
-// A set of commands, one bit each.
-using CommandSet = unsigned;
-constexpr CommandSet Only(Command c) {
-    return 1u << static_cast<unsigned>(c);
-}
-
-struct Context;
-
-struct CommandDefinition {
-    std::string_view name;
-    Command command;
-    std::string_view operands;  // as --help shows them
-    std::string_view help;      // "\n" goes on in the next line
-    bool takesOperands;
-    bool readsClient;  // with --client or WENDRAK_CLIENT
-    bool needsClient;
-    void (*run)(Context&);
-    // Reads hexadecimal numbers that may be negative: "-FF" is one of them,
-    // not options, unless its first letter is an option's.
-    bool negativeHex = false;
-};
-
-struct OptionDefinition {
+struct OptionRow {
     std::string_view name;      // --name
     char letter;                // -l, or 0 for none
     std::string_view argument;  // the value's name in --help; empty for a flag
-    std::string_view help;      // "\n" goes on in the next line
-    CommandSet commands;        // the commands that take it
-    std::string_view refusal;   // the usage error of the others
+    std::string_view help;      // wrapped to the help's width
+    // Every command takes it (--help, --version); else the commands whose
+    // rows name `option`.
+    bool everywhere;
+    Option option;
+    // Why the other commands do not take it, where that is not plain; its
+    // refusal names the commands that do.
+    std::string_view why;
     // Takes the option's value (empty for a flag); the usage error when the
     // value is not one the option takes, else empty.
     std::string (*apply)(Options& options, const Operand& value);
 };
 
-extern const std::span<const CommandDefinition> kCommands;
-extern const std::span<const OptionDefinition> kOptions;
+extern const std::span<const OptionRow> kOptions;
 
-const CommandDefinition& DefinitionOf(Command command);
+// Whether the command takes the option.
+bool Takes(const CommandRow& command, const OptionRow& option);
+
+// The usage error of an option that the command does not take: "--hue is
+// for item, audit, png and paperdoll".
+std::string Refusal(const OptionRow& option);
 
 // Reads args (args[0] is the program) into options; the usage error, or
 // empty when the line is sound.
 std::string ParseCommandLine(const std::vector<std::string>& args, Options& options);
 
-// The text of --help.
+// The text of --help, and of COMMAND --help.
 std::string HelpText();
+std::string CommandHelp(const CommandRow& command);
 
 }  // namespace wendrak::cli

@@ -2,7 +2,22 @@
 
 #include <algorithm>
 
+#include "core/number_text.h"
+
 namespace wendrak::cli {
+
+size_t WriteHex(char* out, uint64_t value, HexStyle style) {
+    size_t length = 0;
+    if (style == HexStyle::Prefixed) out[length++] = '0', out[length++] = 'x';
+    if (style == HexStyle::Sphere) out[length++] = '0';
+    return length + WriteHexDigits(out + length, value);
+}
+
+void AppendHex(std::string& out, uint64_t value, HexStyle style) {
+    char text[kMaxNumberText];
+    out.append(text, WriteHex(text, value, style));
+}
+
 namespace {
 
 // Table cells are this wide, so rows line up without being seen first; a

@@ -17,10 +17,20 @@
 #include <vector>
 
 #include "ids.h"
+#include "library.h"
+#include "uo/notes.h"
+#include "uo/readers/text.h"
 
 namespace wendrak::cli {
 
 enum class Format { Table, Csv, Tsv, Json };
+
+enum class HexStyle { Prefixed, Plain, Sphere };  // 0xC5BA, C5BA, 0C5BA
+
+// Writes value to out in hexadecimal in the style (room: kMaxNumberText);
+// returns the length.
+size_t WriteHex(char* out, uint64_t value, HexStyle style);
+void AppendHex(std::string& out, uint64_t value, HexStyle style);
 
 // Buffered standard output. A line stays in the buffer until it ends, so
 // a row can be measured and padded where it is written.

@@ -1,9 +1,11 @@
-// The ID arithmetic of the gump/animation page.
-//
-// An item's male gump ID is its animation ID + 50000 and its female gump ID
-// the animation ID + 60000; the reverse buttons subtract the same amounts.
+// The ID rule: an item's male gump ID is its animation ID + 50000 and its
+// female gump ID the animation ID + 60000. The gump/animation page applies
+// it in 32 bits as the window's arithmetic does (ConvertId); the companion
+// and the client library apply it without a wrap (GumpOf, ReadingsOf), and
+// the slots of the client's gump index bound it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +20,47 @@ inline constexpr int32_t kFemaleGumpOffset = 60000;
 // editors keep; a gump ID above the last has none.
 inline constexpr uint32_t kGumpSlotCount = 0xFFFF;
 inline constexpr uint32_t kLastGumpSlot = kGumpSlotCount - 1;
+
+enum class Gender { Male, Female };
+
+// The gump of an animation for a gender; IDs go up to 0xFFFFFFFF, so the
+// sum may be past any slot.
+constexpr uint64_t GumpOf(uint32_t anim, Gender g) {
+    return uint64_t{anim} + static_cast<uint32_t>(g == Gender::Male ? kMaleGumpOffset : kFemaleGumpOffset);
+}
+
+// The last animation IDs whose gumps have a slot: 0x3CAE for the male gump,
+// 0x159E for the female one.
+inline constexpr uint32_t kLastMaleAnim = kLastGumpSlot - kMaleGumpOffset;
+inline constexpr uint32_t kLastFemaleAnim = kLastGumpSlot - kFemaleGumpOffset;
+
+// One reading of a gump ID: the animation it belongs to for a gender.
+struct GumpReading {
+    Gender gender;
+    uint32_t anim;
+};
+
+// The readings of a gump ID, female first: one from 50000 on, and from
+// 60000 on two, the female gump of ID - 60000 and the male gump of
+// ID - 50000; none below 50000, which is no paperdoll gump.
+struct GumpReadings {
+    GumpReading readings[2];
+    size_t count = 0;
+    const GumpReading* begin() const { return readings; }
+    const GumpReading* end() const { return readings + count; }
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    const GumpReading& operator[](size_t i) const { return readings[i]; }
+};
+
+constexpr GumpReadings ReadingsOf(uint32_t gump) {
+    GumpReadings r{};
+    for (Gender g : {Gender::Female, Gender::Male}) {
+        const uint32_t offset = static_cast<uint32_t>(g == Gender::Male ? kMaleGumpOffset : kFemaleGumpOffset);
+        if (gump >= offset) r.readings[r.count++] = {g, gump - offset};
+    }
+    return r;
+}
 
 struct IdConversion {
     InputError error = InputError::None;  // when set, nothing below is meaningful

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/readers/anim_frames.h"
+#include "uo/readers/anim_frames.h"
 #include "fuzz_support.h"
 #include "tests/cli/anim_writer.h"
 

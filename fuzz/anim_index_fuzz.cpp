@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "cli/readers/anim_index.h"
+#include "uo/readers/anim_index.h"
 #include "fuzz_support.h"
 #include "tests/cli/anim_writer.h"
 

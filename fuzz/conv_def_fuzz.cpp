@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/readers/body_conv.h"
-#include "cli/readers/equip_conv.h"
+#include "uo/readers/body_conv.h"
+#include "uo/readers/equip_conv.h"
 #include "fuzz_support.h"
 #include "tests/cli/client_writer.h"
 

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "cli/pictures/png.h"
-#include "cli/readers/gump_art.h"
+#include "uo/pictures/png.h"
+#include "uo/readers/gump_art.h"
 #include "fuzz_support.h"
 #include "tests/cli/client_writer.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/readers/gump_data.h"
+#include "uo/readers/gump_data.h"
 #include "fuzz_support.h"
 #include "tests/cli/transform_writer.h"
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "cli/readers/gump_def.h"
-#include "cli/readers/gump_index.h"
+#include "uo/readers/gump_def.h"
+#include "uo/readers/gump_index.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // builds hues from the rest.
 #include <vector>
 
-#include "cli/readers/hues.h"
+#include "uo/readers/hues.h"
 #include "fuzz_support.h"
 #include "tests/cli/client_writer.h"
 

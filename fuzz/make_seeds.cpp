@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/readers/hues.h"
-#include "cli/readers/tiledata.h"
+#include "uo/readers/hues.h"
+#include "uo/readers/tiledata.h"
 #include "tests/cli/anim_writer.h"
 #include "tests/cli/client_writer.h"
 #include "tests/cli/transform_writer.h"

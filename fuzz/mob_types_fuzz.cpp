@@ -6,7 +6,7 @@
 // builds the lines from the rest.
 #include <map>
 
-#include "cli/readers/mob_types.h"
+#include "uo/readers/mob_types.h"
 #include "fuzz_support.h"
 #include "tests/cli/anim_writer.h"
 

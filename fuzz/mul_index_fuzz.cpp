@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "cli/readers/gump_index.h"
+#include "uo/readers/gump_index.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"
 #include "tests/cli/client_writer.h"

@@ -6,7 +6,7 @@
 // builds a file with the writer from the rest.
 #include <map>
 
-#include "cli/readers/tiledata.h"
+#include "uo/readers/tiledata.h"
 #include "fuzz_support.h"
 #include "tests/cli/client_writer.h"
 

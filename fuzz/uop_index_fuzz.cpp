@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "cli/readers/gump_index.h"
-#include "cli/readers/lookup3.h"
+#include "uo/readers/gump_index.h"
+#include "uo/readers/lookup3.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"
 #include "tests/cli/client_writer.h"

@@ -6,8 +6,8 @@
 // builds a file with the writer from the rest.
 #include <vector>
 
-#include "cli/readers/gump_index.h"
-#include "cli/readers/verdata.h"
+#include "uo/readers/gump_index.h"
+#include "uo/readers/verdata.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"
 #include "tests/cli/client_writer.h"

@@ -6,16 +6,6 @@
 namespace wendrak::cli {
 namespace {
 
-constexpr Column kColumns[] = {{"gump", "GUMP", Cell::Id},
-                               {"gender", "GENDER", Cell::Text},
-                               {"anim", "ANIM", Cell::Id},
-                               {"notes", "NOTES", Cell::Notes}};
-constexpr Column kClientColumns[] = {
-    {"gump", "GUMP", Cell::Id},     {"gender", "GENDER", Cell::Text},
-    {"anim", "ANIM", Cell::Id},     {"image", "IMAGE", Cell::Text, kImageWidth},
-    {"shown", "SHOWN", Cell::Id},   {"animation", "ANIMATION", Cell::Text, kAnimationFileWidth},
-    {"notes", "NOTES", Cell::Notes}};
-
 const char* GenderName(Gender g) {
     return g == Gender::Male ? "male" : "female";
 }
@@ -24,15 +14,16 @@ const char* GenderName(Gender g) {
 
 void RunAnim(Context& c) {
     const Options& o = c.options;
-    RecordWriter w(c.out, o.format, o.style, ColumnsFor(c, kColumns, kClientColumns));
+    RecordWriter w(c.out, o.format, o.style, ColumnsOf(c));
     char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
+    const bool uop = c.client && c.client->Index().IsUop();
     ForEachId(c, o.operands, [&](uint32_t gump) {
         const std::optional<GumpInfo> info =
             c.client ? std::optional<GumpInfo>(Inspect(c, gump)) : std::nullopt;
         auto row = [&](const GumpReading* r) {
             notes.Clear();
-            AddGumpNotes(gump, r ? std::optional<uint32_t>(r->anim) : std::nullopt, notes, IsUop(c));
+            AddGumpNotes(gump, r ? std::optional<uint32_t>(r->anim) : std::nullopt, notes, uop);
             w.Id(gump);
             w.Text(r ? GenderName(r->gender) : "");
             w.Id(r ? std::optional<uint64_t>(r->anim) : std::nullopt);
@@ -50,7 +41,7 @@ void RunAnim(Context& c) {
             w.Notes(notes);
             w.EndRow();
         };
-        const std::vector<GumpReading> readings = ReadingsOf(gump);
+        const GumpReadings readings = ReadingsOf(gump);
         if (readings.empty()) row(nullptr);
         for (const GumpReading& r : readings) row(&r);
     });

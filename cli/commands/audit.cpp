@@ -1,7 +1,6 @@
 // audit: every wearable item of tiledata.mul whose chain has a broken link,
 // one row each as item writes it, and at the end how many items were
 // checked and how many show each kind of broken link.
-#include "chain.h"
 #include "report.h"
 
 namespace wendrak::cli {
@@ -11,14 +10,18 @@ void RunAudit(Context& c) {
     if (!tiles) return;
     std::optional<Report> report;
     if (c.options.html && !report.emplace().Begin(c)) return;
-    RecordWriter w(c.out, c.options.format, c.options.style, kItemColumns);
+    RecordWriter w(c.out, c.options.format, c.options.style, ColumnsOf(c));
     NoteList notes;
+    ProblemList problems;
     uint64_t checked = 0, broken = 0;
     uint64_t counts[std::size(kBrokenKinds)] = {};
     for (size_t i = 0; i < tiles->wearables.size() && Writing(c); ++i) {
         ++checked;
         notes.Clear();
-        const ItemRow row = EvaluateItem(c, tiles->wearableIds[i], tiles->wearables[i], notes);
+        problems.clear();
+        const ItemRow row = EvaluateItem(*c.client, c.options.body, tiles->wearableIds[i], tiles->wearables[i],
+                                         Detail::Brief, notes, problems);
+        c.diag.Report(problems);
         if (report) report->Add(c, row, notes);
         if (row.chain.broken == 0) continue;
         ++broken;

@@ -6,11 +6,6 @@
 namespace wendrak::cli {
 namespace {
 
-constexpr Column kHexColumns[] = {
-    {"dec", "DEC", Cell::Number}, {"hex", "HEX", Cell::Text}, {"notes", "NOTES", Cell::Notes}};
-constexpr Column kDecColumns[] = {
-    {"hex", "HEX", Cell::Text}, {"dec", "DEC", Cell::Number}, {"notes", "NOTES", Cell::Notes}};
-
 // Why the token is refused, or empty.
 std::string Refusal(InputError error, std::string_view token, bool toHex) {
     switch (error) {
@@ -30,13 +25,9 @@ std::string Refusal(InputError error, std::string_view token, bool toHex) {
     return {};
 }
 
-}  // namespace
-
-void RunBase(Context& c) {
+void Convert(Context& c, bool toHex) {
     const Options& o = c.options;
-    const bool toHex = o.command == Command::Hex;
-    RecordWriter w(c.out, o.format, o.style,
-                   toHex ? std::span<const Column>(kHexColumns) : std::span<const Column>(kDecColumns));
+    RecordWriter w(c.out, o.format, o.style, ColumnsOf(c));
     std::string hex;
     NoteList notes;
     ForEachInput(c, o.operands, [&](std::string_view token, const Where& where) {
@@ -61,6 +52,16 @@ void RunBase(Context& c) {
         w.Notes(notes);
         w.EndRow();
     });
+}
+
+}  // namespace
+
+void RunHex(Context& c) {
+    Convert(c, true);
+}
+
+void RunDec(Context& c) {
+    Convert(c, false);
 }
 
 }  // namespace wendrak::cli

@@ -1,7 +1,16 @@
-// The cells that gump and anim add with a client.
+// The cells that gump, anim, item and audit add with a client, and the item
+// rows of item and audit.
 #include "commands.h"
 
 namespace wendrak::cli {
+namespace {
+
+std::string_view FlagsText(const ItemRecord& item) {
+    if (item.Wearable()) return item.PartialHue() ? "wearable,partial-hue" : "wearable";
+    return item.PartialHue() ? "partial-hue" : "";
+}
+
+}  // namespace
 
 std::string_view ImageText(const GumpInfo& info, char (&buffer)[2 * kMaxNumberText + 1]) {
     switch (info.state) {
@@ -25,37 +34,43 @@ std::string_view ImageText(const GumpInfo& info, char (&buffer)[2 * kMaxNumberTe
     return "";
 }
 
-void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
-    const bool male = g == Gender::Male;
-    if (shown.damaged) {
-        notes.Add(male ? "the male paperdoll takes a gump whose art is damaged"
-                       : "the female paperdoll takes a gump whose art is damaged");
-    }
-    switch (shown.source) {
-        case Shown::Own:
-            break;
-        case Shown::Replacement:
-            notes.Add(male ? "the male paperdoll shows gump.def's replacement"
-                           : "the female paperdoll shows gump.def's replacement");
-            break;
-        case Shown::OtherGender:
-            notes.Add(male ? "the male paperdoll shows the female gump"
-                           : "the female paperdoll shows the male gump");
-            break;
-        case Shown::Nothing:
-            notes.Add(male ? "the male paperdoll shows nothing" : "the female paperdoll shows nothing");
-            break;
-    }
-}
-
 GumpInfo Inspect(Context& c, uint64_t gump) {
-    GumpInfo info = c.client->Info(gump);
-    if (!info.problem.what.empty() && c.client->FirstAskedAbout(gump)) c.diag.Report(info.problem);
+    ProblemList problems;
+    GumpInfo info = c.client->Inspect(gump, problems);
+    c.diag.Report(problems);
     return info;
 }
 
 std::optional<uint64_t> IdOf(const Shown& s) {
     return s.source == Shown::Nothing ? std::nullopt : std::optional<uint64_t>(s.id);
+}
+
+const TileData* ItemsOf(Context& c) {
+    const TileData* tiles = c.client->Tiles();
+    if (!tiles) {
+        std::string error(c.command.name);
+        error += " needs the client's tiledata.mul, which it ";
+        error += c.client->TilesState() == Client::TileDataState::Absent ? "does not have" : "cannot use";
+        c.diag.Error(error);
+    }
+    return tiles;
+}
+
+void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes) {
+    char sizeText[2][2 * kMaxNumberText + 1];
+    const bool wearable = row.item && row.item->Wearable();
+    w.Id(row.id);
+    w.Text(row.item ? TextFromFile(row.item->Name()) : std::string());
+    w.Text(row.item ? FlagsText(*row.item) : "");
+    w.Number(row.item ? std::optional<int64_t>(row.item->quality) : std::nullopt);
+    w.Id(row.item ? std::optional<uint64_t>(row.item->anim) : std::nullopt);
+    w.Text(wearable ? ImageText(row.chain.male, sizeText[0]) : "");
+    w.Text(wearable ? ImageText(row.chain.female, sizeText[1]) : "");
+    w.Id(wearable ? IdOf(row.chain.maleShown) : std::nullopt);
+    w.Id(wearable ? IdOf(row.chain.femaleShown) : std::nullopt);
+    w.Text(wearable ? row.chain.animation : std::string_view());
+    w.Notes(notes);
+    w.EndRow();
 }
 
 }  // namespace wendrak::cli

@@ -8,30 +8,29 @@
 #include <string>
 #include <string_view>
 
-#include "cli/client.h"
+#include "cli/command_table.h"
 #include "cli/diagnostics.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "uo/chain.h"
+#include "uo/client.h"
 
 namespace wendrak::cli {
 
 struct Context {
     const Options& options;
+    const CommandRow& command;
     std::FILE* in;
     Client* client;  // null without a client
     Output& out;
     Diagnostics& diag;
 };
 
-// The animation IDs that free and gumpdef look at by default: from the first
-// of the people and their equipment to the last whose female gump has a slot.
-inline constexpr uint32_t kDefaultFrom = 0x190;
-inline constexpr uint32_t kDefaultTo = kLastGumpSlot - kFemaleOffset;
-
 void RunGump(Context& c);
 void RunAnim(Context& c);
-void RunBase(Context& c);  // hex and dec
+void RunHex(Context& c);
+void RunDec(Context& c);
 void RunFree(Context& c);
 void RunGumpDef(Context& c);
 void RunItem(Context& c);
@@ -117,28 +116,21 @@ inline bool IsUop(Context& c) {
     return c.client && c.client->Index().IsUop();
 }
 
-// The table widths of the client columns' texts: "65535x65535" and
-// "placeholder"; "AnimationFrame1.uop"; a tiledata name, 20 bytes;
-// "wearable,partial-hue", as most clothes are.
-inline constexpr size_t kImageWidth = 11;
-inline constexpr size_t kAnimationFileWidth = 19;
-inline constexpr size_t kItemNameWidth = 20;
-inline constexpr size_t kFlagsWidth = 20;
-
-// The columns of a command without a client, or with one.
-template <size_t A, size_t B>
-std::span<const Column> ColumnsFor(const Context& c, const Column (&plain)[A],
-                                   const Column (&withClient)[B]) {
-    return c.client ? std::span<const Column>(withClient) : std::span<const Column>(plain);
+// The columns of the command's rows: with a client, its client columns.
+inline std::span<const Column> ColumnsOf(const Context& c) {
+    return c.client && !c.command.clientColumns.empty() ? c.command.clientColumns : c.command.columns;
 }
 
 // What the client columns share: an image as "44x71", "missing", "no slot"
-// or "unreadable" (the buffer holds the size); the note on what a
-// paperdoll shows when it is not the gump itself; a gump looked up, with an
-// unreadable one reported; and the ID a paperdoll shows, if any.
+// or "unreadable" (the buffer holds the size); a gump looked up, with an
+// unreadable one reported once; and the ID a paperdoll shows, if any.
 std::string_view ImageText(const GumpInfo& info, char (&buffer)[2 * kMaxNumberText + 1]);
-void AddShownNote(NoteList& notes, const Shown& shown, Gender g);
 GumpInfo Inspect(Context& c, uint64_t gump);
 std::optional<uint64_t> IdOf(const Shown& s);
+
+// The client's items, or null, with an error, when it has none to read.
+const TileData* ItemsOf(Context& c);
+// An item's row as item and audit write it.
+void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes);
 
 }  // namespace wendrak::cli

@@ -7,9 +7,6 @@
 namespace wendrak::cli {
 namespace {
 
-constexpr Column kColumns[] = {
-    {"anim", "ANIM", Cell::Id}, {"male", "MALE", Cell::Id}, {"female", "FEMALE", Cell::Id}};
-
 // The range free looks in; false, with the error reported, when --from or
 // --to is no single ID or the range is empty.
 bool FreeRange(Context& c, IdRange& range) {
@@ -54,7 +51,7 @@ std::string_view TileDataGap(const Client& client) {
 // are found, so it is not measured from them.
 size_t RunWidth(const IdRange& range, HexStyle style) {
     char text[kMaxNumberText];
-    const uint64_t last = std::min<uint64_t>(range.last, kLastGumpSlot - kFemaleOffset);
+    const uint64_t last = std::min<uint64_t>(range.last, kLastFemaleAnim);
     return 2 * WriteHex(text, last, style) + 1;
 }
 
@@ -82,10 +79,11 @@ void RunFree(Context& c) {
     const TileData* tiles = c.client->Tiles();
     GumpIndex& index = c.client->Index();
     auto isFree = [&](uint64_t anim) {
-        const uint64_t male = anim + kMaleOffset, female = anim + kFemaleOffset;
-        if (female > kLastGumpSlot) return false;
+        if (anim > kLastFemaleAnim) return false;
         if (tiles && tiles->wornAnims.test(static_cast<size_t>(anim))) return false;
-        if (index.Occupied(static_cast<uint32_t>(male)) || index.Occupied(static_cast<uint32_t>(female))) {
+        const auto id = static_cast<uint32_t>(anim);
+        if (index.Occupied(static_cast<uint32_t>(GumpOf(id, Gender::Male))) ||
+            index.Occupied(static_cast<uint32_t>(GumpOf(id, Gender::Female)))) {
             return false;
         }
         // Frames in any anim file, or a definition that names the body: a
@@ -94,7 +92,7 @@ void RunFree(Context& c) {
         // action's name in the UOP files.
         return !c.client->AnimationTaken(static_cast<uint32_t>(anim));
     };
-    RecordWriter w(c.out, o.format, o.style, kColumns);
+    RecordWriter w(c.out, o.format, o.style, ColumnsOf(c));
     const bool table = o.format == Format::Table;
     // The table says so in its last line; the machine formats have no room.
     const std::string_view gap = TileDataGap(*c.client);
@@ -117,8 +115,8 @@ void RunFree(Context& c) {
             continue;
         }
         w.Id(anim);
-        w.Id(anim + kMaleOffset);
-        w.Id(anim + kFemaleOffset);
+        w.Id(GumpOf(static_cast<uint32_t>(anim), Gender::Male));
+        w.Id(GumpOf(static_cast<uint32_t>(anim), Gender::Female));
         w.EndRow();
     }
     // The last ID looked at: --count may stop before the end of the range.

@@ -3,32 +3,16 @@
 #include "commands.h"
 
 namespace wendrak::cli {
-namespace {
-
-constexpr Column kColumns[] = {{"anim", "ANIM", Cell::Id},
-                               {"male", "MALE", Cell::Id},
-                               {"female", "FEMALE", Cell::Id},
-                               {"notes", "NOTES", Cell::Notes}};
-constexpr Column kClientColumns[] = {{"anim", "ANIM", Cell::Id},
-                                     {"male", "MALE", Cell::Id},
-                                     {"female", "FEMALE", Cell::Id},
-                                     {"male_image", "MALE IMAGE", Cell::Text, kImageWidth},
-                                     {"female_image", "FEM. IMAGE", Cell::Text, kImageWidth},
-                                     {"male_shown", "MALE SHOWN", Cell::Id},
-                                     {"female_shown", "FEMALE SHOWN", Cell::Id},
-                                     {"animation", "ANIMATION", Cell::Text, kAnimationFileWidth},
-                                     {"notes", "NOTES", Cell::Notes}};
-
-}  // namespace
 
 void RunGump(Context& c) {
     const Options& o = c.options;
-    RecordWriter w(c.out, o.format, o.style, ColumnsFor(c, kColumns, kClientColumns));
+    RecordWriter w(c.out, o.format, o.style, ColumnsOf(c));
     char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
+    const bool uop = c.client && c.client->Index().IsUop();
     ForEachId(c, o.operands, [&](uint32_t anim) {
         notes.Clear();
-        AddAnimNotes(anim, notes, IsUop(c));
+        AddAnimNotes(anim, notes, uop);
         w.Id(anim);
         w.Id(GumpOf(anim, Gender::Male));
         w.Id(GumpOf(anim, Gender::Female));

@@ -2,7 +2,6 @@
 // to a wearable, its layer and its animation ID), and for a wearable the
 // rest of its chain: both gumps, what each paperdoll shows, and a note for
 // every link that is broken.
-#include "chain.h"
 #include "pictures.h"
 
 namespace wendrak::cli {
@@ -23,11 +22,14 @@ void RunItem(Context& c) {
         WritePaperdolls(c, item.anim, item.PartialHue());
         return;
     }
-    RecordWriter w(c.out, c.options.format, c.options.style, kItemColumns);
+    RecordWriter w(c.out, c.options.format, c.options.style, ColumnsOf(c));
     NoteList notes;
+    ProblemList problems;
     ForEachId(c, c.options.operands, [&](uint32_t id) {
         notes.Clear();
-        const ItemRow row = EvaluateItem(c, *tiles, id, notes);
+        problems.clear();
+        const ItemRow row = EvaluateItem(*c.client, c.options.body, *tiles, id, Detail::Full, notes, problems);
+        c.diag.Report(problems);
         WriteItemRow(w, row, notes);
     });
 }

@@ -13,20 +13,22 @@ void RunPaperdoll(Context& c) {
 }
 
 void WritePaperdolls(Context& c, uint32_t anim, bool partial) {
-    std::optional<Hue> hue;
-    if (!ChosenHue(c, partial, hue)) return;
+    Paint paint;
+    if (!ChosenPaint(c, partial, paint)) return;
     BodyArt body;
     if (!ReadBodyArt(c, body)) return;
     NoteList notes;
     PaperdollArt dolls[2];
     for (Gender g : {Gender::Male, Gender::Female}) {
-        const Paperdoll doll = PaperdollOf(c, anim, g, notes);
-        dolls[g == Gender::Male ? 0 : 1].Make(c, body, c.client->ShownFor(doll.own, doll.fallback), g, hue,
-                                              notes);
+        const Paperdoll doll = PaperdollOf(*c.client, c.options.body, anim, g, notes);
+        dolls[g == Gender::Male ? 0 : 1].Make(*c.client, body, c.client->ShownFor(doll.own, doll.fallback), g,
+                                              paint, notes);
     }
     for (size_t i = 0; i < notes.Size(); ++i) c.diag.Report({{}, std::string(notes[i]), Level::Note});
     // Damaged art is refused, and then nothing is written.
-    const bool male = dolls[0].Load(c), female = dolls[1].Load(c);
+    ProblemList problems;
+    const bool male = dolls[0].Load(*c.client, problems), female = dolls[1].Load(*c.client, problems);
+    c.diag.Report(problems);
     if (!male || !female) return;
     if (dolls[0].Width() == 0 && dolls[1].Width() == 0) {
         c.diag.Error("animation " + Hex(anim) + ": neither paperdoll has anything to draw");

@@ -7,14 +7,14 @@ namespace wendrak::cli {
 void RunPng(Context& c) {
     const std::optional<uint32_t> id = OneId(c, "gump ID");
     if (!id) return;
-    std::optional<Hue> hue;
-    if (!ChosenHue(c, false, hue)) return;
+    Paint paint;
+    if (!ChosenPaint(c, false, paint)) return;
     GumpArt art;
     if (const std::optional<Problem> problem = c.client->ArtOf(*id, art)) {
         c.diag.Report({problem->file, problem->what, Level::Error});
         return;
     }
-    Picture picture{art.Width(), art.Height(), {{&art, 0, 0, hue ? &*hue : nullptr}}};
+    Picture picture{art.Width(), art.Height(), {{&art, 0, 0, paint.hue ? &*paint.hue : nullptr}}};
     WritePicture(c, picture, *c.options.output);
 }
 

@@ -1,6 +1,5 @@
 #include "report.h"
 
-#include "cli/files.h"
 
 namespace wendrak::cli {
 namespace {
@@ -93,7 +92,7 @@ bool Report::Begin(Context& c) {
         c.diag.Error(m_dir + ": " + error);
         return false;
     }
-    return ChosenHue(c, false, m_hue) && ChosenHue(c, true, m_partialHue) && ReadBodyArt(c, m_body);
+    return ChosenPaint(c, false, m_paint) && ChosenPaint(c, true, m_partialPaint) && ReadBodyArt(c, m_body);
 }
 
 std::string Report::Thumbnail(Context& c, PaperdollArt& doll) {
@@ -101,7 +100,10 @@ std::string Report::Thumbnail(Context& c, PaperdollArt& doll) {
     if (const auto it = m_pictures.find(name); it != m_pictures.end())
         return it->second ? name : std::string();
     // Damaged art is told once, and its paperdolls get no picture.
-    if (!doll.Load(c) || doll.Width() == 0) {
+    ProblemList problems;
+    const bool sound = doll.Load(*c.client, problems);
+    c.diag.Report(problems);
+    if (!sound || doll.Width() == 0) {
         m_pictures.emplace(name, false);
         return {};
     }
@@ -135,12 +137,12 @@ void Report::Add(Context& c, const ItemRow& row, const NoteList& notes) {
     AddCell(out, HtmlText(TextFromFile(row.item->Name())));
     AddCell(out, std::to_string(row.item->quality));
     AddCell(out, Hex(row.item->anim) + "<br>" + std::to_string(row.item->anim), "id");
-    const std::optional<Hue>& hue = row.item->PartialHue() ? m_partialHue : m_hue;
+    const Paint& paint = row.item->PartialHue() ? m_partialPaint : m_paint;
     for (Gender g : {Gender::Male, Gender::Female}) {
         // What each paperdoll shows is the chain's, worked out for the row.
         PaperdollArt doll;
         NoteList ignored;
-        doll.Make(c, m_body, g == Gender::Male ? row.chain.maleShown : row.chain.femaleShown, g, hue,
+        doll.Make(*c.client, m_body, g == Gender::Male ? row.chain.maleShown : row.chain.femaleShown, g, paint,
                   ignored);
         const std::string picture = Thumbnail(c, doll);
         const char* const who = g == Gender::Male ? "male" : "female";

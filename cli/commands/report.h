@@ -8,7 +8,6 @@
 #include <map>
 #include <string>
 
-#include "chain.h"
 #include "pictures.h"
 
 namespace wendrak::cli {
@@ -28,7 +27,7 @@ private:
 
     std::string m_dir;
     BodyArt m_body;
-    std::optional<Hue> m_hue, m_partialHue;
+    Paint m_paint, m_partialPaint;
     std::map<std::string, bool> m_pictures;  // by name: whether it was written
     uint64_t m_written = 0;
     std::string m_rows;

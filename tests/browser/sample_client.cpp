@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tests/cli/anim_writer.h"
-#include "tests/cli/client_writer.h"
+#include "tests/uo/anim_writer.h"
+#include "tests/uo/client_writer.h"
 
 namespace {
 
-using namespace wendrak::cli;
-using namespace wendrak::cli::testing;
+using namespace wendrak::uo;
+using namespace wendrak::uo::testing;
 
 constexpr uint32_t kWidth = 90, kHeight = 200;
 

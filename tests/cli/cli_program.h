@@ -4,7 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/library.h"
+
+namespace wendrak::uo::testing {}
+
 namespace wendrak::cli::testing {
+
+// The end-to-end tests write their clients with the library's test writer.
+using namespace wendrak::uo::testing;
 
 inline std::filesystem::path Program() {
     std::string path = WENDRAK_CLI_PROGRAM;

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "anim_writer.h"
-#include "client_writer.h"
+#include "tests/uo/anim_writer.h"
+#include "tests/uo/client_writer.h"
 #include "cli_program.h"
 #include "run_program.h"
 #include "version.h"
@@ -363,7 +363,9 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
         {{"hex", "-d", "3"},
          "",
          "",
-         "wendrak-cli: --decimal is for the ID commands: hex reads decimal, dec hexadecimal" + see,
+         "wendrak-cli: --decimal is for gump, anim, free, gumpdef, item, audit, png and paperdoll: hex reads "
+         "decimal, dec hexadecimal" +
+             see,
          2},
         {{"free", "--count", "0", "-c", "x"},
          "",
@@ -373,7 +375,7 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
         {{"free", "-c", "x", "26A"},
          "",
          "",
-         "wendrak-cli: free takes no IDs; give its range with --from and --to" + see,
+         "wendrak-cli: free takes no IDs: give its range with --from and --to" + see,
          2},
         {{"free"},
          "",
@@ -384,17 +386,26 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
         {{"gumpdef", "-c", "x", "-f", "csv"},
          "",
          "",
-         "wendrak-cli: --format and --hex-style are for the commands that write rows: gumpdef writes "
-         "gump.def lines, png and paperdoll pictures" +
+         "wendrak-cli: --format is for gump, anim, hex, dec, free, item and audit: gumpdef writes gump.def "
+         "lines, png and paperdoll pictures" +
              see,
          2},
         {{"--version"}, "", "wendrak-cli " WENDRAK_VERSION "\n", "", 0},
     });
-    const RunResult help = Run({"gump", "--help"});
+    // --help alone lists the commands; with a command it is that command's.
+    const RunResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.substr(0, 46), "Usage: wendrak-cli COMMAND [OPTION...] [ID...]");
-    EXPECT_NE(help.out.find("  gump:  anim, male, female, [male_image, female_image, male_shown,"),
-              std::string::npos);
+    EXPECT_EQ(help.out.substr(0, 47), "Usage: wendrak-cli COMMAND [OPTION...] [ID...]\n");
+    EXPECT_NE(help.out.find("\n  paperdoll  the male and the female paperdoll"), std::string::npos);
+    for (const auto& args : {std::vector<std::string>{"gump", "--help"}, {"-h", "gump", "26A"}}) {
+        const RunResult gump = Run(args);
+        EXPECT_EQ(gump.status, 0);
+        EXPECT_EQ(gump.out.substr(0, 44), "Usage: wendrak-cli gump [OPTION...] [ID...]\n");
+        EXPECT_NE(gump.out.find("\n  anim, male, female, [male_image, female_image, male_shown,"),
+                  std::string::npos)
+            << gump.out;
+        EXPECT_EQ(gump.out.find("--body"), std::string::npos);
+    }
 }
 
 TEST_F(Clients, GumpAndAnimTellWhatTheClientHasAndShows) {

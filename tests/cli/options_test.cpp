@@ -13,7 +13,7 @@ const std::map<std::string_view, std::string> kGoodValues = {
     {"format", "csv"}, {"hex-style", "plain"}, {"body", "elf"},       {"client", "x"}, {"from", "1"},
     {"to", "1"},       {"count", "1"},         {"output", "out.png"}, {"hue", "0x21"}, {"html", "report"}};
 
-std::vector<std::string> Line(std::string_view command, const OptionDefinition& d, bool longForm) {
+std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool longForm) {
     std::vector<std::string> args = {"wendrak-cli", std::string(command)};
     const std::string value = d.argument.empty() ? "" : kGoodValues.at(d.name);
     if (longForm || d.letter == 0) {
@@ -24,40 +24,117 @@ std::vector<std::string> Line(std::string_view command, const OptionDefinition& 
     return args;
 }
 
-// Every option is taken by the commands its row names, in both spellings,
-// and refused by the others with its row's message.
+// Every option is taken by the commands whose rows name it, in both
+// spellings, and refused by the others with a message that names the
+// commands that take it.
 TEST(Options, EachCommandTakesOrRefusesEachOptionAsItsRowSays) {
-    for (const OptionDefinition& d : kOptions) {
-        for (const CommandDefinition& c : kCommands) {
+    for (const OptionRow& d : kOptions) {
+        for (const CommandRow& c : Commands()) {
             for (bool longForm : {true, false}) {
                 Options o;
                 const std::string usage = ParseCommandLine(Line(c.name, d, longForm), o);
-                const bool takes = d.commands & Only(c.command);
-                EXPECT_EQ(usage, takes ? "" : std::string(d.refusal)) << c.name << " --" << d.name;
+                EXPECT_EQ(usage, Takes(c, d) ? "" : Refusal(d)) << c.name << " --" << d.name;
                 EXPECT_EQ(o.command, c.command);
             }
         }
     }
+    EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Hue)]), "--hue is for item, audit, png and paperdoll");
+    EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Html)]), "--html is for audit only");
+    EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Format)]),
+              "--format is for gump, anim, hex, dec, free, item and audit: gumpdef writes gump.def lines, png "
+              "and paperdoll pictures");
 }
 
-TEST(Options, HelpListsEveryCommandAndOption) {
-    const std::string help = HelpText();
-    for (const CommandDefinition& c : kCommands) {
-        EXPECT_NE(help.find("\n  " + std::string(c.name) + " "), std::string::npos) << c.name;
-        EXPECT_NE(help.find(std::string(c.help.substr(0, c.help.find('\n')))), std::string::npos) << c.name;
+// The text with its lines joined by a space each, as its words read.
+std::string Joined(const std::string& text) {
+    std::string joined;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            joined += text[i];
+            continue;
+        }
+        joined += ' ';
+        while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
     }
-    for (const OptionDefinition& d : kOptions) {
-        const std::string names = (d.letter ? std::string("-") + d.letter + ", " : "    ") + "--" +
-                                  std::string(d.name) +
-                                  (d.argument.empty() ? "" : "=" + std::string(d.argument));
-        EXPECT_NE(help.find("\n  " + names + " "), std::string::npos) << names;
-        EXPECT_NE(help.find(std::string(d.help.substr(0, d.help.find('\n')))), std::string::npos) << d.name;
-    }
-    // No line wider than a terminal.
+    return joined;
+}
+
+// Each line of a help, and that no line is wider than a terminal.
+std::vector<std::string> LinesOf(const std::string& help) {
+    std::vector<std::string> lines;
     for (size_t at = 0, end; at < help.size(); at = end + 1) {
         end = help.find('\n', at);
-        EXPECT_LE(end - at, 80u) << help.substr(at, end - at);
+        lines.push_back(help.substr(at, end - at));
+        EXPECT_LE(lines.back().size(), 79u) << lines.back();
     }
+    return lines;
+}
+
+bool HasLineStarting(const std::vector<std::string>& lines, const std::string& start) {
+    for (const std::string& line : lines) {
+        if (line.starts_with(start)) return true;
+    }
+    return false;
+}
+
+std::string OptionNames(const OptionRow& d) {
+    std::string names = d.letter ? std::string("-") + d.letter + ", " : "    ";
+    names += "--";
+    names += d.name;
+    if (!d.argument.empty()) {
+        names += "=";
+        names += d.argument;
+    }
+    return names;
+}
+
+// The global help lists every command with its summary, and the options of
+// every command; each command's own help has its usage, its options and no
+// other, its keys and its example.
+TEST(Options, HelpListsTheCommandsAndEachCommandItsOptions) {
+    const std::vector<std::string> global = LinesOf(HelpText());
+    for (const CommandRow& c : Commands()) {
+        std::string line = "  " + std::string(c.name);
+        line.append(13 - line.size(), ' ');
+        EXPECT_TRUE(HasLineStarting(global, line + std::string(c.summary))) << c.name;
+
+        const std::string text = CommandHelp(c);
+        const std::vector<std::string> own = LinesOf(text);
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(own[0].substr(0, own[0].find(" [")), "Usage: wendrak-cli " + std::string(c.name));
+        for (const OptionRow& d : kOptions) {
+            EXPECT_EQ(HasLineStarting(own, "  " + OptionNames(d) + " "), Takes(c, d)) << c.name << " --" << d.name;
+            if (d.everywhere) {
+                EXPECT_TRUE(HasLineStarting(global, "  " + OptionNames(d) + " ")) << d.name;
+            }
+        }
+        const std::span<const Column> keys = c.clientColumns.empty() ? c.columns : c.clientColumns;
+        EXPECT_EQ(text.find("\nKeys (") != std::string::npos, !keys.empty()) << c.name;
+        const std::string keyList = Joined(text.substr(text.find("\nKeys (") + 1));
+        for (const Column& k : keys) {
+            const std::string key(k.key);
+            EXPECT_TRUE(keyList.find(" " + key + ",") != std::string::npos ||
+                        keyList.find("[" + key + ",") != std::string::npos ||
+                        keyList.find(" " + key + " ") != std::string::npos)
+                << c.name << " " << k.key;
+        }
+        EXPECT_TRUE(HasLineStarting(own, "  " + std::string(c.example))) << c.name;
+    }
+}
+
+// Where the helps name the ID rule's numbers, they are the rule's.
+TEST(Options, HelpsWriteTheRulesNumbers) {
+    EXPECT_NE(Joined(HelpText()).find("male gump = animation + 50000, female gump = animation + 60000"),
+              std::string::npos);
+    const std::string gumpdef = Joined(CommandHelp(RowOf(Command::GumpDef)));
+    EXPECT_NE(gumpdef.find("0x190-0x159E"), std::string::npos) << gumpdef;
+    const std::string free = Joined(CommandHelp(RowOf(Command::Free)));
+    EXPECT_NE(free.find("(default 0x159E)"), std::string::npos) << free;
+    EXPECT_NE(Joined(CommandHelp(RowOf(Command::Gump))).find("past 0xFFFE in a MUL index"), std::string::npos);
+    EXPECT_NE(Joined(CommandHelp(RowOf(Command::Item))).find("human (default, 400/401), elf (605/606) or gargoyle"),
+              std::string::npos);
+    EXPECT_EQ(HelpText().find('{'), std::string::npos);
+    for (const CommandRow& c : Commands()) EXPECT_EQ(CommandHelp(c).find('{'), std::string::npos) << c.name;
 }
 
 TEST(Options, ValuesAttachedOrNextAndOperandsInPlace) {
@@ -92,7 +169,10 @@ TEST(Options, NegativeNumbersAreOperands) {
         {{"dec", "-a", "-e0", "-0x1F", "-7b", "-FFz"}, "", {"-a", "-e0", "-0x1F", "-7b", "-FFz"}},
         {{"dec", "-f", "csv", "-FF"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-FF", "-fcsv"}, "", {"-FF"}, Format::Csv},
-        {{"dec", "-d"}, "--decimal is for the ID commands: hex reads decimal, dec hexadecimal", {}},
+        {{"dec", "-d"},
+         "--decimal is for gump, anim, free, gumpdef, item, audit, png and paperdoll: hex reads decimal, dec "
+         "hexadecimal",
+         {}},
         {{"dec", "-c", "x"}, "--client is for gump, anim, free, gumpdef, item, audit, png and paperdoll", {}},
         {{"dec", "-x"}, "unknown option \"-x\"", {}},
         {{"dec", "--", "-f", "-d"}, "", {"-f", "-d"}},
@@ -120,14 +200,14 @@ TEST(Options, NegativeNumbersAreOperands) {
 // --help says how to give an operand that starts with "-", and names every
 // letter that keeps dec's "-F..." an option.
 TEST(Options, HelpTellsOfTheEndOfOptions) {
-    const std::string help = HelpText();
+    const std::string help = Joined(HelpText());
     EXPECT_NE(help.find("\"--\" ends them"), std::string::npos);
     EXPECT_NE(help.find("\"wendrak-cli dec -- -f\""), std::string::npos);
-    const std::string intro = "starts with an option's\nletter (";
+    const std::string intro = "starts with an option's letter (";
     const size_t at = help.find(intro);
     ASSERT_NE(at, std::string::npos);
     const std::string letters = help.substr(at + intro.size(), help.find(')', at) - at - intro.size());
-    for (const OptionDefinition& d : kOptions) {
+    for (const OptionRow& d : kOptions) {
         const bool hex =
             d.letter != 0 && std::string_view("abcdefABCDEF").find(d.letter) != std::string_view::npos;
         EXPECT_EQ(letters.find(std::string("-") + d.letter) != std::string::npos, hex) << letters << d.name;

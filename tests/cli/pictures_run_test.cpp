@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "cli_program.h"
-#include "client_writer.h"
-#include "png_reader.h"
+#include "tests/uo/client_writer.h"
+#include "tests/uo/png_reader.h"
 #include "run_program.h"
 
 namespace wendrak::cli {
@@ -31,7 +31,9 @@ Rgba PictureFile(const std::filesystem::path& p) {
 #ifndef _WIN32
     const std::optional<Rgba> magick = testing::ReadWithImageMagick(p);
     EXPECT_TRUE(magick) << p;
-    if (magick) EXPECT_EQ(*magick, image) << p;
+    if (magick) {
+        EXPECT_EQ(*magick, image) << p;
+    }
 #endif
     return image;
 }
@@ -179,7 +181,7 @@ TEST_F(Pictures, RefusalsWriteNothing) {
          "png takes one gump ID, not \"C5BA-C5BB\""},
         {{"paperdoll", "-c", Path(s_mul), "26A", "-f", "csv", "-o", Path(out)},
          2,
-         "--format and --hex-style are for"},
+         "--format is for gump, anim, hex, dec, free, item and audit"},
         {{"png", "-c", Path(s_mul), "C5BA", "-o", Path(s_root / "no such folder" / "x.png")}, 1, "x.png.new"},
         {{"item", "-c", Path(s_mul), "8", "-o", Path(out)}, 1, "item 0x8 is no wearable item"},
     };

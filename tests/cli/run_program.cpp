@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "client_writer.h"
+#include "cli_program.h"
+#include "tests/uo/client_writer.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,0 +1,84 @@
+// Writes the animation files of a test client: the anim indexes with the
+// size of their .mul, mobtypes.txt in the forms real files have, and the
+// AnimationFrame UOP files.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "uo/readers/anim_index.h"
+
+namespace wendrak::uo::testing {
+
+// An action of a body with frames in the directions of the mask (bit 0 for
+// direction 0 ... bit 4 for direction 4).
+struct TestAnimAction {
+    uint32_t body = 0;
+    uint32_t action = 0;
+    uint8_t directions = 1;
+};
+
+// An index of `records` records, empty ones all ones; each direction
+// given has a record of 64 bytes of the .mul, laid one after another.
+struct AnimMulFiles {
+    std::string index;
+    uint64_t mulSize = 0;
+};
+AnimMulFiles WriteAnimIndex(AnimFile file, std::span<const TestAnimAction> actions, uint64_t records);
+
+// The records a body's actions need in the file, at least.
+uint64_t AnimRecordsFor(AnimFile file, std::span<const TestAnimAction> actions);
+
+// One record as it is, for damage.
+void PutAnimRecord(std::string& index, uint64_t record, uint32_t offset, int32_t length);
+
+// A line of mobtypes.txt: the type as written, flags in hexadecimal.
+struct TestMobType {
+    uint32_t id = 0;
+    std::string type;
+    uint32_t flags = 0;
+};
+
+// The shapes of lines and files that real mobtypes.txt files have; each
+// line picks by its position among them.
+enum MobTypesForm : uint32_t {
+    kMobTabs = 1,              // tabs between the fields, else spaces
+    kMobMixedBlanks = 2,       // tabs and runs of spaces, line by line
+    kMobComments = 4,          // a "#" line before each line
+    kMobTrailing = 8,          // "# comment" after the flags
+    kMobBlankLines = 16,       // an empty or blank line between the lines
+    kMobCrlf = 32,             // CRLF line ends
+    kMobCrOnly = 64,           // CR alone (with kMobCrlf: both, line by line)
+    kMobNoFinalNewline = 128,  // the last line not ended
+};
+std::string WriteMobTypes(std::span<const TestMobType> lines, uint32_t forms);
+
+// A mobtypes.txt as modders' clients have it: every messy form, a repeated
+// body (lines 4 and 12), two bad lines (9 and 10) and one with something
+// after the flags (11). Bodies 1, 9, 400, 401, 721 and 1255 read.
+inline constexpr std::string_view kSampleMobTypes =
+    "# mobtypes.txt of a test client\r\n"
+    "\r\n"
+    "1\tMONSTER\t0\t# ogre\r\n"
+    "400   HUMAN     10000\n"
+    "401 \t HUMAN\t10000 # female\r"
+    "721\tANIMAL\t0\r"
+    "1255 SEA_MONSTER 10000\n"
+    "   # an indented comment\n"
+    "9 PLANT 0\n"
+    "abc MONSTER 0\n"
+    "9 EQUIPMENT 2 extra\n"
+    "400 HUMAN 0";
+
+// The name of an action's entry in AnimationFrameN.uop, written out here
+// apart from the reader's own.
+std::string AnimFrameEntryName(uint32_t body, uint32_t action);
+
+// An AnimationFrame UOP file: each action an entry of 4 bytes of data, the
+// table in blocks of entriesPerBlock chained in order, then the data.
+std::string WriteAnimFrameUop(std::span<const TestAnimAction> actions, uint32_t entriesPerBlock);
+
+}  // namespace wendrak::uo::testing

@@ -1,0 +1,141 @@
+#include "chain.h"
+
+#include <utility>
+
+#include "readers/text.h"
+
+namespace wendrak::uo {
+
+BodyIds IdsOf(Body body) {
+    switch (body) {
+        case Body::Elf:
+            return {605, 606, "elf"};
+        case Body::Gargoyle:
+            return {666, 667, "gargoyle"};
+        default:
+            return {400, 401, "human"};
+    }
+}
+
+void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
+    const bool male = g == Gender::Male;
+    if (shown.damaged) {
+        notes.Add(male ? "the male paperdoll takes a gump whose art is damaged"
+                       : "the female paperdoll takes a gump whose art is damaged");
+    }
+    switch (shown.source) {
+        case Shown::Own:
+            break;
+        case Shown::Replacement:
+            notes.Add(male ? "the male paperdoll shows gump.def's replacement"
+                           : "the female paperdoll shows gump.def's replacement");
+            break;
+        case Shown::OtherGender:
+            notes.Add(male ? "the male paperdoll shows the female gump"
+                           : "the female paperdoll shows the male gump");
+            break;
+        case Shown::Nothing:
+            notes.Add(male ? "the male paperdoll shows nothing" : "the female paperdoll shows nothing");
+            break;
+    }
+}
+
+ItemRow EvaluateItem(Client& client, Body body, const TileData& tiles, uint32_t id, Detail detail,
+                     NoteList& notes, ProblemList& problems) {
+    ItemRow row;
+    row.id = id;
+    if (id >= tiles.records.size()) {
+        notes.Add(tiles.records.empty()
+                      ? std::string("no such item: tiledata.mul holds none")
+                      : "no such item: tiledata.mul holds items 0 to " + Hex(tiles.records.size() - 1));
+        return row;
+    }
+    return EvaluateItem(client, body, id, tiles.records[id], detail, notes, problems);
+}
+
+ItemRow EvaluateItem(Client& client, Body body, uint32_t id, const ItemRecord& item, Detail detail,
+                     NoteList& notes, ProblemList& problems) {
+    ItemRow row;
+    row.id = id;
+    row.item = &item;
+    if (!item.Wearable()) {
+        notes.Add("not wearable: without the Wearable flag no paperdoll or body shows it");
+        return row;
+    }
+    row.chain = FollowChain(client, body, item.anim, detail, notes, problems);
+    return row;
+}
+
+Paperdoll PaperdollOf(const Client& client, Body body, uint32_t anim, Gender g, NoteList& notes) {
+    const BodyIds ids = IdsOf(body);
+    const bool male = g == Gender::Male;
+    const EquipConvLine* conv = client.Conversions().Lookup(male ? ids.male : ids.female, anim);
+    if (!conv) return {GumpOf(anim, g), GumpOf(anim, male ? Gender::Female : Gender::Male), anim};
+    // The male paperdoll takes the line's gump; the female one the same on
+    // the female base; each falls back to the other, as without a line.
+    const uint64_t own = male ? conv->maleGump : FemaleGump(*conv);
+    notes.Add({"on the ", male ? "male " : "female ", ids.name, " body (",
+               std::to_string(male ? ids.male : ids.female), ") line ", std::to_string(conv->line),
+               " of equipconv.def draws it as animation ", Hex(conv->convertTo), ", with gump ", Hex(own)});
+    return {own, male ? FemaleGump(*conv) : conv->maleGump, conv->convertTo};
+}
+
+Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteList& notes,
+                  ProblemList& problems) {
+    Chain chain;
+    const Paperdoll male = PaperdollOf(client, body, anim, Gender::Male, notes);
+    const Paperdoll female = PaperdollOf(client, body, anim, Gender::Female, notes);
+    chain.male = client.Inspect(male.own, problems);
+    chain.female = client.Inspect(female.own, problems);
+    auto mark = [&](Broken kind) { chain.broken |= static_cast<uint32_t>(kind); };
+    AddAnimNotes(anim, notes, client.Index().IsUop());
+    // Each body wears the animation its conversion gives; the column shows
+    // the male body's, and a note tells of either that has no frames.
+    const bool full = detail == Detail::Full;
+    for (const Paperdoll* p : {&male, &female}) {
+        if (p == &female && female.drawn == male.drawn) break;
+        const AnimationRoute route = client.AnimationOf(p->drawn, full);
+        if (p == &male) chain.animation = route.file;
+        if (!route.note.empty()) notes.Add(route.note);
+        if (!route.file.empty() && full) {
+            notes.Add({"its frames: ", Grouped(route.actions), route.actions == 1 ? " action" : " actions",
+                       " of body ", Hex(route.body), " in ", route.file});
+        }
+        if (route.file.empty()) {
+            notes.Add({"no animation: no anim file has frames for ", Hex(p->drawn), ", so it is invisible ",
+                       male.drawn == female.drawn ? "when worn"
+                       : p == &male               ? "on the male body"
+                                                  : "on the female body"});
+            mark(Broken::NoAnimation);
+        }
+    }
+    if (!client.Index().HasSlot(female.own) || !client.Index().HasSlot(male.own)) mark(Broken::NoSlot);
+    // A gump that gump.def fills is a link mended: the note stays, the
+    // count does not.
+    if (!Drawn(chain.male.state)) {
+        notes.Add("no male gump");
+        if (!client.FillOf(male.own)) mark(Broken::NoMaleGump);
+    }
+    if (!Drawn(chain.female.state)) {
+        notes.Add("no female gump");
+        if (!client.FillOf(female.own)) mark(Broken::NoFemaleGump);
+    }
+    if (chain.male.state == GumpState::Present && !Drawn(chain.female.state) && female.own <= kLastGumpSlot &&
+        !client.FillOf(female.own)) {
+        notes.Add("a gump.def line would show the male art on the female paperdoll (see gumpdef)");
+    }
+    chain.maleShown = client.ShownFor(male.own, male.fallback);
+    chain.femaleShown = client.ShownFor(female.own, female.fallback);
+    for (const auto& [shown, g] :
+         {std::pair{&chain.maleShown, Gender::Male}, {&chain.femaleShown, Gender::Female}}) {
+        AddShownNote(notes, *shown, g);
+        if (shown->damaged) mark(Broken::DamagedArt);
+        if (shown->source == Shown::Nothing) mark(Broken::ShowsNothing);
+        if (shown->source == Shown::OtherGender) {
+            mark(g == Gender::Female ? Broken::FemaleShowsMale : Broken::MaleShowsFemale);
+        }
+    }
+    return chain;
+}
+
+}  // namespace wendrak::uo

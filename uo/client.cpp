@@ -1,0 +1,303 @@
+#include "client.h"
+
+#include "readers/text.h"
+
+namespace wendrak::uo {
+namespace {
+
+void Append(ProblemList& to, const ProblemList& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+// The file of the folder named lowerName, opened; null, with a problem,
+// when it is there but cannot be read, and null without one when it is not
+// there at all.
+std::unique_ptr<File> OpenFound(const Folder& folder, std::string_view lowerName, ProblemList& problems,
+                                std::string* name = nullptr, std::string* path = nullptr) {
+    const std::optional<std::string> found = folder.Find(lowerName);
+    if (!found) return nullptr;
+    if (name) *name = FileNameOf(*found);
+    if (path) *path = *found;
+    std::string error;
+    std::unique_ptr<File> file = File::Open(*found, error);
+    if (!file) problems.push_back({std::string(FileNameOf(*found)), error});
+    return file;
+}
+
+}  // namespace
+
+bool Client::ReadIndex(const Folder& folder, ProblemList& problems) {
+    // The UOP file where there is one: a client that has it reads no MUL index.
+    const bool uop = folder.Find("gumpartlegacymul.uop").has_value();
+    if (!uop && !folder.Find("gumpidx.mul")) {
+        problems.push_back({m_dir, "holds neither gumpartLegacyMUL.uop nor gumpidx.mul"});
+        return false;
+    }
+    std::string name;
+    m_indexFile = OpenFound(folder, uop ? "gumpartlegacymul.uop" : "gumpidx.mul", problems, &name);
+    if (!m_indexFile) return false;
+    if (uop) {
+        m_index = ReadUopGumpIndex(*m_indexFile, name);
+    } else {
+        std::optional<uint64_t> artSize;
+        std::string artName = "gumpart.mul";
+        const auto art = folder.Find("gumpart.mul");
+        if (art) {
+            artName = FileNameOf(*art);
+            artSize = RegularFileSize(*art);
+            if (artSize) m_artPath = *art;
+        }
+        m_index = ReadMulGumpIndex(*m_indexFile, name, artSize, artName, art.has_value());
+    }
+    Append(problems, m_index.Problems());
+    return m_index.Usable();
+}
+
+bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& problems) {
+    m_dir = dir;
+    Folder folder;
+    std::string error;
+    if (!folder.List(dir, error)) {
+        problems.push_back({dir, error});
+        return false;
+    }
+    if (!ReadIndex(folder, problems)) return false;
+    if (const auto hues = folder.Find("hues.mul")) m_huesPath = *hues;
+
+    std::optional<Verdata> verdata;
+    std::string verdataName;
+    if ((m_verdataFile = OpenFound(folder, "verdata.mul", problems, &verdataName))) {
+        verdata = ReadVerdata(*m_verdataFile, verdataName);
+        Append(problems, verdata->problems);
+        for (const VerdataPatch& p : verdata->gumps) {
+            if (p.block >= 0) {
+                m_index.Patch(static_cast<uint32_t>(p.block), {p.position, p.length, p.extra}, verdataName,
+                              verdata->size);
+            }
+        }
+    }
+    if (reads & kReadGumpDef) {
+        if (auto file = OpenFound(folder, "gump.def", problems, &m_defName, &m_defPath)) {
+            m_def = ReadGumpDef(*file, m_defName);
+            Append(problems, m_def.Problems());
+        }
+    }
+    if (reads & kReadAnimations) ReadAnimations(folder, problems);
+    if (reads & kReadEquipConv) {
+        std::string name;
+        if (auto file = OpenFound(folder, "equipconv.def", problems, &name)) {
+            m_conv = ReadEquipConv(*file, name);
+            Append(problems, m_conv.Problems());
+        }
+    }
+    const ItemsKept items = reads & kKeepAllItems    ? ItemsKept::All
+                            : reads & kKeepWearables ? ItemsKept::Wearables
+                                                     : ItemsKept::None;
+    const bool tileData = (reads & (kReadTileData | kKeepWearables | kKeepAllItems)) != 0;
+    if (tileData && folder.Find("tiledata.mul")) {
+        m_tilesState = TileDataState::Unusable;
+        std::string name;
+        if (auto file = OpenFound(folder, "tiledata.mul", problems, &name)) {
+            TileData data =
+                verdata ? ReadTileData(*file, name, verdata->tiledata, m_verdataFile.get(), items)
+                        : ReadTileData(*file, name, {}, nullptr, items);
+            Append(problems, data.problems);
+            if (data.problems.empty()) {
+                m_tiles = std::move(data);
+                m_tilesState = TileDataState::Read;
+            }
+        }
+    }
+    return true;
+}
+
+void Client::ReadAnimations(const Folder& folder, ProblemList& problems) {
+    for (AnimFile kind : kAnimFiles) {
+        const size_t k = static_cast<size_t>(kind);
+        if (const auto index = folder.Find(AnimIndexName(kind))) m_animIndexPath[k] = *index;
+        if (const auto mul = folder.Find(AnimDataName(kind))) m_animMulPath[k] = *mul;
+    }
+    std::string name;
+    if (auto file = OpenFound(folder, "bodyconv.def", problems, &name)) {
+        m_bodyConv = ReadBodyConv(*file, name);
+        Append(problems, m_bodyConv.Problems());
+    }
+    if (auto file = OpenFound(folder, "mobtypes.txt", problems, &name)) {
+        m_mobTypes = ReadMobTypes(*file, name);
+        Append(problems, m_mobTypes.Problems());
+    }
+    // AnimationFrame1.uop to AnimationFrameN.uop, whichever are there.
+    const std::vector<std::string> paths = folder.FindAll([](std::string_view name) {
+        constexpr std::string_view kStart = "animationframe", kEnd = ".uop";
+        if (name.size() <= kStart.size() + kEnd.size() || !name.starts_with(kStart) || !name.ends_with(kEnd))
+            return false;
+        const std::string_view digits = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+        return digits.size() <= 3 && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    });
+    std::vector<std::unique_ptr<File>> opened;
+    std::vector<AnimFrameFile> files;
+    for (const std::string& path : paths) {
+        std::string error;
+        if (auto file = File::Open(path, error)) {
+            files.push_back({file.get(), std::string(FileNameOf(path))});
+            opened.push_back(std::move(file));
+        } else {
+            problems.push_back({std::string(FileNameOf(path)), error});
+        }
+    }
+    if (!files.empty()) {
+        m_frames = ReadAnimFrames(files);
+        Append(problems, m_frames.Problems());
+    }
+}
+
+const AnimIndex* Client::AnimIndexOf(AnimFile kind) const {
+    const size_t k = static_cast<size_t>(kind);
+    if (!m_animRead[k] && !m_animIndexPath[k].empty()) {
+        m_animRead[k] = true;
+        std::string error;
+        if (std::unique_ptr<File> index = File::Open(m_animIndexPath[k], error)) {
+            std::optional<uint64_t> mulSize;
+            std::string mulName = AnimDataName(kind);
+            if (!m_animMulPath[k].empty()) {
+                mulName = FileNameOf(m_animMulPath[k]);
+                mulSize = RegularFileSize(m_animMulPath[k]);
+            }
+            m_animIndex[k] =
+                ReadAnimIndex(*index, kind, std::string(FileNameOf(m_animIndexPath[k])), mulSize, mulName);
+            Append(m_later, m_animIndex[k]->Problems());
+        } else {
+            m_later.push_back({std::string(FileNameOf(m_animIndexPath[k])), error});
+        }
+    }
+    return m_animIndex[k] ? &*m_animIndex[k] : nullptr;
+}
+
+AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
+    AnimationRoute route;
+    if (const MobTypeLine* mob = m_mobTypes.Lookup(body); mob && (mob->flags & kMobUopFrames)) {
+        const UopActions uop =
+            countActions ? m_frames.Actions(body) : UopActions{0, {}, m_frames.FirstFile(body)};
+        if (uop.firstFile) {
+            return {m_frames.FileName(*uop.firstFile), body, uop.count,
+                    "mobtypes.txt line " + std::to_string(mob->line) + " gives it frames in the UOP files"};
+        }
+        route.note = "mobtypes.txt line " + std::to_string(mob->line) +
+                     " gives it frames in the UOP files, which have none for it";
+    }
+    if (const BodyConvLine* line = m_bodyConv.LineOf(body)) {
+        AnimFiles present;
+        for (int file = kFirstConvAnimFile; file <= kLastConvAnimFile; ++file) {
+            if (file - 1 < static_cast<int>(std::size(kAnimFiles)) && !m_animIndexPath[file - 1].empty()) {
+                present.With(file);
+            }
+        }
+        if (const auto r = RouteOf(*line, present)) {
+            const AnimIndex* index = AnimIndexOf(kAnimFiles[r->file - 1]);
+            const uint32_t actions = index ? index->ActionsWithFrames(r->body) : 0;
+            std::string note = "bodyconv.def line " + std::to_string(line->line) + " takes its frames from " +
+                               AnimDataName(kAnimFiles[r->file - 1]) + " as body " + std::to_string(r->body);
+            if (actions > 0) return {AnimDataName(kAnimFiles[r->file - 1]), r->body, actions, note};
+            route.note = note + ", which has none";
+        }
+    }
+    if (const AnimIndex* index = AnimIndexOf(AnimFile::Anim)) {
+        const uint32_t actions = index->ActionsWithFrames(body);
+        if (actions > 0) return {AnimDataName(AnimFile::Anim), body, actions, route.note};
+    }
+    return route;
+}
+
+bool Client::AnimationTaken(uint32_t body) const {
+    if (m_mobTypes.Lookup(body) || m_bodyConv.LineOf(body) || m_frames.FirstFile(body)) return true;
+    for (AnimFile kind : kAnimFiles) {
+        const AnimIndex* index = AnimIndexOf(kind);
+        if (index && index->ActionsWithFrames(body) > 0) return true;
+    }
+    return false;
+}
+
+std::optional<Problem> Client::ArtOf(uint64_t gump, GumpArt& art) {
+    // A gump the client has no art for is a note; damaged art is an error.
+    const GumpInfo info = Info(gump);
+    if (info.state == GumpState::Unreadable)
+        return Problem{info.problem.file, info.problem.what, Level::Error};
+    if (info.state != GumpState::Present) {
+        return Problem{m_index.FileName(), "gump " + Hex(gump) + ": it has no art to draw", Level::Note};
+    }
+    const auto id = static_cast<uint32_t>(gump);
+    if (!m_artOpened && !m_artPath.empty()) {
+        m_artOpened = true;
+        std::string error;
+        m_artFile = File::Open(m_artPath, error);
+        if (!m_artFile) return Problem{std::string(FileNameOf(m_artPath)), error};
+    }
+    StoredArt stored;
+    std::string fault = m_index.ReadArt(id, {m_artFile.get(), m_verdataFile.get()}, stored);
+    if (fault.empty()) fault = art.Take(stored.width, stored.height, std::move(stored.data));
+    if (fault.empty()) return std::nullopt;
+    return Problem{m_index.ArtFileName(id), "gump " + Hex(gump) + ": " + fault};
+}
+
+std::optional<Problem> Client::HueOf(uint32_t h, Hue& hue) {
+    if (!m_hues) {
+        if (m_huesPath.empty())
+            return Problem{m_dir, "has no hues.mul, so hue " + std::to_string(h) + " cannot be painted"};
+        std::string error;
+        const std::unique_ptr<File> file = File::Open(m_huesPath, error);
+        if (!file) return Problem{std::string(FileNameOf(m_huesPath)), error};
+        m_hues = ReadHues(*file, std::string(FileNameOf(m_huesPath)));
+        m_later.insert(m_later.end(), m_hues->Problems().begin(), m_hues->Problems().end());
+    }
+    const std::optional<Hue> found = m_hues->Of(h);
+    if (!found) {
+        return Problem{std::string(FileNameOf(m_huesPath)),
+                       "has hues 1 to " + Grouped(m_hues->Count()) + ": no hue " + Grouped(h)};
+    }
+    hue = *found;
+    return std::nullopt;
+}
+
+GumpInfo Client::Info(uint64_t gump) {
+    if (!m_index.HasSlot(gump)) return {GumpState::NoSlot, 0, 0, {}};
+    return m_index.Info(static_cast<uint32_t>(gump));
+}
+
+GumpInfo Client::Inspect(uint64_t gump, ProblemList& problems) {
+    GumpInfo info = Info(gump);
+    if (!info.problem.what.empty() && FirstAskedAbout(gump)) problems.push_back(info.problem);
+    return info;
+}
+
+const GumpFill* Client::FillOf(uint64_t gump) {
+    if (!m_fills) {
+        m_fills = GumpFills::Apply(m_def, [&](uint32_t id) { return Drawn(Info(id).state); });
+    }
+    return gump <= UINT32_MAX ? m_fills->Of(static_cast<uint32_t>(gump)) : nullptr;
+}
+
+std::optional<Shown> Client::Resolve(uint64_t gump) {
+    const GumpState state = Info(gump).state;
+    if (Drawn(state)) return Shown{Shown::Own, gump, state == GumpState::Unreadable};
+    if (const GumpFill* fill = FillOf(gump)) {
+        return Shown{Shown::Replacement, fill->source, Info(fill->source).state == GumpState::Unreadable,
+                     fill->hue};
+    }
+    return std::nullopt;
+}
+
+Shown Client::ShownOnPaperdoll(uint32_t anim, Gender gender) {
+    const Gender other = gender == Gender::Male ? Gender::Female : Gender::Male;
+    return ShownFor(GumpOf(anim, gender), GumpOf(anim, other));
+}
+
+Shown Client::ShownFor(uint64_t own, uint64_t other) {
+    if (auto shown = Resolve(own)) return *shown;
+    if (auto fallback = Resolve(other)) {
+        fallback->source = Shown::OtherGender;
+        return *fallback;
+    }
+    return {};
+}
+
+}  // namespace wendrak::uo

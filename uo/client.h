@@ -1,0 +1,145 @@
+// An installed client's files, found in its folder without regard to the
+// case of their names: the gump index (UOP where there is one, else MUL),
+// verdata.mul's patches over it and over tiledata.mul, gump.def and
+// tiledata.mul. The client applies them in that order: the patches make the
+// gumps and item groups it has, and gump.def fills what is still missing.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "files.h"
+#include "core/gump_anim.h"
+#include "readers/anim_frames.h"
+#include "readers/anim_index.h"
+#include "readers/body_conv.h"
+#include "readers/equip_conv.h"
+#include "readers/mob_types.h"
+#include "readers/gump_def.h"
+#include "readers/gump_index.h"
+#include "readers/problem.h"
+#include "readers/tiledata.h"
+#include "readers/gump_art.h"
+#include "readers/hues.h"
+#include "readers/verdata.h"
+
+namespace wendrak::uo {
+
+// Where the client takes an animation's frames from: the file, the body
+// number there and how many actions have frames; no file when none has any.
+// The note tells of a route through a definition file.
+struct AnimationRoute {
+    std::string_view file;  // a name the client keeps: it outlives the route
+    uint32_t body = 0;
+    uint32_t actions = 0;  // counted only when asked for; else 0
+    std::string note;
+};
+
+// What a paperdoll shows for a gump, and why.
+struct Shown {
+    enum Source { Own, Replacement, OtherGender, Nothing } source = Nothing;
+    uint64_t id = 0;
+    bool damaged = false;  // the gump shown is listed, but its art cannot be read
+    uint32_t hue = 0;      // a gump.def fill's hue, which the client paints it with
+};
+
+// What a client is opened for, beyond the gump index and verdata.mul's
+// patches, which are always read: a set of these bits.
+enum ClientRead : unsigned {
+    kReadGumpDef = 1 << 0,
+    kReadEquipConv = 1 << 1,
+    kReadAnimations = 1 << 2,  // the anim files, bodyconv.def, mobtypes.txt, AnimationFrameN.uop
+    kReadTileData = 1 << 3,    // which animations wearable items name
+    kKeepWearables = 1 << 4,   // tiledata.mul, and its wearable items kept
+    kKeepAllItems = 1 << 5,    // tiledata.mul, and every item kept
+};
+using ClientReads = unsigned;
+
+class Client {
+public:
+    enum class TileDataState { Absent, Unusable, Read };
+
+    // The problems of the files go to problems; false when there is no
+    // usable gump index.
+    bool Open(const std::string& dir, ClientReads reads, ProblemList& problems);
+
+    GumpIndex& Index() { return m_index; }
+    const GumpDef& Def() const { return m_def; }
+    const EquipConv& Conversions() const { return m_conv; }
+
+    // Where the client takes the frames of body from: UOP frames where
+    // mobtypes.txt says so, else bodyconv.def's file, else anim.mul.
+    // Counting the actions costs a lookup of each action's name in the UOP
+    // files, so only item asks for it.
+    AnimationRoute AnimationOf(uint32_t body, bool countActions = false) const;
+    // Whether anything of the client's names body: frames in any anim file
+    // or AnimationFrame file, a bodyconv.def line or a mobtypes.txt line.
+    // Such an ID is taken, whatever a tool that reads anim.mul alone says.
+    bool AnimationTaken(uint32_t body) const;
+
+    // The problems of the files read only once a command needed them (the
+    // anim indexes): told after the command's answers.
+    ProblemList TakeLaterProblems() { return std::move(m_later); }
+    const TileData* Tiles() const { return m_tiles ? &*m_tiles : nullptr; }
+    TileDataState TilesState() const { return m_tilesState; }
+    const std::string& GumpDefPath() const { return m_defPath; }  // empty when there is none
+    const std::string& Dir() const { return m_dir; }
+
+    GumpInfo Info(uint64_t gump);
+    // The same, with the gump's problem added to problems the first time it
+    // is asked for: told once, however many answers show it.
+    GumpInfo Inspect(uint64_t gump, ProblemList& problems);
+    // True the first time it is asked for a gump.
+    bool FirstAskedAbout(uint64_t gump) { return m_told.insert(gump).second; }
+    // What gump.def fills gump with, if anything.
+    const GumpFill* FillOf(uint64_t gump);
+    // The gump itself if the client draws it (a damaged one too: the client
+    // takes what its index lists); else gump.def's fill; else the other
+    // gender's gump, found the same way; else nothing.
+    Shown ShownOnPaperdoll(uint32_t anim, Gender gender);
+    // The same for a paperdoll whose own gump and fallback are given.
+    Shown ShownFor(uint64_t own, uint64_t fallback);
+
+    // The art of a gump the client draws, checked and ready to draw; else a
+    // problem that names the file and the gump: a note where the client has
+    // no art for it, an error where its art is damaged.
+    std::optional<Problem> ArtOf(uint64_t gump, GumpArt& art);
+    // Hue h of hues.mul, or a problem: no such hue, or no usable hues.mul.
+    std::optional<Problem> HueOf(uint32_t h, Hue& hue);
+
+private:
+    std::optional<Shown> Resolve(uint64_t gump);
+    bool ReadIndex(const Folder& folder, ProblemList& problems);
+
+    std::string m_dir;
+    std::unique_ptr<File> m_indexFile, m_verdataFile;
+    std::string m_artPath, m_huesPath;  // found, not opened until art or a hue is asked for
+    std::unique_ptr<File> m_artFile;
+    bool m_artOpened = false;
+    std::optional<Hues> m_hues;
+    GumpIndex m_index;
+    GumpDef m_def;
+    EquipConv m_conv;
+    // The anim indexes are read when a route first needs them: most clients
+    // route few bodies through anim2 to anim5, and anim5.idx alone is 12 MB.
+    const AnimIndex* AnimIndexOf(AnimFile file) const;
+    std::string m_animIndexPath[std::size(kAnimFiles)];
+    std::string m_animMulPath[std::size(kAnimFiles)];
+    mutable std::optional<AnimIndex> m_animIndex[std::size(kAnimFiles)];
+    mutable bool m_animRead[std::size(kAnimFiles)] = {};
+    mutable ProblemList m_later;
+    BodyConv m_bodyConv;
+    MobTypes m_mobTypes;
+    AnimFrames m_frames;
+    void ReadAnimations(const Folder& folder, ProblemList& problems);
+    std::string m_defName = "gump.def", m_defPath;
+    std::optional<GumpFills> m_fills;  // made when first asked for
+    std::optional<TileData> m_tiles;
+    std::unordered_set<uint64_t> m_told;
+    TileDataState m_tilesState = TileDataState::Absent;
+};
+
+}  // namespace wendrak::uo

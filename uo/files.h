@@ -1,0 +1,103 @@
+// The client's folder and its files, through the system's own calls. Paths
+// are UTF-8 text on every system (Windows gets them as UTF-16 at each call),
+// and a file is read only at the offsets asked for.
+//
+//   Folder folder;
+//   if (!folder.List(dir, error)) ...
+//   if (auto path = folder.Find("gumpidx.mul")) file = File::Open(*path, error);
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "readers/byte_source.h"
+
+namespace wendrak::uo {
+
+// The path of name in the folder dir.
+std::string PathIn(const std::string& dir, const std::string& name);
+
+class Folder {
+public:
+    // False, with error set to why, when the folder cannot be listed.
+    bool List(const std::string& dir, std::string& error);
+    // The path of the entry named lowerName in any case of its letters. Of
+    // names that differ in case only, a regular file wins over anything
+    // else, and then the one that sorts first.
+    std::optional<std::string> Find(std::string_view lowerName) const;
+    // The paths of the entries whose lower-case names pass `match`, sorted.
+    template <typename Match>
+    std::vector<std::string> FindAll(Match match) const {
+        std::vector<std::string> found;
+        for (const std::string& name : m_names) {
+            std::string lower = name;
+            for (char& ch : lower) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+            if (match(std::string_view(lower))) found.push_back(PathIn(m_dir, name));
+        }
+        return found;
+    }
+
+private:
+    std::string m_dir;
+    std::vector<std::string> m_names;  // sorted
+};
+
+#ifdef _WIN32
+// The system's UTF-16 text as UTF-8, for arguments and names.
+std::string Utf8(const wchar_t* text);
+#endif
+
+// The last part of a path, as messages name a file.
+std::string_view FileNameOf(std::string_view path);
+
+// The size of a regular file, told without opening it; nothing for a folder,
+// a device, a FIFO or a path that names nothing.
+std::optional<uint64_t> RegularFileSize(const std::string& path);
+
+// Whether the file at path is marked read-only (whoever could write it all
+// the same: a read-only mark is a wish to keep it).
+bool IsReadOnly(const std::string& path);
+
+// Puts bytes at path without a moment in which it holds less than its old
+// or its new content: they go to a file beside it, which is flushed to the
+// disk and then renamed over it. False, with error set to why, when that
+// cannot be done; the path is then as it was. Many files of one folder
+// (a report's pictures) may leave the flushing to one SyncFolder at the end.
+enum class Flush { Each, Later };
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error,
+                    Flush flush = Flush::Each);
+// Puts what was written into the folder's file system on the disk, where the
+// system can do that at once (Linux); elsewhere its files are left to it.
+void SyncFolder(const std::string& dir);
+
+// The folder at path, made if there is none. False, with error set to why,
+// when something else is there or it cannot be made.
+bool MakeFolder(const std::string& path, std::string& error);
+
+class File : public ByteSource {
+public:
+    // Null, with error set to why, when the path names no regular file that
+    // can be read. Never waits for a FIFO or a device.
+    static std::unique_ptr<File> Open(const std::string& path, std::string& error);
+    ~File() override;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    uint64_t Size() const override { return m_size; }
+    bool ReadAt(uint64_t offset, void* out, size_t n) override;
+
+private:
+    File() = default;
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    uint64_t m_size = 0;
+};
+
+}  // namespace wendrak::uo

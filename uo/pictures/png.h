@@ -1,0 +1,39 @@
+// Pictures made of gumps, written as PNG: layers of art, each at its place
+// and with its hue, drawn a row at a time into an RGBA row and deflated
+// with zlib, so that a picture never needs its pixels whole.
+//
+//   Picture p{width, height, {{&body, 0, 0, nullptr}, {&robe, 0, 0, &hue}}};
+//   std::string png;
+//   if (!EncodePng(p, png)) ...   // only when zlib fails
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "uo/readers/gump_art.h"
+
+namespace wendrak::uo {
+
+struct Layer {
+    const GumpArt* art;
+    uint32_t x, y;
+    const Hue* hue;  // null: the art's own colours
+};
+
+// Layers are drawn in order, each over those before; what none draws is
+// transparent. A layer may reach past the picture: that part is cut off.
+struct Picture {
+    uint32_t width = 0, height = 0;
+    std::vector<Layer> layers;
+};
+
+// How hard zlib tries: its default for one picture; faster for a report's
+// many.
+enum class Effort { Default, Fast };
+
+// The picture as a PNG file: 8-bit RGBA, not interlaced. False when zlib
+// fails or a side is 0, and then `out` is empty.
+bool EncodePng(const Picture& picture, std::string& out, Effort effort = Effort::Default);
+
+}  // namespace wendrak::uo

@@ -1,0 +1,53 @@
+// Random access to the bytes of a client file, so the readers work the same
+// on a file on disk and on bytes in memory (tests, fuzzing).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace wendrak::uo {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Size() const = 0;
+    // Reads exactly n bytes at offset; false when they are not all inside the
+    // source or the read fails.
+    virtual bool ReadAt(uint64_t offset, void* out, size_t n) = 0;
+};
+
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes) : m_bytes(bytes) {}
+    uint64_t Size() const override { return m_bytes.size(); }
+    bool ReadAt(uint64_t offset, void* out, size_t n) override {
+        if (offset > m_bytes.size() || n > m_bytes.size() - offset) return false;
+        if (n > 0) std::memcpy(out, m_bytes.data() + offset, n);
+        return true;
+    }
+
+private:
+    std::string_view m_bytes;
+};
+
+// Little-endian fields of the client's files.
+inline uint16_t LoadU16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+inline uint32_t LoadU32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline uint64_t LoadU64(const unsigned char* p) {
+    return LoadU32(p) | static_cast<uint64_t>(LoadU32(p + 4)) << 32;
+}
+inline int32_t LoadI32(const unsigned char* p) {
+    return static_cast<int32_t>(LoadU32(p));
+}
+inline int64_t LoadI64(const unsigned char* p) {
+    return static_cast<int64_t>(LoadU64(p));
+}
+
+}  // namespace wendrak::uo

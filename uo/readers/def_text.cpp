@@ -1,0 +1,94 @@
+#include "def_text.h"
+
+#include <algorithm>
+
+#include "text.h"
+
+namespace wendrak::uo {
+
+bool DefLines::Next() {
+    if (m_done) return false;
+    m_line.clear();
+    m_tooLong = false;
+    ++m_number;
+    while (true) {
+        if (m_pos == m_chunk.size()) {
+            if (m_at == m_size) {
+                m_done = true;
+                return !m_line.empty() || m_tooLong;
+            }
+            m_chunk.resize(static_cast<size_t>(std::min<uint64_t>(65536, m_size - m_at)));
+            m_pos = 0;
+            if (!m_source.ReadAt(m_at, m_chunk.data(), m_chunk.size())) {
+                m_failed = m_done = true;
+                return false;
+            }
+            m_at += m_chunk.size();
+        }
+        const char c = m_chunk[m_pos++];
+        // LF, CRLF and a CR alone each end a line.
+        const bool lfAfterCr = c == '\n' && m_afterCr;
+        m_afterCr = c == '\r';
+        if (lfAfterCr) continue;
+        if (c == '\n' || c == '\r') return true;
+        if (m_line.size() < kMaxDefLine) {
+            m_line += c;
+        } else {
+            m_tooLong = true;
+        }
+    }
+}
+
+void DefProblems::Add(uint64_t line, const std::string& what, Level level) {
+    if (++m_count <= kMaxDefProblems) {
+        m_out.push_back({m_file, "line " + std::to_string(line) + ": " + what, level});
+    } else if (level == Level::Error) {
+        m_leftOutError = true;
+    }
+}
+
+void DefProblems::ReadFailed(uint64_t at) {
+    m_out.push_back({m_file, "cannot read past byte " + Grouped(at)});
+}
+
+void DefProblems::Finish(std::string_view rest) {
+    if (m_count <= kMaxDefProblems) return;
+    m_out.push_back({m_file, Grouped(m_count - kMaxDefProblems) + " more " + std::string(rest),
+                     m_leftOutError ? Level::Error : Level::Note});
+}
+
+// Past any column's range, and far from overflowing.
+constexpr int64_t kDefNumberCap = int64_t{1} << 40;
+
+bool ReadDefNumber(std::string_view& s, int64_t& value) {
+    SkipDefBlanks(s);
+    size_t n = 0;
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative) n = 1;
+    const size_t first = n;
+    int64_t v = 0;
+    while (n < s.size() && s[n] >= '0' && s[n] <= '9') {
+        v = std::min<int64_t>(v * 10 + (s[n] - '0'), kDefNumberCap);
+        ++n;
+    }
+    if (n == first) return false;
+    s.remove_prefix(n);
+    value = negative ? -v : v;
+    return true;
+}
+
+bool NextDefinition(DefLines& lines, DefProblems& problems, std::string_view& text) {
+    while (lines.Next()) {
+        if (lines.TooLong()) {
+            problems.Add(lines.Number(), "longer than " + Grouped(kMaxDefLine) + " characters");
+            continue;
+        }
+        text = lines.Text();
+        text = text.substr(0, text.find('#'));
+        SkipDefBlanks(text);
+        if (!text.empty() && text.front() != '"') return true;
+    }
+    return false;
+}
+
+}  // namespace wendrak::uo

@@ -1,0 +1,101 @@
+#include "equip_conv.h"
+
+#include <string_view>
+
+#include "def_text.h"
+#include "text.h"
+
+#include "core/gump_anim.h"
+
+namespace wendrak::uo {
+namespace {
+
+constexpr int64_t kLastAnim = 0xFFFF;
+constexpr int64_t kLastHue = 0xFFFF;
+
+uint64_t Key(uint32_t body, uint32_t equipment) {
+    return uint64_t{body} << 32 | equipment;
+}
+
+// Reads a column and checks it ends there; false when it is no number.
+bool ReadColumn(std::string_view& text, int64_t& value) {
+    return ReadDefNumber(text, value) && (text.empty() || IsDefBlank(text.front()));
+}
+
+// Empty when the line holds a definition; else what is wrong.
+std::string ParseLine(std::string_view text, EquipConvLine& line) {
+    struct Column {
+        const char* name;
+        int64_t first, last;
+    };
+    static constexpr Column kColumns[] = {{"BODY", 0, kLastAnim},
+                                          {"EQUIPMENT", 0, kLastAnim},
+                                          {"CONVERT-TO", 0, kLastAnim},
+                                          {"GUMP", -1, kLastGumpSlot},
+                                          {"HUE", 0, kLastHue}};
+    int64_t values[5] = {};
+    for (size_t i = 0; i < 5; ++i) {
+        const Column& c = kColumns[i];
+        SkipDefBlanks(text);
+        if (text.empty()) return std::string("no ") + c.name + " column";
+        if (!ReadColumn(text, values[i])) return std::string(c.name) + " is no number";
+        if (values[i] < c.first || values[i] > c.last) {
+            return std::string(c.name) + " is not from " + std::to_string(c.first) + " to " +
+                   std::to_string(c.last);
+        }
+    }
+    SkipDefBlanks(text);
+    if (!text.empty()) return "more than the five columns BODY EQUIPMENT CONVERT-TO GUMP HUE";
+    line.body = static_cast<uint32_t>(values[0]);
+    line.equipment = static_cast<uint32_t>(values[1]);
+    line.convertTo = static_cast<uint32_t>(values[2]);
+    line.gump = static_cast<int32_t>(values[3]);
+    line.hue = static_cast<uint32_t>(values[4]);
+    const int64_t gump = line.gump == 0    ? values[1] + kMaleGumpBase
+                         : line.gump == -1 ? values[2] + kMaleGumpBase
+                                           : values[3];
+    if (gump > kLastGumpSlot) {
+        return std::string(line.gump == 0 ? "EQUIPMENT" : "CONVERT-TO") + " + 50,000 is past gump " +
+               Grouped(kLastGumpSlot);
+    }
+    line.maleGump = static_cast<uint32_t>(gump);
+    return {};
+}
+
+}  // namespace
+
+const EquipConvLine* EquipConv::Lookup(uint32_t body, uint32_t equipment) const {
+    return m_lines.Find(Key(body, equipment));
+}
+
+EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName) {
+    EquipConv conv;
+    DefProblems problems(fileName, conv.m_problems);
+    DefLines lines(source);
+    for (std::string_view text; NextDefinition(lines, problems, text);) {
+        EquipConvLine line{};
+        line.line = lines.Number();
+        const std::string what = ParseLine(text, line);
+        if (!what.empty()) {
+            problems.Add(lines.Number(), what);
+            continue;
+        }
+        conv.m_lines.Add(
+            Key(line.body, line.equipment), line, problems,
+            "body " + std::to_string(line.body) + " and equipment " + std::to_string(line.equipment));
+    }
+    if (lines.Failed()) {
+        problems.ReadFailed(lines.FailedAt());
+        return conv;
+    }
+    problems.Finish("problems");
+    return conv;
+}
+
+uint32_t FemaleGump(const EquipConvLine& line) {
+    const uint32_t male = line.maleGump;
+    const uint32_t anim = male >= 60000 ? male - 60000 : male >= kMaleGumpBase ? male - kMaleGumpBase : male;
+    return anim + 60000;
+}
+
+}  // namespace wendrak::uo

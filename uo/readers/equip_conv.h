@@ -1,0 +1,69 @@
+// equipconv.def: what a worn item becomes on a given body.
+//
+// Each line is "BODY EQUIPMENT CONVERT-TO GUMP HUE" in decimal: on BODY, the
+// item whose animation is EQUIPMENT is drawn as CONVERT-TO, with HUE, and
+// its paperdoll gump is, as the file's own header puts it, EQUIPMENT +
+// 50000 for a GUMP of 0, CONVERT-TO + 50000 for -1, and GUMP itself
+// otherwise. "#" starts a comment, a line that starts with '"' is a comment
+// (shipped files carry such quoted lines), and columns are split by any mix
+// of spaces and tabs.
+//
+// A (BODY, EQUIPMENT) pair listed twice: the later line counts, as
+// ClassicUO's reader leaves it (OrionUO's keeps the first); the repeat is
+// noted with the earlier line.
+//
+//   EquipConv conv = ReadEquipConv(source, "equipconv.def");
+//   if (const EquipConvLine* l = conv.Lookup(605, 0x1D4)) ...  // l->convertTo, l->maleGump
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "byte_source.h"
+#include "def_text.h"
+#include "problem.h"
+
+namespace wendrak::uo {
+
+// What the male paperdoll's gump IDs start from.
+inline constexpr uint32_t kMaleGumpBase = 50000;
+
+struct EquipConvLine {
+    uint32_t body;
+    uint32_t equipment;  // the item's animation
+    uint32_t convertTo;  // the animation drawn in its place
+    int32_t gump;        // as written: 0, -1 or a gump ID
+    uint32_t maleGump;   // what it resolves to
+    uint32_t hue;
+    uint64_t line;  // its number in the file, from 1
+    bool operator==(const EquipConvLine&) const = default;
+};
+
+class EquipConv {
+public:
+    // Every definition line in file order, repeats included.
+    const std::vector<EquipConvLine>& Lines() const { return m_lines.Lines(); }
+    // The line that counts for the item on the body: the last one for the
+    // pair; null for none.
+    const EquipConvLine* Lookup(uint32_t body, uint32_t equipment) const;
+    // Each "line N: what"; a line with an error is left out, a note keeps it.
+    const ProblemList& Problems() const { return m_problems; }
+
+private:
+    friend EquipConv ReadEquipConv(ByteSource&, const std::string&);
+    LaterLineCounts<EquipConvLine> m_lines;  // by body << 32 | equipment
+    ProblemList m_problems;
+};
+
+EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName);
+
+// The gump a female paperdoll takes for a converted item, as the open client
+// (ClassicUO) has it: the resolved gump taken back to its animation number
+// (less 60000 from 60000 on, less 50000 from 50000 on), plus 60000, the
+// female base; where that gump is missing, the paperdoll falls back to the
+// resolved male gump. No description of the shipped client says otherwise.
+uint32_t FemaleGump(const EquipConvLine& line);
+
+}  // namespace wendrak::uo

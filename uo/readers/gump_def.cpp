@@ -1,0 +1,106 @@
+#include "gump_def.h"
+
+#include <string_view>
+
+#include "def_text.h"
+#include "text.h"
+
+#include "core/gump_anim.h"
+
+namespace wendrak::uo {
+namespace {
+
+// A decimal gump ID, 0 to 0xFFFE.
+bool ReadId(std::string_view& s, uint32_t& id) {
+    SkipDefBlanks(s);
+    size_t n = 0;
+    uint32_t value = 0;
+    while (n < s.size() && s[n] >= '0' && s[n] <= '9') {
+        value = value * 10 + static_cast<uint32_t>(s[n] - '0');
+        if (value > kLastGumpSlot) return false;
+        ++n;
+    }
+    if (n == 0) return false;
+    s.remove_prefix(n);
+    id = value;
+    return true;
+}
+
+// Empty when the line holds a definition; else what is wrong. The
+// alternatives are appended to alternatives.
+std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& hue,
+                      std::vector<uint32_t>& alternatives) {
+    if (!ReadId(line, orig)) return "no gump ID from 0 to 65534 at the start";
+    SkipDefBlanks(line);
+    const bool braced = !line.empty() && line.front() == '{';
+    if (braced) line.remove_prefix(1);
+    uint32_t alternative = 0;
+    if (!ReadId(line, alternative)) return "no replacement gump ID from 0 to 65534";
+    alternatives.push_back(alternative);
+    if (braced) {
+        while (true) {
+            SkipDefBlanks(line);
+            if (!line.empty() && line.front() == '}') break;
+            if (line.empty() || line.front() != ',') return "the replacement list has no closing \"}\"";
+            line.remove_prefix(1);
+            if (!ReadId(line, alternative)) return "the replacement list holds something other than gump IDs";
+            alternatives.push_back(alternative);
+        }
+        line.remove_prefix(1);
+    }
+    // The hue; a line without one has none.
+    SkipDefBlanks(line);
+    hue = 0;
+    size_t digits = 0;
+    while (!line.empty() && line.front() >= '0' && line.front() <= '9') {
+        if (++digits <= 9) hue = hue * 10 + static_cast<uint32_t>(line.front() - '0');
+        line.remove_prefix(1);
+    }
+    if (digits > 9) return "the hue has more than nine digits";
+    SkipDefBlanks(line);
+    if (!line.empty()) return "something other than a hue after the replacement";
+    return {};
+}
+
+}  // namespace
+
+bool GumpDef::Names(uint32_t orig) const {
+    for (const GumpDefLine& line : m_lines) {
+        if (line.orig == orig) return true;
+    }
+    return false;
+}
+
+GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
+    GumpDef def;
+    DefProblems problems(fileName, def.m_problems);
+    DefLines lines(source);
+    while (lines.Next()) {
+        std::string_view text = lines.Text();
+        const size_t hash = text.find('#'), slashes = text.find("//");
+        text = text.substr(0, std::min(hash, slashes));
+        SkipDefBlanks(text);
+        if (lines.TooLong()) {
+            problems.Add(lines.Number(), "longer than " + Grouped(kMaxDefLine) + " characters");
+        } else if (!text.empty()) {
+            uint32_t orig = 0, hue = 0;
+            const size_t first = def.m_alternatives.size();
+            const std::string what = ParseLine(text, orig, hue, def.m_alternatives);
+            if (!what.empty()) {
+                def.m_alternatives.resize(first);
+                problems.Add(lines.Number(), what);
+            } else {
+                def.m_lines.push_back({orig, hue, lines.Number(), static_cast<uint32_t>(first),
+                                       static_cast<uint32_t>(def.m_alternatives.size() - first)});
+            }
+        }
+    }
+    if (lines.Failed()) {
+        problems.ReadFailed(lines.FailedAt());
+        return def;
+    }
+    problems.Finish("lines that are no definitions");
+    return def;
+}
+
+}  // namespace wendrak::uo

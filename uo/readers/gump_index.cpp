@@ -1,0 +1,460 @@
+#include "gump_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "lookup3.h"
+#include "text.h"
+#include "uop.h"
+
+namespace wendrak::uo {
+namespace {
+
+constexpr size_t kMulRecord = 12;
+
+// A UOP file holds one entry per gump and few others; past this many the
+// rest are not read, so no file can make the index large.
+constexpr size_t kMaxUopEntries = size_t{1} << 17;
+
+constexpr char kGumpNamePrefix[] = "build/gumpartlegacymul/";
+constexpr size_t kGumpNameLength = sizeof kGumpNamePrefix - 1 + 8 + 4;  // 8 digits, ".tga"
+
+// The name of gump id, in the room of kGumpNameLength characters at name.
+void WriteGumpName(char* name, uint32_t id) {
+    std::memcpy(name, kGumpNamePrefix, sizeof kGumpNamePrefix - 1);
+    char* digits = name + sizeof kGumpNamePrefix - 1;
+    for (int i = 7; i >= 0; --i, id /= 10) digits[i] = static_cast<char>('0' + id % 10);
+    std::memcpy(digits + 8, ".tga", 4);
+}
+
+// Below 10,000,000 every name starts with the prefix and a "0": the two
+// 12-byte blocks that covers are the same for all of them.
+const UopNameHasher kGumpNames("build/gumpartlegacymul/0", kGumpNameLength);
+
+}  // namespace
+
+std::string UopGumpName(uint32_t id) {
+    std::string name(kGumpNameLength, '\0');
+    WriteGumpName(name.data(), id);
+    return name;
+}
+
+uint64_t UopGumpNameHash(uint32_t id) {
+    char name[kGumpNameLength];
+    WriteGumpName(name, id);
+    const std::string_view text(name, sizeof name);
+    return id < 10'000'000 ? kGumpNames.Hash(text) : UopNameHash(text);
+}
+
+bool GumpIndex::AllocateSlots() {
+    m_slots.reset(static_cast<Slot*>(std::calloc(kGumpSlotCount, sizeof(Slot))));
+    if (!m_slots) AddProblem("not enough memory for the index");
+    return m_slots != nullptr;
+}
+
+// Past the MUL slots a UOP index keeps slots only for the IDs it has (or
+// that a patch gives), so that asking for every ID up to 0xFFFFFFFF takes no
+// memory; the others share one empty slot that nothing changes.
+GumpIndex::Slot* GumpIndex::SlotOf(uint32_t id, bool make) {
+    if (id < kGumpSlotCount) return m_slots ? &m_slots[id] : nullptr;
+    if (!m_uop) return nullptr;
+    if (const auto it = m_highSlots.find(id); it != m_highSlots.end()) return &it->second;
+    // A row asks for the same gump several times: the last one found
+    // missing is known without its name's hash.
+    if (!make && id == m_lastMissing) return &m_none;
+    if (!make && FindUopEntry(UopGumpNameHash(id)) == nullptr) {
+        m_none = Slot{0, 0, 0, kEmpty, Fault::None, kResolved | kSizeKnown};
+        m_lastMissing = id;
+        return &m_none;
+    }
+    if (id == m_lastMissing) m_lastMissing = 0;
+    return &m_highSlots.try_emplace(id, Slot{}).first->second;
+}
+
+void GumpIndex::Classify(Slot& slot, const MulRecord& r, std::optional<uint64_t> dataSize) {
+    slot = {};
+    if (r.offset < 0 || r.length <= 0) return;
+    if (dataSize && static_cast<uint64_t>(r.offset) + static_cast<uint64_t>(r.length) > *dataSize) {
+        slot.state = kUnreadable;
+        slot.fault = Fault::PastEnd;
+        return;
+    }
+    const auto width = static_cast<uint16_t>(static_cast<uint32_t>(r.extra) >> 16);
+    const auto height = static_cast<uint16_t>(r.extra & 0xFFFF);
+    slot.width = width;
+    slot.height = height;
+    if (r.extra == -1 || width == 0 || height == 0) {
+        slot.state = kNoSize;
+        slot.fault = Fault::NoSize;
+        return;
+    }
+    slot.state = kPresent;
+}
+
+void GumpIndex::Patch(uint32_t id, const MulRecord& record, const std::string& patchFile, uint64_t dataSize) {
+    Slot* slot = SlotOf(id, true);
+    if (slot == nullptr) return;
+    m_patchFile = patchFile;
+    m_patchRecords[id] = record;
+    Classify(*slot, record, dataSize);
+    slot->flags = kResolved | kSizeKnown | kPatched;
+}
+
+bool GumpIndex::AllocateEntries(size_t places) {
+    // calloc gives no more than 16-byte alignment; the places are put on a
+    // 32-byte boundary, so none straddles two cache lines.
+    void* memory = std::calloc(places + 1, sizeof(UopEntry));
+    if (!memory) return false;
+    const uintptr_t at =
+        (reinterpret_cast<uintptr_t>(memory) + alignof(UopEntry) - 1) & ~(alignof(UopEntry) - 1);
+    m_entryMemory.reset(memory);
+    m_entries = reinterpret_cast<UopEntry*>(at);
+    m_places = places;
+    return true;
+}
+
+const GumpIndex::UopEntry* GumpIndex::FindUopEntry(uint64_t hash) const {
+    const size_t mask = m_places - 1;
+    for (size_t i = hash & mask; m_entries[i].hash != 0; i = (i + 1) & mask) {
+        if (m_entries[i].hash == hash) return &m_entries[i];
+    }
+    return nullptr;
+}
+
+// Keeps the table at most half full, so a probe ends soon.
+bool GumpIndex::AddUopEntry(const UopEntry& entry) {
+    if ((m_used + 1) * 2 > m_places) {
+        UopEntry* old = m_entries;
+        const size_t oldPlaces = m_places;
+        std::unique_ptr<void, Free> oldMemory(m_entryMemory.release());
+        if (!AllocateEntries(m_places * 2)) {
+            m_entryMemory.reset(oldMemory.release());
+            m_entries = old;
+            m_places = oldPlaces;
+            return false;
+        }
+        for (size_t i = 0; i < oldPlaces; ++i) {
+            if (old[i].hash == 0) continue;
+            size_t at = old[i].hash & (m_places - 1);
+            while (m_entries[at].hash != 0) at = (at + 1) & (m_places - 1);
+            m_entries[at] = old[i];
+        }
+    }
+    size_t at = entry.hash & (m_places - 1);
+    while (m_entries[at].hash != 0) at = (at + 1) & (m_places - 1);
+    m_entries[at] = entry;
+    ++m_used;
+    return true;
+}
+
+// A UOP slot is looked up by its name's hash when it is first asked for.
+void GumpIndex::Resolve(uint32_t id) {
+    Slot& slot = *SlotOf(id);
+    if (!m_uop || (slot.flags & kResolved)) return;
+    slot.flags = kResolved | kSizeKnown;
+    const UopEntry* e = FindUopEntry(UopGumpNameHash(id));
+    if (e == nullptr) return;
+    slot.entry = static_cast<uint32_t>(e - m_entries) + 1;
+    slot.state = kUnreadable;
+    if (e->dataOffset < 0 || e->headerLength < 0 || e->storedLength < 0) {
+        slot.fault = Fault::BadLengths;
+        return;
+    }
+    const uint64_t size = m_data->Size();
+    const uint64_t start = static_cast<uint64_t>(e->dataOffset) + static_cast<uint64_t>(e->headerLength);
+    if (start > size || static_cast<uint64_t>(e->storedLength) > size - start) {
+        slot.fault = Fault::PastEnd;
+    } else if (e->compression != 0 && e->compression != 1 && e->compression != 3) {
+        slot.fault = Fault::UnknownCompression;
+    } else if (e->compression == 0 && e->storedLength < 8) {
+        slot.fault = Fault::ShortData;
+    } else if (std::string fault =
+                   e->compression == 0
+                       ? std::string()
+                       : CheckEntryLengths(e->compression, static_cast<uint64_t>(e->storedLength),
+                                           static_cast<uint32_t>(e->decompressedLength));
+               !fault.empty()) {
+        slot.fault = Fault::Unpacking;
+        m_unpackFaults[id] = std::move(fault);
+    } else {
+        slot.state = kPresent;
+        slot.flags = kResolved;  // its size is read when it is asked for
+    }
+}
+
+bool GumpIndex::Occupied(uint32_t id) {
+    Slot* slot = SlotOf(id);
+    if (slot == nullptr) return false;
+    Resolve(id);
+    return slot->state != kEmpty;
+}
+
+GumpInfo GumpIndex::Info(uint32_t id) {
+    Slot* found = SlotOf(id);
+    if (found == nullptr) return {id > kLastGumpSlot ? GumpState::NoSlot : GumpState::Missing, 0, 0, {}};
+    Resolve(id);
+    Slot& slot = *found;
+    if (m_uop && slot.state == kPresent && !(slot.flags & kSizeKnown)) {
+        slot.flags |= kSizeKnown;
+        if (ReadSize(id, slot)) {
+            const unsigned char* header = m_unpacked.data();
+            const int32_t width = LoadI32(header), height = LoadI32(header + 4);
+            if (width == 0 && height == 0) {
+                slot.state = kPlaceholder;
+            } else if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
+                slot.state = kUnreadable;
+                slot.fault = Fault::BadSize;
+            } else {
+                slot.width = static_cast<uint16_t>(width);
+                slot.height = static_cast<uint16_t>(height);
+            }
+        }
+    }
+    const auto problem = [&](Level level) {
+        return Problem{DataFile(slot), "gump " + Hex(id) + ": " + FaultText(id, slot), level};
+    };
+    switch (slot.state) {
+        case kPresent:
+            return {GumpState::Present, slot.width, slot.height, {}};
+        case kPlaceholder:
+            return {GumpState::Placeholder, 0, 0, {}};
+        case kNoSize:
+            // The record's data is there; only the size that would draw it is not.
+            return {GumpState::NoSize, slot.width, slot.height, problem(Level::Note)};
+        case kUnreadable:
+            return {GumpState::Unreadable, 0, 0, problem(Level::Error)};
+        default:
+            return {};
+    }
+}
+
+// The first 8 bytes of a UOP entry's data into m_unpacked: read, or read
+// and unpacked. False, with the slot unreadable, when they cannot be had.
+bool GumpIndex::ReadSize(uint32_t id, Slot& slot) {
+    const UopEntry& e = m_entries[slot.entry - 1];
+    const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength);
+    // Resolve bounded every length against the file and the unpacker's limit.
+    const size_t stored = e.compression == 0 ? 8 : static_cast<size_t>(e.storedLength);
+    m_stored.resize(stored);
+    if (!m_data->ReadAt(at, m_stored.data(), stored)) {
+        slot.state = kUnreadable;
+        slot.fault = Fault::ReadFailed;
+        return false;
+    }
+    if (e.compression == 0) {
+        m_unpacked.assign(m_stored.begin(), m_stored.end());
+        return true;
+    }
+    if (!m_unpacker) m_unpacker = std::make_unique<GumpUnpacker>();
+    std::string fault = m_unpacker->Unpack(e.compression, m_stored,
+                                           static_cast<uint32_t>(e.decompressedLength), 8, m_unpacked);
+    if (fault.empty() && m_unpacked.size() < 8) slot.fault = Fault::ShortData;
+    if (!fault.empty()) {
+        slot.fault = Fault::Unpacking;
+        m_unpackFaults[id] = std::move(fault);
+    }
+    if (slot.fault == Fault::None) return true;
+    slot.state = kUnreadable;
+    return false;
+}
+
+std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& out) {
+    out = {};
+    const GumpInfo info = Info(id);
+    if (info.state != GumpState::Present) return "it has no art to draw";
+    out.width = info.width;
+    out.height = info.height;
+    const auto tooLong = [](uint64_t length) {
+        return length <= kMaxGumpDataLength ? std::string()
+                                            : "its data of " + Grouped(length) + " bytes is past the " +
+                                                  Grouped(kMaxGumpDataLength) + " that any gump needs";
+    };
+    Slot& slot = *SlotOf(id);
+    if (!m_uop || (slot.flags & kPatched)) {
+        MulRecord r{};
+        ByteSource* from = files.art;
+        if (slot.flags & kPatched) {
+            r = m_patchRecords[id];
+            from = files.patches;
+        } else {
+            unsigned char record[kMulRecord];
+            if (!m_data || !m_data->ReadAt(uint64_t{id} * kMulRecord, record, sizeof record)) {
+                return "its record could not be read again";
+            }
+            r = {LoadI32(record), LoadI32(record + 4), LoadI32(record + 8)};
+        }
+        if (!from) return "its data's file is not there";
+        // Classify saw a record with data, inside the file when its size was known.
+        if (std::string fault = tooLong(static_cast<uint64_t>(r.length)); !fault.empty()) return fault;
+        out.data.resize(static_cast<size_t>(r.length));
+        if (!from->ReadAt(static_cast<uint64_t>(r.offset), out.data.data(), out.data.size())) {
+            out.data.clear();
+            return "its data could not be read";
+        }
+        return {};
+    }
+    // Resolve saw the entry's lengths inside the file, a stored one of 8
+    // bytes at least; its size header is known already.
+    const UopEntry& e = m_entries[slot.entry - 1];
+    const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength);
+    if (std::string fault = tooLong(static_cast<uint64_t>(e.storedLength)); !fault.empty()) return fault;
+    if (e.compression == 0) {
+        out.data.resize(static_cast<size_t>(e.storedLength) - 8);
+        if (!m_data->ReadAt(at + 8, out.data.data(), out.data.size())) {
+            out.data.clear();
+            return "its data could not be read";
+        }
+        return {};
+    }
+    m_stored.resize(static_cast<size_t>(e.storedLength));
+    if (!m_data->ReadAt(at, m_stored.data(), m_stored.size())) return "its data could not be read";
+    if (!m_unpacker) m_unpacker = std::make_unique<GumpUnpacker>();
+    std::string fault =
+        m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
+                           static_cast<size_t>(kMaxGumpDataLength), out.data);
+    if (fault.empty() && out.data.size() < 8) fault = "its data is shorter than the 8-byte size header";
+    if (!fault.empty()) {
+        out.data.clear();
+        return fault;
+    }
+    out.data.erase(out.data.begin(), out.data.begin() + 8);
+    return {};
+}
+
+const std::string& GumpIndex::ArtFileName(uint32_t id) {
+    const Slot* slot = SlotOf(id);
+    if (slot && (slot->flags & kPatched)) return m_patchFile;
+    return m_uop ? m_fileName : m_artName;
+}
+
+std::string GumpIndex::FaultText(uint32_t id, const Slot& slot) const {
+    switch (slot.fault) {
+        case Fault::None:
+            break;
+        case Fault::PastEnd:
+            return "its data lies past the end of the file";
+        case Fault::BadLengths:
+            return "its entry has a negative offset or length";
+        case Fault::Unpacking: {
+            const auto it = m_unpackFaults.find(id);
+            return it == m_unpackFaults.end() ? std::string() : it->second;
+        }
+        case Fault::UnknownCompression:
+            return "its data uses the unknown compression " +
+                   std::to_string(m_entries[slot.entry - 1].compression);
+        case Fault::ShortData:
+            return "its data is shorter than the 8-byte size header";
+        case Fault::BadSize:
+            return "its size header gives no width and height from 1 to 65535";
+        case Fault::ReadFailed:
+            return "its data could not be read";
+        case Fault::NoSize:
+            return "its record points at data but gives no size (" + std::to_string(slot.width) + " x " +
+                   std::to_string(slot.height) + "), so clients draw nothing for it";
+    }
+    return "";
+}
+
+// A record's data lies in gumpart.mul, or in verdata.mul for a patch; only a
+// fault of the data itself is that file's, not one of the record.
+const std::string& GumpIndex::DataFile(const Slot& slot) const {
+    if (slot.fault == Fault::PastEnd && (slot.flags & kPatched)) return m_patchFile;
+    if (slot.fault == Fault::PastEnd && !m_uop) return m_artName;
+    if (slot.flags & kPatched) return m_patchFile;
+    return m_fileName;
+}
+
+void GumpIndex::AddProblem(std::string what, Level level) {
+    m_problems.push_back({m_fileName, std::move(what), level});
+}
+
+GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
+                           std::string artName, bool artThere) {
+    GumpIndex result;
+    result.m_fileName = std::move(fileName);
+    result.m_artName = artName;
+    result.m_data = &index;
+    const uint64_t size = index.Size();
+    if (size == 0) {
+        result.AddProblem("0 bytes: the file holds no records");
+        return result;
+    }
+    if (size % kMulRecord != 0) {
+        result.AddProblem(Grouped(size) + " bytes is not a whole number of 12-byte records");
+    }
+    const uint64_t records = std::min<uint64_t>(size / kMulRecord, kGumpSlotCount);
+    if (!result.AllocateSlots()) return result;
+
+    unsigned char chunk[4096 * kMulRecord];
+    for (uint64_t first = 0; first < records; first += 4096) {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(4096, records - first));
+        if (!index.ReadAt(first * kMulRecord, chunk, count * kMulRecord)) {
+            result.AddProblem("cannot read the records from byte " + Grouped(first * kMulRecord));
+            break;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char* r = chunk + i * kMulRecord;
+            GumpIndex::Classify(result.m_slots[static_cast<size_t>(first + i)],
+                                {LoadI32(r), LoadI32(r + 4), LoadI32(r + 8)}, artSize);
+        }
+    }
+    // Every answer stands without it; only the check against its end is lost.
+    if (!artSize && artThere) {
+        result.m_problems.push_back({artName, "is not a regular file: the images' data is not checked"});
+    } else if (!artSize) {
+        result.AddProblem(artName + " not found: the images' data is not checked", Level::Note);
+    }
+    result.m_usable = true;
+    return result;
+}
+
+GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
+    GumpIndex result;
+    result.m_fileName = fileName;
+    result.m_data = &uop;
+    UopTable table(uop, std::move(fileName));
+    if (!table.Open(result.m_problems)) return result;
+    if (table.Header().firstBlock == 0 && table.Header().fileCount > 0) {
+        result.AddProblem("the header announces " + Grouped(table.Header().fileCount) +
+                          " entries, but the file has no table of them");
+        return result;
+    }
+    // The header's file count is only a hint, and bounded: the table grows
+    // with the entries that are really there.
+    const size_t expected = std::min<size_t>(table.Header().fileCount, kMaxUopEntries);
+    if (!result.AllocateSlots()) return result;
+    if (!result.AllocateEntries(std::bit_ceil(std::max<size_t>(expected * 2, 4096)))) {
+        result.AddProblem("not enough memory for the index");
+        return result;
+    }
+    result.m_uop = true;
+    result.m_usable = true;
+
+    uint64_t duplicates = 0;
+    bool full = false;
+    for (UopRecord r; table.Next(r, result.m_problems);) {
+        if (r.dataOffset == 0 || r.nameHash == 0) continue;
+        if (result.FindUopEntry(r.nameHash) != nullptr) {
+            ++duplicates;
+            continue;
+        }
+        if (result.m_used == kMaxUopEntries) {
+            full = true;
+            continue;
+        }
+        if (!result.AddUopEntry({r.nameHash, r.dataOffset, r.headerLength, r.compressedLength,
+                                 r.decompressedLength, r.compression})) {
+            result.AddProblem("not enough memory for the index: the entries from here on are not read");
+            break;
+        }
+    }
+    if (full) result.AddProblem("more than " + Grouped(kMaxUopEntries) + " entries: the rest are not read");
+    if (duplicates > 0) {
+        result.AddProblem(Grouped(duplicates) +
+                          " entries repeat the name of an earlier entry; the first counts");
+    }
+    return result;
+}
+
+}  // namespace wendrak::uo

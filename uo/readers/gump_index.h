@@ -1,0 +1,185 @@
+// The client's gump index, read from gumpidx.mul (with gumpart.mul's size) or
+// from gumpartLegacyMUL.uop: which gumps hold an image, and its size. A MUL
+// index has the slots 0 to 0xFFFE; a UOP file names each gump, so any ID can
+// be looked up there. verdata.mul's gump patches go over either.
+//
+//   GumpIndex index = ReadUopGumpIndex(source, "gumpartLegacyMUL.uop");
+//   for (const Problem& p : index.Problems()) ...   // file-level problems
+//   GumpInfo info = index.Info(50618);              // may read the entry's data
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "byte_source.h"
+#include "core/gump_anim.h"
+#include "gump_data.h"
+#include "problem.h"
+
+namespace wendrak::uo {
+
+enum class GumpState : uint8_t {
+    NoSlot,       // beyond the last slot of a MUL index
+    Missing,      // the slot is empty
+    Present,      // an image, with its size
+    Placeholder,  // a UOP entry whose art is 0 x 0: taken, but no gump
+    NoSize,       // a MUL record that points at data but gives no size: taken,
+                  // but clients draw nothing for it; see the problem
+    Unreadable,   // the slot names data that cannot be used; see the problem
+};
+
+// Whether clients draw the gump: a placeholder, a record without a size and
+// an empty slot draw nothing; an unreadable entry is still what they take.
+inline bool Drawn(GumpState s) {
+    return s == GumpState::Present || s == GumpState::Unreadable;
+}
+
+struct GumpInfo {
+    GumpState state = GumpState::Missing;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    Problem problem;  // for Unreadable and NoSize: "file: gump 0xC5BA: what is wrong"
+};
+
+// A record of gumpidx.mul, or of a verdata.mul patch to it.
+struct MulRecord {
+    int32_t offset, length, extra;  // extra: width << 16 | height
+};
+
+// Where a MUL index's art lies, and its patches' (either may be absent).
+struct ArtFiles {
+    ByteSource* art = nullptr;      // gumpart.mul
+    ByteSource* patches = nullptr;  // verdata.mul
+};
+
+// A gump's art as stored: its size and its data (the row table and rows).
+struct StoredArt {
+    uint32_t width = 0, height = 0;
+    std::vector<unsigned char> data;
+};
+
+class GumpIndex {
+public:
+    GumpIndex() = default;
+
+    const std::string& FileName() const { return m_fileName; }
+    // Problems of the file as a whole.
+    const ProblemList& Problems() const { return m_problems; }
+    // False when the file could not be read as an index at all.
+    bool Usable() const { return m_usable; }
+    bool IsUop() const { return m_uop; }
+    // Whether the index has an entry for id, or the ID is past its slots.
+    bool HasSlot(uint64_t id) const { return m_uop ? id <= UINT32_MAX : id <= kLastGumpSlot; }
+
+    // Whether the slot is taken, without reading image data.
+    bool Occupied(uint32_t id);
+    // The slot's gump; a UOP entry's size is read from its data once.
+    GumpInfo Info(uint32_t id);
+
+    // The art of gump id, read whole and unpacked; empty when it was read,
+    // else why not ("its ..."). Only a gump whose Info is Present has art.
+    std::string ReadArt(uint32_t id, const ArtFiles& files, StoredArt& out);
+    // The file gump id's art lies in: the UOP file, gumpart.mul or verdata.mul.
+    const std::string& ArtFileName(uint32_t id);
+
+    // A verdata.mul patch: gump id's record, whose data lies in that file,
+    // of `dataSize` bytes, replaces what the index has. Patches to IDs past
+    // the slots are left out.
+    void Patch(uint32_t id, const MulRecord& record, const std::string& patchFile, uint64_t dataSize);
+
+private:
+    friend GumpIndex ReadMulGumpIndex(ByteSource&, std::string, std::optional<uint64_t>, std::string, bool);
+    friend GumpIndex ReadUopGumpIndex(ByteSource&, std::string);
+
+    enum class Fault : uint8_t {
+        None,
+        PastEnd,
+        BadLengths,
+        Unpacking,  // see m_unpackFaults
+        UnknownCompression,
+        ShortData,
+        BadSize,
+        ReadFailed,
+        NoSize,
+    };
+    // All zero is an empty MUL slot, or a UOP slot not looked up yet, so the
+    // slots come from zeroed memory that only the slots used ever touch.
+    struct Slot {
+        uint16_t width, height;
+        uint32_t entry;  // UOP: index + 1 into m_entries, 0 for none
+        uint8_t state;   // kEmpty, kPresent, kUnreadable, kPlaceholder or kNoSize
+        Fault fault;
+        uint8_t flags;  // kResolved, kSizeKnown (UOP only), kPatched
+    };
+    static constexpr uint8_t kEmpty = 0, kPresent = 1, kUnreadable = 2, kPlaceholder = 3, kNoSize = 4;
+    static constexpr uint8_t kResolved = 1, kSizeKnown = 2, kPatched = 4;
+    struct Free {
+        void operator()(void* memory) const { std::free(memory); }
+    };
+    // A UOP entry where its name's hash leads: a lookup reads one cache line.
+    struct alignas(32) UopEntry {
+        uint64_t hash;  // 0: an empty place
+        int64_t dataOffset;
+        int32_t headerLength, storedLength, decompressedLength;
+        uint16_t compression;
+    };
+
+    bool AllocateSlots();
+    // The slot of id; null for an ID past a MUL index's slots.
+    Slot* SlotOf(uint32_t id, bool make = false);
+    // A MUL record as a slot, its data checked against dataSize when known.
+    static void Classify(Slot& slot, const MulRecord& record, std::optional<uint64_t> dataSize);
+    // The table of UOP entries, open-addressed by name hash.
+    bool AllocateEntries(size_t places);
+    const UopEntry* FindUopEntry(uint64_t hash) const;
+    bool AddUopEntry(const UopEntry& entry);  // false when there is no memory for more
+    void Resolve(uint32_t id);
+    std::string FaultText(uint32_t id, const Slot& slot) const;
+    const std::string& DataFile(const Slot& slot) const;  // the file a slot's fault is in
+    void AddProblem(std::string what, Level level = Level::Error);
+
+    std::string m_fileName;
+    ProblemList m_problems;
+    bool m_usable = false;
+    std::unique_ptr<Slot[], Free> m_slots;           // kGumpSlotCount of them
+    std::unordered_map<uint32_t, Slot> m_highSlots;  // UOP: IDs past them that it has
+    Slot m_none{};                                   // the slot of any other
+    uint32_t m_lastMissing = 0;                      // the last of those looked up (0: none; 0 has a slot)
+    bool m_uop = false;
+    std::string m_artName;    // MUL: gumpart.mul as found
+    std::string m_patchFile;  // verdata.mul as found, once it patched a slot
+    std::unordered_map<uint32_t, MulRecord> m_patchRecords;
+    ByteSource* m_data = nullptr;  // the UOP file, for the sizes; or gumpidx.mul, for the art's place
+    // What the compressed entries need: their stored bytes, an unpacker, and
+    // why an entry could not be unpacked, by gump.
+    std::vector<unsigned char> m_stored, m_unpacked;
+    std::unique_ptr<GumpUnpacker> m_unpacker;
+    std::unordered_map<uint32_t, std::string> m_unpackFaults;
+    bool ReadSize(uint32_t id, Slot& slot);
+    std::unique_ptr<void, Free> m_entryMemory;
+    UopEntry* m_entries = nullptr;
+    size_t m_places = 0, m_used = 0;
+};
+
+// gumpidx.mul: 12-byte records (offset, length, width << 16 | height); for
+// ReadArt the source must outlive the index. With
+// artSize, entries that reach past the end of gumpart.mul are unreadable.
+// Without it the index still answers: a note says that this is not checked
+// when the art file is absent, an error when something else is in its place
+// (artThere).
+GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
+                           std::string artName, bool artThere = false);
+
+// gumpartLegacyMUL.uop: the table blocks are read now, the images' sizes
+// later; the source must outlive the index.
+GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName);
+
+// The name whose hash stands for gump id in the UOP file, and that hash.
+std::string UopGumpName(uint32_t id);
+uint64_t UopGumpNameHash(uint32_t id);
+
+}  // namespace wendrak::uo

@@ -1,0 +1,153 @@
+#include "mob_types.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "anim_index.h"
+#include "def_text.h"
+#include "text.h"
+
+namespace wendrak::uo {
+namespace {
+
+constexpr const char* kTypeNames[] = {"MONSTER", "SEA_MONSTER", "ANIMAL", "HUMAN", "EQUIPMENT"};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// The next run of characters that are not blanks; empty at the line's end.
+std::string_view Field(std::string_view& s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    size_t n = 0;
+    while (n < s.size() && !IsBlank(s[n])) ++n;
+    const std::string_view field = s.substr(0, n);
+    s.remove_prefix(n);
+    return field;
+}
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    }
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Empty when the line holds a body; else what is wrong. note is set for
+// what is wrong with a line that still counts.
+std::string ParseLine(std::string_view text, MobTypeLine& m, std::string& note) {
+    const std::string_view id = Field(text);
+    uint32_t value = 0;
+    for (char c : id) {
+        if (c < '0' || c > '9') return "no body ID from 0 to 65535 at the start";
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+        if (value > kMaxAnimBody) return "no body ID from 0 to 65535 at the start";
+    }
+    m.id = value;
+
+    const std::string_view type = Field(text);
+    if (type.empty()) return "no type after the body ID";
+    size_t t = 0;
+    while (t < std::size(kTypeNames) && !SameLetters(type, kTypeNames[t])) ++t;
+    if (t == std::size(kTypeNames)) {
+        return "the unknown type \"" + std::string(type.substr(0, 40)) +
+               "\" (not MONSTER, SEA_MONSTER, ANIMAL, HUMAN or EQUIPMENT)";
+    }
+    m.type = static_cast<MobType>(t);
+
+    std::string_view flags = Field(text);
+    if (flags.empty()) return "no flags after the type";
+    // As the C library reads hexadecimal, a "0x" in front is allowed.
+    if (flags.size() > 2 && flags[0] == '0' && (flags[1] == 'x' || flags[1] == 'X')) flags.remove_prefix(2);
+    m.flags = 0;
+    size_t digits = 0;
+    for (char c : flags) {
+        const int d = HexDigit(c);
+        if (d < 0) return "the flags \"" + std::string(flags.substr(0, 40)) + "\" are not hexadecimal";
+        if (digits > 0 || d != 0) ++digits;
+        if (digits > 8) return "the flags have more than eight hexadecimal digits";
+        m.flags = m.flags << 4 | static_cast<uint32_t>(d);
+    }
+    if (!Field(text).empty()) note = "something after the flags is not read";
+    return {};
+}
+
+}  // namespace
+
+const char* MobTypeName(MobType type) {
+    return kTypeNames[static_cast<size_t>(type)];
+}
+
+const MobTypeLine* MobTypes::Lookup(uint32_t id) const {
+    const auto it = std::lower_bound(m_bodies.begin(), m_bodies.end(), id,
+                                     [](const MobTypeLine& m, uint32_t v) { return m.id < v; });
+    return it != m_bodies.end() && it->id == id ? &*it : nullptr;
+}
+
+MobTypes ReadMobTypes(ByteSource& source, const std::string& fileName) {
+    MobTypes types;
+    std::vector<MobTypeLine> lines;
+    DefProblems problems(fileName, types.m_problems);
+    DefLines reader(source);
+    while (reader.Next()) {
+        if (reader.TooLong()) {
+            problems.Add(reader.Number(), "longer than " + Grouped(kMaxDefLine) + " characters");
+            continue;
+        }
+        std::string_view text = reader.Text();
+        text = text.substr(0, text.find('#'));
+        while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+        while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+        if (text.empty()) continue;
+        MobTypeLine m;
+        std::string note;
+        const std::string what = ParseLine(text, m, note);
+        if (!what.empty()) {
+            problems.Add(reader.Number(), what);
+            continue;
+        }
+        m.line = reader.Number();
+        lines.push_back(m);
+        if (!note.empty()) problems.Add(reader.Number(), note, Level::Note);
+    }
+    // A line cut off by a failed read is not known whole: the reader gives
+    // none of it.
+    if (reader.Failed()) problems.ReadFailed(reader.FailedAt());
+    problems.Finish("lines with problems");
+
+    // The later line of a body counts: sorted by ID and line, then the last
+    // of each. (The line numbers keep the order a stable sort would, without
+    // the temporary buffer one asks for.)
+    std::sort(lines.begin(), lines.end(), [](const MobTypeLine& a, const MobTypeLine& b) {
+        return a.id != b.id ? a.id < b.id : a.line < b.line;
+    });
+    uint64_t repeats = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 < lines.size() && lines[i + 1].id == lines[i].id) {
+            ++repeats;
+            continue;
+        }
+        types.m_bodies.push_back(lines[i]);
+    }
+    if (repeats > 0) {
+        types.m_problems.push_back({fileName,
+                                    Grouped(repeats) + (repeats == 1 ? " line is" : " lines are") +
+                                        " for a body that a later line is for too; the later line counts",
+                                    Level::Note});
+    }
+    return types;
+}
+
+}  // namespace wendrak::uo

@@ -1,0 +1,60 @@
+#include "text.h"
+
+#include "core/number_text.h"
+
+namespace wendrak::uo {
+
+size_t WriteDec(char* out, uint64_t value) {
+    return WriteDecDigits(out, value);
+}
+
+void AppendDec(std::string& out, uint64_t value) {
+    char text[kMaxNumberText];
+    out.append(text, WriteDec(text, value));
+}
+
+std::string Hex(uint64_t value) {
+    char text[2 + kMaxNumberText] = {'0', 'x'};
+    return std::string(text, 2 + WriteHexDigits(text + 2, value));
+}
+
+std::string TextFromFile(std::string_view bytes) {
+    // Windows-1252's letters and signs in 0x80 to 0x9F; 0 where it has none.
+    static constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+        const uint32_t c = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b;
+        if (c < 0x20 || c == 0x7F || (b >= 0x80 && c == 0)) {
+            out += "\\x";
+            out += kDigits[b >> 4];
+            out += kDigits[b & 15];
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Grouped(uint64_t value) {
+    char digits[kMaxNumberText];
+    const size_t n = WriteDec(digits, value);
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace wendrak::uo

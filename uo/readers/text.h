@@ -1,0 +1,29 @@
+// Numbers and names as the library writes them in its problems and notes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wendrak::uo {
+
+// Room that a number's text needs at most.
+inline constexpr size_t kMaxNumberText = 20;
+
+// Writes value to out in decimal; returns the length.
+size_t WriteDec(char* out, uint64_t value);
+void AppendDec(std::string& out, uint64_t value);
+
+// 50618 -> "0xC5BA", as messages write IDs.
+std::string Hex(uint64_t value);
+
+// 786420 -> "786,420".
+std::string Grouped(uint64_t value);
+
+// Text from a client file (an item's name), which is Windows-1252, as UTF-8
+// that every output format and every terminal can take: control bytes and
+// the bytes that Windows-1252 leaves undefined as \xNN.
+std::string TextFromFile(std::string_view bytes);
+
+}  // namespace wendrak::uo

@@ -1,0 +1,38 @@
+// verdata.mul: patches that older clients apply over their other files. An
+// int32 count, then that many 20-byte records (file, block, position,
+// length, extra); each patch's data lies in verdata.mul itself. The client
+// applies the patches whenever the file holds any, so a patched gump exists
+// and a patched item group is what the client has.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "byte_source.h"
+#include "problem.h"
+
+namespace wendrak::uo {
+
+inline constexpr int32_t kVerdataGumps = 12;     // gumpart.mul, by gump ID
+inline constexpr int32_t kVerdataTileData = 30;  // tiledata.mul, by group
+
+struct VerdataPatch {
+    int32_t file, block, position, length, extra;
+};
+
+struct Verdata {
+    std::string fileName;
+    uint64_t size = 0;  // of verdata.mul, where the patches' data lies
+    // The patches of the files read here, in the file's order; a later
+    // patch of the same block wins, as it is applied later.
+    std::vector<VerdataPatch> gumps, tiledata;
+    ProblemList problems;
+};
+
+// Patches of other files are left out. A record whose data lies outside the
+// file is left out with a problem; a count the file cannot hold is read as
+// far as the file goes.
+Verdata ReadVerdata(ByteSource& source, std::string fileName);
+
+}  // namespace wendrak::uo
