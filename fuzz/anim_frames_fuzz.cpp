@@ -11,12 +11,12 @@
 
 #include "uo/readers/anim_frames.h"
 #include "fuzz_support.h"
-#include "tests/cli/anim_writer.h"
+#include "tests/uo/anim_writer.h"
 
 namespace {
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::FailingSource;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;

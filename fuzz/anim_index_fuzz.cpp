@@ -10,12 +10,12 @@
 
 #include "uo/readers/anim_index.h"
 #include "fuzz_support.h"
-#include "tests/cli/anim_writer.h"
+#include "tests/uo/anim_writer.h"
 
 namespace {
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 

@@ -10,22 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "core/gump_anim.h"
+#include "uo/readers/def_text.h"
 #include "uo/readers/body_conv.h"
 #include "uo/readers/equip_conv.h"
 #include "fuzz_support.h"
-#include "tests/cli/client_writer.h"
+#include "tests/uo/client_writer.h"
 
 namespace {
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 using wendrak::fuzz::StartsWith;
 
 constexpr char kBodyName[] = "bodyconv.def";
 constexpr char kEquipName[] = "equipconv.def";
-constexpr size_t kMaxProblems = 20;  // kept by the readers; one more counts the rest
 
 // LF, CR and CRLF each end one line.
 uint64_t LinesIn(std::string_view text) {
@@ -53,14 +54,14 @@ uint64_t LineOf(const Problem& p, std::string& what) {
 template <typename Line>
 void CheckProblems(const ProblemList& problems, const std::vector<Line>& lines, const char* name,
                    uint64_t lineCount) {
-    Require(problems.size() <= kMaxProblems + 1, "at most 20 problems and a count of the rest");
+    Require(problems.size() <= kMaxDefProblems + 1, "at most kMaxDefProblems problems and a count of the rest");
     for (size_t i = 0; i < problems.size(); ++i) {
         const Problem& p = problems[i];
         Require(p.file == name && !p.what.empty(), "a problem names the file and says what is wrong");
         std::string what;
         const uint64_t line = LineOf(p, what);
         Require(line <= lineCount, "a problem names a line of the file");
-        Require(line != 0 || (i == kMaxProblems && p.what.ends_with(" more problems")),
+        Require(line != 0 || (i == kMaxDefProblems && p.what.ends_with(" more problems")),
                 "only the 21st problem names no line: it counts the rest");
         if (line != 0 && p.level == Level::Error) {
             for (const Line& l : lines) Require(l.line != line, "a line with an error gives no definition");
@@ -105,10 +106,10 @@ void CheckEquip(const EquipConv& conv, uint64_t lineCount) {
     std::map<std::pair<uint32_t, uint32_t>, const EquipConvLine*> last;
     for (const EquipConvLine& l : conv.Lines()) {
         last[{l.body, l.equipment}] = &l;
-        const uint32_t expected = l.gump == 0    ? l.equipment + 50000
-                                  : l.gump == -1 ? l.convertTo + 50000
+        const uint64_t expected = l.gump == 0    ? GumpOf(l.equipment, Gender::Male)
+                                  : l.gump == -1 ? GumpOf(l.convertTo, Gender::Male)
                                                  : static_cast<uint32_t>(l.gump);
-        Require(l.gump >= -1 && l.maleGump == expected && l.maleGump <= 0xFFFE,
+        Require(l.gump >= -1 && l.maleGump == expected && l.maleGump <= kLastGumpSlot,
                 "the gump resolves as the file's header says, to a gump ID");
         Require(l.body <= 0xFFFF && l.equipment <= 0xFFFF && l.convertTo <= 0xFFFF && l.hue <= 0xFFFF,
                 "every column is in its range");
@@ -211,8 +212,8 @@ testing::DefLineForm Form(uint8_t b) {
 
 // The expected problems: a note for each repeat and each short line.
 void CheckNotes(const ProblemList& problems, size_t notes) {
-    const size_t kept = std::min(notes, kMaxProblems);
-    Require(problems.size() == kept + (notes > kMaxProblems ? 1 : 0), "a note for each repeat or short line");
+    const size_t kept = std::min(notes, kMaxDefProblems);
+    Require(problems.size() == kept + (notes > kMaxDefProblems ? 1 : 0), "a note for each repeat or short line");
     for (const Problem& p : problems) Require(p.level == Level::Note, "written lines give notes only");
 }
 
@@ -228,7 +229,7 @@ void Written(Input& in) {
             r.body = in.U8() % 4 + 400;  // few bodies and items, so pairs repeat
             r.equipment = in.U8() % 8;
             const uint8_t g = in.U8();
-            r.gump = g % 3 == 0 ? 0 : g % 3 == 1 ? -1 : static_cast<int32_t>(in.U16() % 0xFFFE + 1);
+            r.gump = g % 3 == 0 ? 0 : g % 3 == 1 ? -1 : static_cast<int32_t>(in.U16() % kLastGumpSlot + 1);
             r.convertTo = in.U16() % 15535;
             r.hue = in.U16();
             r.form = Form(in.U8());

@@ -42,9 +42,9 @@ private:
 };
 
 // Fails every read from the nth on, as a file on a failing disk would.
-class FailingSource : public cli::ByteSource {
+class FailingSource : public uo::ByteSource {
 public:
-    FailingSource(cli::ByteSource& inner, uint32_t readsBeforeFailing)
+    FailingSource(uo::ByteSource& inner, uint32_t readsBeforeFailing)
         : m_inner(inner), m_left(readsBeforeFailing) {}
     uint64_t Size() const override { return m_inner.Size(); }
     bool ReadAt(uint64_t offset, void* out, size_t n) override {
@@ -58,7 +58,7 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    cli::ByteSource& m_inner;
+    uo::ByteSource& m_inner;
     uint32_t m_left;
     bool m_failed = false;
 };

@@ -12,11 +12,11 @@
 #include "uo/pictures/png.h"
 #include "uo/readers/gump_art.h"
 #include "fuzz_support.h"
-#include "tests/cli/client_writer.h"
+#include "tests/uo/client_writer.h"
 
 namespace {
 
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 

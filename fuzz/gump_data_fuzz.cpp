@@ -13,12 +13,12 @@
 
 #include "uo/readers/gump_data.h"
 #include "fuzz_support.h"
-#include "tests/cli/transform_writer.h"
+#include "tests/uo/transform_writer.h"
 
 namespace {
 
-using namespace wendrak::cli;
-using wendrak::cli::testing::Bytes;
+using namespace wendrak::uo;
+using wendrak::uo::testing::Bytes;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 using wendrak::fuzz::StartsWith;
@@ -122,7 +122,7 @@ void Raw(Input& in) {
     if (transformOnly) {
         // The writer's transform of what came out is these bytes, up to the
         // padding, which the writer does not know.
-        const Bytes t = wendrak::cli::testing::Transform(whole.out);
+        const Bytes t = wendrak::uo::testing::Transform(whole.out);
         Require(t.size() <= bytes.size() && std::equal(t.begin(), t.end(), bytes.begin()),
                 "transformed data that reads is the writer's transform of what it reads as");
     }
@@ -153,12 +153,12 @@ void Written(Input& in) {
         }
     }
 
-    const Bytes t = wendrak::cli::testing::Transform(final, padding);
+    const Bytes t = wendrak::uo::testing::Transform(final, padding);
     Bytes out;
     Require(UndoTransform(t, kAll, out).empty() && out == final, "a written transform reads back whole");
 
     const Bytes data = compression == 3 ? t : final;
-    const Bytes stored = wendrak::cli::testing::Deflate(data, shape >> 4 & 3 ? 6 : 0);
+    const Bytes stored = wendrak::uo::testing::Deflate(data, shape >> 4 & 3 ? 6 : 0);
     const Unpacking unpacking(false, compression, stored, data.size());
     const Answer answer = unpacking.Run(want);
     Require(answer.fault.empty(), "a written entry unpacks");

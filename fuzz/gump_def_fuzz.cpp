@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "uo/readers/def_text.h"
 #include "uo/readers/gump_def.h"
 #include "uo/readers/gump_index.h"
 #include "fuzz_support.h"
@@ -15,13 +16,12 @@
 namespace {
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 using wendrak::fuzz::StartsWith;
 
 constexpr char kName[] = "gump.def";
-constexpr size_t kMaxProblems = 20;  // kept by the reader; one more counts the rest
 
 GumpDef Read(const std::string& text) {
     MemorySource source(text);
@@ -61,7 +61,7 @@ uint64_t LineOf(const Problem& p, std::string& what) {
 }
 
 void CheckProblems(const GumpDef& def, uint64_t lines) {
-    Require(def.Problems().size() <= kMaxProblems + 1, "at most 20 problems and a count of the rest");
+    Require(def.Problems().size() <= kMaxDefProblems + 1, "at most kMaxDefProblems problems and a count of the rest");
     for (const Problem& p : def.Problems()) {
         Require(p.file == kName && !p.what.empty() && p.level == Level::Error,
                 "a problem is an error that names the file and says what is wrong");
@@ -222,8 +222,8 @@ void Written(Input& in) {
     CheckProblems(def, count + 1);
     Require(Numbers(def) == expected, "every line is read as written, in order");
     CheckFills(def, in.U8());
-    const size_t kept = std::min(badLines.size(), kMaxProblems);
-    Require(def.Problems().size() == kept + (badLines.size() > kMaxProblems ? 1 : 0),
+    const size_t kept = std::min(badLines.size(), kMaxDefProblems);
+    Require(def.Problems().size() == kept + (badLines.size() > kMaxDefProblems ? 1 : 0),
             "one problem for each bad line");
     for (size_t i = 0; i < kept; ++i) {
         std::string what;

@@ -8,11 +8,11 @@
 
 #include "uo/readers/hues.h"
 #include "fuzz_support.h"
-#include "tests/cli/client_writer.h"
+#include "tests/uo/client_writer.h"
 
 namespace {
 
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::FailingSource;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;

@@ -12,13 +12,13 @@
 
 #include "uo/readers/hues.h"
 #include "uo/readers/tiledata.h"
-#include "tests/cli/anim_writer.h"
-#include "tests/cli/client_writer.h"
-#include "tests/cli/transform_writer.h"
+#include "tests/uo/anim_writer.h"
+#include "tests/uo/client_writer.h"
+#include "tests/uo/transform_writer.h"
 
 namespace fs = std::filesystem;
-using namespace wendrak::cli;
-using namespace wendrak::cli::testing;
+using namespace wendrak::uo;
+using namespace wendrak::uo::testing;
 
 namespace {
 

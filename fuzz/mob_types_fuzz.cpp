@@ -6,14 +6,15 @@
 // builds the lines from the rest.
 #include <map>
 
+#include "uo/readers/def_text.h"
 #include "uo/readers/mob_types.h"
 #include "fuzz_support.h"
-#include "tests/cli/anim_writer.h"
+#include "tests/uo/anim_writer.h"
 
 namespace {
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 
@@ -25,8 +26,8 @@ MobTypes Read(std::string_view text) {
 }
 
 void Check(const MobTypes& types, std::string_view text) {
-    // 20 lines' problems, a count of the rest, a note of repeats.
-    Require(types.Problems().size() <= 22, "the problems are capped");
+    // kMaxDefProblems lines' problems, a count of the rest, a note of repeats.
+    Require(types.Problems().size() <= kMaxDefProblems + 2, "the problems are capped");
     for (const Problem& p : types.Problems())
         Require(p.file == kName && !p.what.empty(), "a problem names the file");
     uint64_t lines = 1;

@@ -10,6 +10,7 @@
 #include "cli/diagnostics.h"
 #include "cli/ids.h"
 #include "cli/input.h"
+#include "cli/output.h"
 #include "core/base_conv.h"
 #include "core/number_text.h"
 #include "fuzz_support.h"

@@ -8,12 +8,12 @@
 
 #include "uo/readers/tiledata.h"
 #include "fuzz_support.h"
-#include "tests/cli/client_writer.h"
+#include "tests/uo/client_writer.h"
 
 namespace {
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 using wendrak::fuzz::StartsWith;

@@ -12,12 +12,12 @@
 #include "uo/readers/lookup3.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"
-#include "tests/cli/client_writer.h"
+#include "tests/uo/client_writer.h"
 
 namespace {
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::CheckProblems;
 using wendrak::fuzz::CheckSlot;
 using wendrak::fuzz::Input;

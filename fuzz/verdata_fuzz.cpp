@@ -10,12 +10,12 @@
 #include "uo/readers/verdata.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"
-#include "tests/cli/client_writer.h"
+#include "tests/uo/client_writer.h"
 
 namespace {
 
 using namespace wendrak;
-using namespace wendrak::cli;
+using namespace wendrak::uo;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 

@@ -1,5 +1,5 @@
 // anim: the animation ID and gender of gump IDs, one row for each reading of
-// a gump ID (from 60000 on, female and male), and with a client what the
+// a gump ID (ReadingsOf: from the female offset on, female and male), and with a client what the
 // gump is and what the paperdoll of that reading shows.
 #include "commands.h"
 

@@ -41,27 +41,21 @@ std::string ParseLine(std::string_view text, BodyConvLine& line) {
 BodyConv ReadBodyConv(ByteSource& source, const std::string& fileName) {
     BodyConv conv;
     DefProblems problems(fileName, conv.m_problems);
-    DefLines lines(source);
-    for (std::string_view text; NextDefinition(lines, problems, text);) {
+    ReadDefinitions(source, problems, kQuotedProse, "problems", [&](std::string_view text, uint64_t number) {
         BodyConvLine line{};
-        line.line = lines.Number();
+        line.line = number;
         const std::string what = ParseLine(text, line);
         if (!what.empty()) {
-            problems.Add(lines.Number(), what);
-            continue;
+            problems.Add(number, what);
+            return;
         }
         if (line.columns < 4) {
-            problems.Add(lines.Number(),
+            problems.Add(number,
                          "only " + std::to_string(line.columns) + " of ANIM2 .. ANIM5; the rest read as -1",
                          Level::Note);
         }
         conv.m_lines.Add(line.body, line, problems, "body " + std::to_string(line.body));
-    }
-    if (lines.Failed()) {
-        problems.ReadFailed(lines.FailedAt());
-        return conv;
-    }
-    problems.Finish("problems");
+    });
     return conv;
 }
 

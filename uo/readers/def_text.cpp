@@ -47,6 +47,10 @@ void DefProblems::Add(uint64_t line, const std::string& what, Level level) {
     }
 }
 
+void DefProblems::TooLong(uint64_t line) {
+    Add(line, "longer than " + Grouped(kMaxDefLine) + " characters");
+}
+
 void DefProblems::ReadFailed(uint64_t at) {
     m_out.push_back({m_file, "cannot read past byte " + Grouped(at)});
 }
@@ -77,18 +81,14 @@ bool ReadDefNumber(std::string_view& s, int64_t& value) {
     return true;
 }
 
-bool NextDefinition(DefLines& lines, DefProblems& problems, std::string_view& text) {
-    while (lines.Next()) {
-        if (lines.TooLong()) {
-            problems.Add(lines.Number(), "longer than " + Grouped(kMaxDefLine) + " characters");
-            continue;
-        }
-        text = lines.Text();
-        text = text.substr(0, text.find('#'));
-        SkipDefBlanks(text);
-        if (!text.empty() && text.front() != '"') return true;
-    }
-    return false;
+std::string_view DefinitionIn(std::string_view line, unsigned form) {
+    size_t end = line.find('#');
+    if (form & kSlashComments) end = std::min(end, line.find("//"));
+    std::string_view text = line.substr(0, end);
+    SkipDefBlanks(text);
+    while (!text.empty() && IsDefBlank(text.back())) text.remove_suffix(1);
+    if ((form & kQuotedProse) && !text.empty() && text.front() == '"') return {};
+    return text;
 }
 
 }  // namespace wendrak::uo

@@ -1,15 +1,13 @@
 // What the client's .def text files share: lines ended by LF, CRLF or a CR
-// alone, each at most 4,096 characters, and problems kept to the first 20
-// plus a count of the rest, so a file of junk gives a short report.
+// alone, each at most 4,096 characters, "#" comments, and problems kept to
+// the first 20 plus a count of the rest, so a file of junk gives a short
+// report. ReadDefinitions is the one read loop of bodyconv.def,
+// equipconv.def, gump.def and mobtypes.txt.
 //
-//   DefLines lines(source);
 //   DefProblems problems(fileName, def.m_problems);
-//   while (lines.Next()) {
-//       if (lines.TooLong()) problems.Add(lines.Number(), "longer than ...");
-//       ... lines.Text() ...
-//   }
-//   if (lines.Failed()) problems.ReadFailed(lines.FailedAt());
-//   problems.Finish("more lines that are no definitions");
+//   ReadDefinitions(source, problems, kQuotedProse, "problems", [&](std::string_view text, uint64_t line) {
+//       if (const std::string what = ParseLine(text, ...); !what.empty()) problems.Add(line, what);
+//   });
 #pragma once
 
 #include <cstdint>
@@ -64,6 +62,8 @@ public:
     DefProblems(const std::string& fileName, ProblemList& out) : m_file(fileName), m_out(out) {}
 
     void Add(uint64_t line, const std::string& what, Level level = Level::Error);
+    // A line longer than kMaxDefLine.
+    void TooLong(uint64_t line);
     // A read failure is always kept: it says why the lines stop.
     void ReadFailed(uint64_t at);
     // One problem that counts the ones left out, as "N more <rest>".
@@ -118,10 +118,36 @@ private:
     std::unordered_map<uint64_t, size_t> m_last;  // key -> index into m_lines
 };
 
-// The next line that holds a definition in bodyconv.def or equipconv.def:
-// its "#" comment and blanks taken off, and the quoted lines of prose that
-// shipped files carry passed over (the client passes over them too); a line
-// too long is reported and passed over. False at the end.
-bool NextDefinition(DefLines& lines, DefProblems& problems, std::string_view& text);
+// What a file's lines may carry besides definitions and "#" comments: "//"
+// comments (gump.def), and lines of prose in double quotes that shipped
+// files carry and the client passes over (bodyconv.def, equipconv.def).
+enum DefForm : unsigned { kSlashComments = 1, kQuotedProse = 2 };
+
+// The text of a line once its comments and outer blanks are off; empty
+// where it holds no definition.
+std::string_view DefinitionIn(std::string_view line, unsigned form);
+
+// Reads the file's lines in file order and calls each(text, number) for
+// every line that holds a definition (DefinitionIn). A line too long is a
+// problem and passed over; a read that fails is a problem, and the lines
+// stop there; else the problems left out are counted at the end, as
+// "N more <rest>".
+template <typename Each>
+void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, std::string_view rest, Each each) {
+    DefLines lines(source);
+    while (lines.Next()) {
+        if (lines.TooLong()) {
+            problems.TooLong(lines.Number());
+            continue;
+        }
+        const std::string_view text = DefinitionIn(lines.Text(), form);
+        if (!text.empty()) each(text, lines.Number());
+    }
+    if (lines.Failed()) {
+        problems.ReadFailed(lines.FailedAt());
+    } else {
+        problems.Finish(rest);
+    }
+}
 
 }  // namespace wendrak::uo

@@ -51,12 +51,15 @@ std::string ParseLine(std::string_view text, EquipConvLine& line) {
     line.convertTo = static_cast<uint32_t>(values[2]);
     line.gump = static_cast<int32_t>(values[3]);
     line.hue = static_cast<uint32_t>(values[4]);
-    const int64_t gump = line.gump == 0    ? values[1] + kMaleGumpBase
-                         : line.gump == -1 ? values[2] + kMaleGumpBase
+    const int64_t gump = line.gump == 0    ? static_cast<int64_t>(GumpOf(line.equipment, Gender::Male))
+                         : line.gump == -1 ? static_cast<int64_t>(GumpOf(line.convertTo, Gender::Male))
                                            : values[3];
     if (gump > kLastGumpSlot) {
-        return std::string(line.gump == 0 ? "EQUIPMENT" : "CONVERT-TO") + " + 50,000 is past gump " +
-               Grouped(kLastGumpSlot);
+        std::string what = line.gump == 0 ? "EQUIPMENT + " : "CONVERT-TO + ";
+        what += Grouped(GumpOf(0, Gender::Male));
+        what += " is past gump ";
+        what += Grouped(kLastGumpSlot);
+        return what;
     }
     line.maleGump = static_cast<uint32_t>(gump);
     return {};
@@ -71,31 +74,25 @@ const EquipConvLine* EquipConv::Lookup(uint32_t body, uint32_t equipment) const 
 EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName) {
     EquipConv conv;
     DefProblems problems(fileName, conv.m_problems);
-    DefLines lines(source);
-    for (std::string_view text; NextDefinition(lines, problems, text);) {
+    ReadDefinitions(source, problems, kQuotedProse, "problems", [&](std::string_view text, uint64_t number) {
         EquipConvLine line{};
-        line.line = lines.Number();
+        line.line = number;
         const std::string what = ParseLine(text, line);
         if (!what.empty()) {
-            problems.Add(lines.Number(), what);
-            continue;
+            problems.Add(number, what);
+            return;
         }
         conv.m_lines.Add(
             Key(line.body, line.equipment), line, problems,
             "body " + std::to_string(line.body) + " and equipment " + std::to_string(line.equipment));
-    }
-    if (lines.Failed()) {
-        problems.ReadFailed(lines.FailedAt());
-        return conv;
-    }
-    problems.Finish("problems");
+    });
     return conv;
 }
 
 uint32_t FemaleGump(const EquipConvLine& line) {
-    const uint32_t male = line.maleGump;
-    const uint32_t anim = male >= 60000 ? male - 60000 : male >= kMaleGumpBase ? male - kMaleGumpBase : male;
-    return anim + 60000;
+    const GumpReadings readings = ReadingsOf(line.maleGump);
+    const uint32_t anim = readings.empty() ? line.maleGump : readings[0].anim;
+    return static_cast<uint32_t>(GumpOf(anim, Gender::Female));
 }
 
 }  // namespace wendrak::uo

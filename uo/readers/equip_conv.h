@@ -2,9 +2,9 @@
 //
 // Each line is "BODY EQUIPMENT CONVERT-TO GUMP HUE" in decimal: on BODY, the
 // item whose animation is EQUIPMENT is drawn as CONVERT-TO, with HUE, and
-// its paperdoll gump is, as the file's own header puts it, EQUIPMENT +
-// 50000 for a GUMP of 0, CONVERT-TO + 50000 for -1, and GUMP itself
-// otherwise. "#" starts a comment, a line that starts with '"' is a comment
+// its paperdoll gump is, as the file's own header puts it, the male gump of
+// EQUIPMENT for a GUMP of 0, the male gump of CONVERT-TO for -1, and GUMP
+// itself otherwise. "#" starts a comment, a line that starts with '"' is a comment
 // (shipped files carry such quoted lines), and columns are split by any mix
 // of spaces and tabs.
 //
@@ -26,9 +26,6 @@
 #include "problem.h"
 
 namespace wendrak::uo {
-
-// What the male paperdoll's gump IDs start from.
-inline constexpr uint32_t kMaleGumpBase = 50000;
 
 struct EquipConvLine {
     uint32_t body;
@@ -61,8 +58,8 @@ EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName);
 
 // The gump a female paperdoll takes for a converted item, as the open client
 // (ClassicUO) has it: the resolved gump taken back to its animation number
-// (less 60000 from 60000 on, less 50000 from 50000 on), plus 60000, the
-// female base; where that gump is missing, the paperdoll falls back to the
+// (its first reading, ReadingsOf; itself when it is no paperdoll gump), and
+// the female gump of that; where that gump is missing, the paperdoll falls back to the
 // resolved male gump. No description of the shipped client says otherwise.
 uint32_t FemaleGump(const EquipConvLine& line);
 

@@ -10,7 +10,7 @@
 namespace wendrak::uo {
 namespace {
 
-// A decimal gump ID, 0 to 0xFFFE.
+// A decimal gump ID, from 0 to the last slot.
 bool ReadId(std::string_view& s, uint32_t& id) {
     SkipDefBlanks(s);
     size_t n = 0;
@@ -30,12 +30,12 @@ bool ReadId(std::string_view& s, uint32_t& id) {
 // alternatives are appended to alternatives.
 std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& hue,
                       std::vector<uint32_t>& alternatives) {
-    if (!ReadId(line, orig)) return "no gump ID from 0 to 65534 at the start";
+    if (!ReadId(line, orig)) return "no gump ID from 0 to " + std::to_string(kLastGumpSlot) + " at the start";
     SkipDefBlanks(line);
     const bool braced = !line.empty() && line.front() == '{';
     if (braced) line.remove_prefix(1);
     uint32_t alternative = 0;
-    if (!ReadId(line, alternative)) return "no replacement gump ID from 0 to 65534";
+    if (!ReadId(line, alternative)) return "no replacement gump ID from 0 to " + std::to_string(kLastGumpSlot);
     alternatives.push_back(alternative);
     if (braced) {
         while (true) {
@@ -74,32 +74,19 @@ bool GumpDef::Names(uint32_t orig) const {
 GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
     GumpDef def;
     DefProblems problems(fileName, def.m_problems);
-    DefLines lines(source);
-    while (lines.Next()) {
-        std::string_view text = lines.Text();
-        const size_t hash = text.find('#'), slashes = text.find("//");
-        text = text.substr(0, std::min(hash, slashes));
-        SkipDefBlanks(text);
-        if (lines.TooLong()) {
-            problems.Add(lines.Number(), "longer than " + Grouped(kMaxDefLine) + " characters");
-        } else if (!text.empty()) {
-            uint32_t orig = 0, hue = 0;
-            const size_t first = def.m_alternatives.size();
-            const std::string what = ParseLine(text, orig, hue, def.m_alternatives);
-            if (!what.empty()) {
-                def.m_alternatives.resize(first);
-                problems.Add(lines.Number(), what);
-            } else {
-                def.m_lines.push_back({orig, hue, lines.Number(), static_cast<uint32_t>(first),
-                                       static_cast<uint32_t>(def.m_alternatives.size() - first)});
-            }
-        }
-    }
-    if (lines.Failed()) {
-        problems.ReadFailed(lines.FailedAt());
-        return def;
-    }
-    problems.Finish("lines that are no definitions");
+    ReadDefinitions(source, problems, kSlashComments, "lines that are no definitions",
+                    [&](std::string_view text, uint64_t number) {
+                        uint32_t orig = 0, hue = 0;
+                        const size_t first = def.m_alternatives.size();
+                        const std::string what = ParseLine(text, orig, hue, def.m_alternatives);
+                        if (!what.empty()) {
+                            def.m_alternatives.resize(first);
+                            problems.Add(number, what);
+                            return;
+                        }
+                        def.m_lines.push_back({orig, hue, number, static_cast<uint32_t>(first),
+                                               static_cast<uint32_t>(def.m_alternatives.size() - first)});
+                    });
     return def;
 }
 

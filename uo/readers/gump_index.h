@@ -1,6 +1,6 @@
 // The client's gump index, read from gumpidx.mul (with gumpart.mul's size) or
 // from gumpartLegacyMUL.uop: which gumps hold an image, and its size. A MUL
-// index has the slots 0 to 0xFFFE; a UOP file names each gump, so any ID can
+// index has the slots 0 to kLastGumpSlot; a UOP file names each gump, so any ID can
 // be looked up there. verdata.mul's gump patches go over either.
 //
 //   GumpIndex index = ReadUopGumpIndex(source, "gumpartLegacyMUL.uop");

@@ -100,32 +100,20 @@ MobTypes ReadMobTypes(ByteSource& source, const std::string& fileName) {
     MobTypes types;
     std::vector<MobTypeLine> lines;
     DefProblems problems(fileName, types.m_problems);
-    DefLines reader(source);
-    while (reader.Next()) {
-        if (reader.TooLong()) {
-            problems.Add(reader.Number(), "longer than " + Grouped(kMaxDefLine) + " characters");
-            continue;
-        }
-        std::string_view text = reader.Text();
-        text = text.substr(0, text.find('#'));
-        while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-        while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-        if (text.empty()) continue;
+    // A line cut off by a failed read is not known whole: the reader gives
+    // none of it.
+    ReadDefinitions(source, problems, 0, "lines with problems", [&](std::string_view text, uint64_t number) {
         MobTypeLine m;
         std::string note;
         const std::string what = ParseLine(text, m, note);
         if (!what.empty()) {
-            problems.Add(reader.Number(), what);
-            continue;
+            problems.Add(number, what);
+            return;
         }
-        m.line = reader.Number();
+        m.line = number;
         lines.push_back(m);
-        if (!note.empty()) problems.Add(reader.Number(), note, Level::Note);
-    }
-    // A line cut off by a failed read is not known whole: the reader gives
-    // none of it.
-    if (reader.Failed()) problems.ReadFailed(reader.FailedAt());
-    problems.Finish("lines with problems");
+        if (!note.empty()) problems.Add(number, note, Level::Note);
+    });
 
     // The later line of a body counts: sorted by ID and line, then the last
     // of each. (The line numbers keep the order a stable sort would, without
