@@ -22,18 +22,18 @@ int Run(const Environment& env) {
         diag.Usage(usage);
         return diag.ExitStatus();
     }
-    const CommandRow& command = RowOf(o.command);
     Output out(env.out);
     if (o.help || o.version) {
         if (!o.help) {
             out.Put("wendrak-cli " WENDRAK_VERSION "\n");
         } else {
-            out.Put(o.commandGiven ? CommandHelp(command) : HelpText());
+            out.Put(o.command ? CommandHelp(*o.command) : HelpText());
         }
         out.Flush();
         if (out.Failed()) diag.Error(kWriteError);
         return diag.ExitStatus();
     }
+    const CommandRow& command = *o.command;
     if (!o.client && command.client != ClientUse::None) o.client = env.client;
     if (command.client == ClientUse::Required && (!o.client || o.client->empty())) {
         std::string usage(command.name);

@@ -3,6 +3,19 @@
 #include "commands/commands.h"
 
 namespace wendrak::cli {
+
+// Each command's run, in its file in commands/.
+void RunGump(Context& c);
+void RunAnim(Context& c);
+void RunHex(Context& c);
+void RunDec(Context& c);
+void RunFree(Context& c);
+void RunGumpDef(Context& c);
+void RunItem(Context& c);
+void RunAudit(Context& c);
+void RunPng(Context& c);
+void RunPaperdoll(Context& c);
+
 namespace {
 
 // The table widths of the client columns' texts: "65535x65535" and
@@ -63,10 +76,10 @@ constexpr OptionSet kPicture = Option::Output | Option::Hue | Option::Partial;
 // (help.cpp writes them from their constants).
 const CommandRow kCommandRows[] = {
     {.name = "gump",
-     .command = Command::Gump,
      .operands = "[ID...]",
      .summary = "the male and female gump IDs of animation IDs",
-     .about = "With a client, also whether each gump exists and its size, what each paperdoll shows and which file the frames are in.",
+     .about = "With a client, also whether each gump exists and its size, what each paperdoll shows and "
+              "which file the frames are in.",
      .example = "wendrak-cli gump 26A",
      .exampleGives = "0x26A 618  0xC5BA 50618  0xECCA 60618",
      .client = ClientUse::Optional,
@@ -76,10 +89,11 @@ const CommandRow kCommandRows[] = {
      .options = kRows | Option::Decimal | Option::Client,
      .run = RunGump},
     {.name = "anim",
-     .command = Command::Anim,
      .operands = "[ID...]",
      .summary = "the animation ID and gender of gump IDs",
-     .about = "A gump ID of {female} or more reads both ways, female first, one row each. With a client, also whether the gump exists and its size, what that paperdoll shows and which file the frames are in.",
+     .about =
+         "A gump ID of {female} or more reads both ways, female first, one row each. With a client, also "
+         "whether the gump exists and its size, what that paperdoll shows and which file the frames are in.",
      .example = "wendrak-cli anim -d 60618",
      .exampleGives = "female 0x26A, male 0x297A (ambiguous)",
      .client = ClientUse::Optional,
@@ -89,10 +103,10 @@ const CommandRow kCommandRows[] = {
      .options = kRows | Option::Decimal | Option::Client,
      .run = RunAnim},
     {.name = "hex",
-     .command = Command::Hex,
      .operands = "[N...]",
      .summary = "decimal numbers in hexadecimal",
-     .about = "Numbers are read as Wendrak's window reads them: a sign, and the number up to the first other character, with a note on the rest.",
+     .about = "Numbers are read as Wendrak's window reads them: a sign, and the number up to the first other "
+              "character, with a note on the rest.",
      .example = "wendrak-cli hex 255 -1",
      .exampleGives = "0xFF, 0xFFFFFFFF",
      .client = ClientUse::None,
@@ -100,10 +114,10 @@ const CommandRow kCommandRows[] = {
      .options = kRows,
      .run = RunHex},
     {.name = "dec",
-     .command = Command::Dec,
      .operands = "[N...]",
      .summary = "hexadecimal numbers in decimal",
-     .about = "Numbers are read as Wendrak's window reads them: a sign, \"0x\", and the number up to the first other character, with a note on the rest.",
+     .about = "Numbers are read as Wendrak's window reads them: a sign, \"0x\", and the number up to the "
+              "first other character, with a note on the rest.",
      .example = "wendrak-cli dec C5BA -FF",
      .exampleGives = "50618, -255",
      .client = ClientUse::None,
@@ -112,10 +126,10 @@ const CommandRow kCommandRows[] = {
      .run = RunDec,
      .negativeHex = true},
     {.name = "free",
-     .command = Command::Free,
      .noOperands = "give its range with --from and --to",
      .summary = "animation IDs whose gump slots are empty and that nothing takes",
-     .about = "Both gump slots empty, no wearable item of tiledata.mul that names the ID, and no anim file, bodyconv.def or mobtypes.txt that takes it. The table shows runs: 0x2A0-0x2A7  8 free.",
+     .about = "Both gump slots empty, no wearable item of tiledata.mul that names the ID, and no anim file, "
+              "bodyconv.def or mobtypes.txt that takes it. The table shows runs: 0x2A0-0x2A7  8 free.",
      .example = "wendrak-cli free -c ~/uo --count 8",
      .exampleGives = "the first 8 free IDs from {first-anim}",
      .client = ClientUse::Required,
@@ -124,10 +138,10 @@ const CommandRow kCommandRows[] = {
      .options = kRows | Option::Decimal | Option::Client | Option::From | Option::To | Option::Count,
      .run = RunFree},
     {.name = "gumpdef",
-     .command = Command::GumpDef,
      .operands = "[ID...]",
      .summary = "gump.def lines that show the male art on the female paperdoll",
-     .about = "For animation IDs whose male gump exists and whose female gump neither exists nor is filled by gump.def; without IDs, {first-anim}-{last-female-anim}.",
+     .about = "For animation IDs whose male gump exists and whose female gump neither exists nor is filled "
+              "by gump.def; without IDs, {first-anim}-{last-female-anim}.",
      .example = "wendrak-cli gumpdef -c ~/uo --write",
      .exampleGives = "adds them to gump.def",
      .client = ClientUse::Required,
@@ -135,10 +149,11 @@ const CommandRow kCommandRows[] = {
      .options = Option::Decimal | Option::Client | Option::Write,
      .run = RunGumpDef},
     {.name = "item",
-     .command = Command::Item,
      .operands = "[ID...]",
      .summary = "items of tiledata.mul, and for a wearable its chain",
-     .about = "An item's name, flags, layer and animation, and for a wearable its gumps, what each paperdoll shows, where its frames are, and a note for each broken link. With -o, one item's paperdolls as a PNG.",
+     .about = "An item's name, flags, layer and animation, and for a wearable its gumps, what each paperdoll "
+              "shows, where its frames are, and a note for each broken link. With -o, one item's paperdolls "
+              "as a PNG.",
      .example = "wendrak-cli item -c ~/uo 1F03",
      .exampleGives = "the chain of item 0x1F03",
      .client = ClientUse::Required,
@@ -148,7 +163,6 @@ const CommandRow kCommandRows[] = {
      .options = kRows | kPicture | Option::Decimal | Option::Client | Option::Body,
      .run = RunItem},
     {.name = "audit",
-     .command = Command::Audit,
      .noOperands = "it looks at every wearable item",
      .summary = "every wearable item whose chain has a broken link",
      .about = "Each as item shows it, and at the end how many items show each kind of broken link.",
@@ -162,7 +176,6 @@ const CommandRow kCommandRows[] = {
                 Option::Html,
      .run = RunAudit},
     {.name = "png",
-     .command = Command::Png,
      .operands = "GUMP-ID",
      .summary = "one gump as an RGBA PNG of its own size",
      .about = "Transparent where the gump draws nothing; -o names the file.",
@@ -172,10 +185,10 @@ const CommandRow kCommandRows[] = {
      .options = kPicture | Option::Decimal | Option::Client,
      .run = RunPng},
     {.name = "paperdoll",
-     .command = Command::Paperdoll,
      .operands = "ANIM-ID",
      .summary = "the male and the female paperdoll of an animation ID as a PNG",
-     .about = "Side by side, each as the client composes it: the body's gump and over it what the paperdoll shows; -o names the file.",
+     .about = "Side by side, each as the client composes it: the body's gump and over it what the paperdoll "
+              "shows; -o names the file.",
      .example = "wendrak-cli paperdoll -c ~/uo 26A -o robe.png",
      .exampleGives = "",
      .client = ClientUse::Required,
@@ -190,11 +203,11 @@ std::span<const CommandRow> Commands() {
     return kCommandRows;
 }
 
-const CommandRow& RowOf(Command command) {
+const CommandRow* CommandNamed(std::string_view name) {
     for (const CommandRow& row : kCommandRows) {
-        if (row.command == command) return row;
+        if (row.name == name) return &row;
     }
-    return kCommandRows[0];
+    return nullptr;
 }
 
 }  // namespace wendrak::cli

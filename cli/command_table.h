@@ -3,7 +3,7 @@
 // example and the function that runs it. The opening of the client
 // (cli.cpp), the checks of which option goes with which command and their
 // refusals (options.cpp), and both helps (help.cpp) read the rows; a new
-// command is one row here and one file in commands/.
+// command is one row in command_table.cpp and one file in commands/.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,22 @@
 
 namespace wendrak::cli {
 
-enum class Command { Gump, Anim, Hex, Dec, Free, GumpDef, Item, Audit, Png, Paperdoll };
-
 // The options, each one row of kOptions (options.cpp).
-enum class Option { Decimal, Format, HexStyle, Client, From, To, Count, Body, Output, Hue, Partial, Html, Write };
+enum class Option {
+    Decimal,
+    Format,
+    HexStyle,
+    Client,
+    From,
+    To,
+    Count,
+    Body,
+    Output,
+    Hue,
+    Partial,
+    Html,
+    Write
+};
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {
     return OptionSet{1} << static_cast<unsigned>(o);
@@ -43,17 +55,16 @@ struct Context;
 
 struct CommandRow {
     std::string_view name = {};
-    Command command = {};
     std::string_view operands = {};    // the usage line's, as "[ID...]"; empty for none
     std::string_view noOperands = {};  // for one that takes none: why, in its refusal
     std::string_view summary = {};     // one line of the global help
     std::string_view about = {};       // the rest of its own help's paragraph; may be empty
     std::string_view example = {}, exampleGives = {};
     ClientUse client = ClientUse::None;
-    uo::ClientReads reads = 0;                  // what of the client it opens
-    std::span<const Column> columns = {};       // its rows' columns, without a client
-    std::span<const Column> clientColumns = {}; // and with one; empty: the same
-    OptionSet options = 0;                      // besides --help and --version
+    uo::ClientReads reads = 0;                   // what of the client it opens
+    std::span<const Column> columns = {};        // its rows' columns, without a client
+    std::span<const Column> clientColumns = {};  // and with one; empty: the same
+    OptionSet options = 0;                       // besides --help and --version
     void (*run)(Context&) = nullptr;
     // Reads hexadecimal numbers that may be negative: "-FF" is one of them,
     // not options, unless its first letter is an option's.
@@ -61,6 +72,7 @@ struct CommandRow {
 };
 
 std::span<const CommandRow> Commands();
-const CommandRow& RowOf(Command command);
+// The row of the command of that name; null for none.
+const CommandRow* CommandNamed(std::string_view name);
 
 }  // namespace wendrak::cli

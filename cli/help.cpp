@@ -206,18 +206,20 @@ void AddExample(std::string& out, const CommandRow& c) {
 
 std::string HelpText() {
     std::string out = "Usage: wendrak-cli COMMAND [OPTION...] [ID...]\n";
-    AddParagraph(out,
-                 "The ID rules of Wendrak: male gump = animation + {male}, female gump = animation + {female}.");
+    AddParagraph(
+        out, "The ID rules of Wendrak: male gump = animation + {male}, female gump = animation + {female}.");
     out += "\nCommands:\n";
     for (const CommandRow& c : Commands()) AddColumns(out, c.name, c.summary, 13);
     out += '\n';
-    AddParagraph(out, "\"wendrak-cli COMMAND --help\" shows a command's usage, its options, its keys and an example.");
+    AddParagraph(
+        out, "\"wendrak-cli COMMAND --help\" shows a command's usage, its options, its keys and an example.");
     out += '\n';
-    AddParagraph(out,
-                 "IDs are hexadecimal (\"26A\", \"0x26A\", Sphere's \"0C350\"), or decimal with -d, where \"0x\" "
-                 "still means hexadecimal; \"190-1A0\" is every ID from 190 to 1A0. hex and dec read numbers as "
-                 "Wendrak's window does. Without IDs, or for \"-\", IDs are read from standard input, separated "
-                 "by white space or line ends (LF, CRLF or a lone CR); \"#\" starts a comment.");
+    AddParagraph(
+        out,
+        "IDs are hexadecimal (\"26A\", \"0x26A\", Sphere's \"0C350\"), or decimal with -d, where \"0x\" "
+        "still means hexadecimal; \"190-1A0\" is every ID from 190 to 1A0. hex and dec read numbers as "
+        "Wendrak's window does. Without IDs, or for \"-\", IDs are read from standard input, separated "
+        "by white space or line ends (LF, CRLF or a lone CR); \"#\" starts a comment.");
     out += '\n';
     std::string letters;
     for (const OptionRow& d : kOptions) {
@@ -227,7 +229,8 @@ std::string HelpText() {
         letters += d.letter;
     }
     std::string options =
-        "Options may go anywhere; \"--\" ends them, and everything after it is an operand (\"wendrak-cli dec -- "
+        "Options may go anywhere; \"--\" ends them, and everything after it is an operand (\"wendrak-cli dec "
+        "-- "
         "-f\" reads -0xF). A negative number needs no \"--\" (\"hex -5\", \"dec -FF\") unless, for dec, it "
         "starts with an option's letter (";
     options += letters;
@@ -238,10 +241,11 @@ std::string HelpText() {
         if (d.everywhere) AddOption(out, d);
     }
     out += '\n';
-    AddParagraph(out,
-                 "Messages go to standard error, one line each. An error is an input refused, an answer that "
-                 "could not be given or a client file that cannot be used; a note (\"wendrak-cli: note: ...\") "
-                 "tells of something that changes no answer, such as an optional file that is absent.");
+    AddParagraph(
+        out,
+        "Messages go to standard error, one line each. An error is an input refused, an answer that "
+        "could not be given or a client file that cannot be used; a note (\"wendrak-cli: note: ...\") "
+        "tells of something that changes no answer, such as an optional file that is absent.");
     out += '\n';
     AddParagraph(out,
                  "Exit status: 0 all answered (notes keep 0), 1 some error (the other inputs are still "

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace wendrak::cli {
 
 enum class Notation { Hex, Dec };

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "files.h"
+#include "uo/files.h"
 
 int wmain(int argc, wchar_t** argv) {
     // Our own line ends, on both sides: input CRLF is read like LF, and
@@ -18,8 +18,8 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     wendrak::cli::Environment env;
-    for (int i = 0; i < argc; ++i) env.args.push_back(wendrak::cli::Utf8(argv[i]));
-    if (const wchar_t* client = _wgetenv(L"WENDRAK_CLIENT")) env.client = wendrak::cli::Utf8(client);
+    for (int i = 0; i < argc; ++i) env.args.push_back(wendrak::uo::Utf8(argv[i]));
+    if (const wchar_t* client = _wgetenv(L"WENDRAK_CLIENT")) env.client = wendrak::uo::Utf8(client);
     return wendrak::cli::Run(env);
 }
 

@@ -145,7 +145,7 @@ bool IsNegativeNumber(std::string_view a, const CommandRow* command) {
 // The refusal of the first option given that the command does not take, or
 // of operands that it does not take.
 std::string CheckCommand(const Options& o, const std::vector<const OptionRow*>& given) {
-    const CommandRow& command = RowOf(o.command);
+    const CommandRow& command = *o.command;
     for (const OptionRow* d : given) {
         if (!Takes(command, *d)) return Refusal(*d);
     }
@@ -194,19 +194,14 @@ std::string ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     bool optionsEnd = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool negative = IsNegativeNumber(a, o.commandGiven ? &RowOf(o.command) : nullptr);
+        const bool negative = IsNegativeNumber(a, o.command);
         if (optionsEnd || a.size() < 2 || a[0] != '-' || negative) {
-            if (o.commandGiven) {
+            if (o.command) {
                 o.operands.push_back({a, i});
                 continue;
             }
-            const CommandRow* c = nullptr;
-            for (const CommandRow& row : Commands()) {
-                if (row.name == a) c = &row;
-            }
-            if (c == nullptr) return "unknown command " + Quoted(a);
-            o.command = c->command;
-            o.commandGiven = true;
+            o.command = CommandNamed(a);
+            if (!o.command) return "unknown command " + Quoted(a);
             continue;
         }
         if (a == "--") {
@@ -244,7 +239,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, Options& o) {
         }
     }
     if (o.help || o.version) return {};
-    if (!o.commandGiven) return "no command given";
+    if (!o.command) return "no command given";
     return CheckCommand(o, given);
 }
 

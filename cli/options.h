@@ -26,8 +26,7 @@ struct Operand {
 
 // What the command line says.
 struct Options {
-    Command command = Command::Gump;
-    bool commandGiven = false;
+    const CommandRow* command = nullptr;  // null until one is given
     std::vector<Operand> operands;
     Notation notation = Notation::Hex;
     Format format = Format::Table;

@@ -56,7 +56,8 @@ struct GumpReadings {
 constexpr GumpReadings ReadingsOf(uint32_t gump) {
     GumpReadings r{};
     for (Gender g : {Gender::Female, Gender::Male}) {
-        const uint32_t offset = static_cast<uint32_t>(g == Gender::Male ? kMaleGumpOffset : kFemaleGumpOffset);
+        const uint32_t offset =
+            static_cast<uint32_t>(g == Gender::Male ? kMaleGumpOffset : kFemaleGumpOffset);
         if (gump >= offset) r.readings[r.count++] = {g, gump - offset};
     }
     return r;

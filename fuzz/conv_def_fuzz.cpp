@@ -54,7 +54,8 @@ uint64_t LineOf(const Problem& p, std::string& what) {
 template <typename Line>
 void CheckProblems(const ProblemList& problems, const std::vector<Line>& lines, const char* name,
                    uint64_t lineCount) {
-    Require(problems.size() <= kMaxDefProblems + 1, "at most kMaxDefProblems problems and a count of the rest");
+    Require(problems.size() <= kMaxDefProblems + 1,
+            "at most kMaxDefProblems problems and a count of the rest");
     for (size_t i = 0; i < problems.size(); ++i) {
         const Problem& p = problems[i];
         Require(p.file == name && !p.what.empty(), "a problem names the file and says what is wrong");
@@ -213,7 +214,8 @@ testing::DefLineForm Form(uint8_t b) {
 // The expected problems: a note for each repeat and each short line.
 void CheckNotes(const ProblemList& problems, size_t notes) {
     const size_t kept = std::min(notes, kMaxDefProblems);
-    Require(problems.size() == kept + (notes > kMaxDefProblems ? 1 : 0), "a note for each repeat or short line");
+    Require(problems.size() == kept + (notes > kMaxDefProblems ? 1 : 0),
+            "a note for each repeat or short line");
     for (const Problem& p : problems) Require(p.level == Level::Note, "written lines give notes only");
 }
 

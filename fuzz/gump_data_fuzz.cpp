@@ -18,10 +18,10 @@
 namespace {
 
 using namespace wendrak::uo;
-using wendrak::uo::testing::Bytes;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
 using wendrak::fuzz::StartsWith;
+using wendrak::uo::testing::Bytes;
 
 constexpr size_t kAll = std::numeric_limits<size_t>::max();
 

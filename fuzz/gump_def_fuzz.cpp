@@ -61,7 +61,8 @@ uint64_t LineOf(const Problem& p, std::string& what) {
 }
 
 void CheckProblems(const GumpDef& def, uint64_t lines) {
-    Require(def.Problems().size() <= kMaxDefProblems + 1, "at most kMaxDefProblems problems and a count of the rest");
+    Require(def.Problems().size() <= kMaxDefProblems + 1,
+            "at most kMaxDefProblems problems and a count of the rest");
     for (const Problem& p : def.Problems()) {
         Require(p.file == kName && !p.what.empty() && p.level == Level::Error,
                 "a problem is an error that names the file and says what is wrong");

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ googletest                  # the cores and their tests
+    clang-format                                      # the check of the sources' formatting
     clang libclang-rt-14-dev                          # the fuzz targets: libFuzzer and the sanitizers
     zlib1g-dev libz-mingw-w64-dev                     # zlib for the compressed gumps, natively and for Windows
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

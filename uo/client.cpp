@@ -98,9 +98,8 @@ bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& proble
         m_tilesState = TileDataState::Unusable;
         std::string name;
         if (auto file = OpenFound(folder, "tiledata.mul", problems, &name)) {
-            TileData data =
-                verdata ? ReadTileData(*file, name, verdata->tiledata, m_verdataFile.get(), items)
-                        : ReadTileData(*file, name, {}, nullptr, items);
+            TileData data = verdata ? ReadTileData(*file, name, verdata->tiledata, m_verdataFile.get(), items)
+                                    : ReadTileData(*file, name, {}, nullptr, items);
             Append(problems, data.problems);
             if (data.problems.empty()) {
                 m_tiles = std::move(data);

@@ -19,8 +19,8 @@ void RunAudit(Context& c) {
         ++checked;
         notes.Clear();
         problems.clear();
-        const ItemRow row = EvaluateItem(*c.client, c.options.body, tiles->wearableIds[i], tiles->wearables[i],
-                                         Detail::Brief, notes, problems);
+        const ItemRow row = EvaluateItem(*c.client, c.options.body, tiles->wearableIds[i],
+                                         tiles->wearables[i], Detail::Brief, notes, problems);
         c.diag.Report(problems);
         if (report) report->Add(c, row, notes);
         if (row.chain.broken == 0) continue;

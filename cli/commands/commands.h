@@ -27,16 +27,7 @@ struct Context {
     Diagnostics& diag;
 };
 
-void RunGump(Context& c);
-void RunAnim(Context& c);
-void RunHex(Context& c);
-void RunDec(Context& c);
-void RunFree(Context& c);
-void RunGumpDef(Context& c);
-void RunItem(Context& c);
-void RunAudit(Context& c);
-void RunPng(Context& c);
-void RunPaperdoll(Context& c);
+// Each command runs as `void RunName(Context&)`, named in its row.
 
 // Where an input came from, for messages: an argument or a line of
 // standard input.

@@ -28,7 +28,8 @@ void RunItem(Context& c) {
     ForEachId(c, c.options.operands, [&](uint32_t id) {
         notes.Clear();
         problems.clear();
-        const ItemRow row = EvaluateItem(*c.client, c.options.body, *tiles, id, Detail::Full, notes, problems);
+        const ItemRow row =
+            EvaluateItem(*c.client, c.options.body, *tiles, id, Detail::Full, notes, problems);
         c.diag.Report(problems);
         WriteItemRow(w, row, notes);
     });

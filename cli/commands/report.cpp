@@ -1,6 +1,5 @@
 #include "report.h"
 
-
 namespace wendrak::cli {
 namespace {
 
@@ -142,8 +141,8 @@ void Report::Add(Context& c, const ItemRow& row, const NoteList& notes) {
         // What each paperdoll shows is the chain's, worked out for the row.
         PaperdollArt doll;
         NoteList ignored;
-        doll.Make(*c.client, m_body, g == Gender::Male ? row.chain.maleShown : row.chain.femaleShown, g, paint,
-                  ignored);
+        doll.Make(*c.client, m_body, g == Gender::Male ? row.chain.maleShown : row.chain.femaleShown, g,
+                  paint, ignored);
         const std::string picture = Thumbnail(c, doll);
         const char* const who = g == Gender::Male ? "male" : "female";
         AddCell(out, picture.empty() ? std::string("&ndash;")

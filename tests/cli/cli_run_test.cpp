@@ -2,7 +2,6 @@
 // output, messages and exit status, with client folders written here.
 #include <gtest/gtest.h>
 
-
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif

@@ -34,15 +34,17 @@ TEST(Options, EachCommandTakesOrRefusesEachOptionAsItsRowSays) {
                 Options o;
                 const std::string usage = ParseCommandLine(Line(c.name, d, longForm), o);
                 EXPECT_EQ(usage, Takes(c, d) ? "" : Refusal(d)) << c.name << " --" << d.name;
-                EXPECT_EQ(o.command, c.command);
+                EXPECT_EQ(o.command, &c);
             }
         }
     }
-    EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Hue)]), "--hue is for item, audit, png and paperdoll");
+    EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Hue)]),
+              "--hue is for item, audit, png and paperdoll");
     EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Html)]), "--html is for audit only");
-    EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Format)]),
-              "--format is for gump, anim, hex, dec, free, item and audit: gumpdef writes gump.def lines, png "
-              "and paperdoll pictures");
+    EXPECT_EQ(
+        Refusal(kOptions[static_cast<size_t>(Option::Format)]),
+        "--format is for gump, anim, hex, dec, free, item and audit: gumpdef writes gump.def lines, png "
+        "and paperdoll pictures");
 }
 
 // The text with its lines joined by a space each, as its words read.
@@ -103,7 +105,8 @@ TEST(Options, HelpListsTheCommandsAndEachCommandItsOptions) {
         ASSERT_FALSE(own.empty());
         EXPECT_EQ(own[0].substr(0, own[0].find(" [")), "Usage: wendrak-cli " + std::string(c.name));
         for (const OptionRow& d : kOptions) {
-            EXPECT_EQ(HasLineStarting(own, "  " + OptionNames(d) + " "), Takes(c, d)) << c.name << " --" << d.name;
+            EXPECT_EQ(HasLineStarting(own, "  " + OptionNames(d) + " "), Takes(c, d))
+                << c.name << " --" << d.name;
             if (d.everywhere) {
                 EXPECT_TRUE(HasLineStarting(global, "  " + OptionNames(d) + " ")) << d.name;
             }
@@ -126,12 +129,14 @@ TEST(Options, HelpListsTheCommandsAndEachCommandItsOptions) {
 TEST(Options, HelpsWriteTheRulesNumbers) {
     EXPECT_NE(Joined(HelpText()).find("male gump = animation + 50000, female gump = animation + 60000"),
               std::string::npos);
-    const std::string gumpdef = Joined(CommandHelp(RowOf(Command::GumpDef)));
+    const std::string gumpdef = Joined(CommandHelp(*CommandNamed("gumpdef")));
     EXPECT_NE(gumpdef.find("0x190-0x159E"), std::string::npos) << gumpdef;
-    const std::string free = Joined(CommandHelp(RowOf(Command::Free)));
+    const std::string free = Joined(CommandHelp(*CommandNamed("free")));
     EXPECT_NE(free.find("(default 0x159E)"), std::string::npos) << free;
-    EXPECT_NE(Joined(CommandHelp(RowOf(Command::Gump))).find("past 0xFFFE in a MUL index"), std::string::npos);
-    EXPECT_NE(Joined(CommandHelp(RowOf(Command::Item))).find("human (default, 400/401), elf (605/606) or gargoyle"),
+    EXPECT_NE(Joined(CommandHelp(*CommandNamed("gump"))).find("past 0xFFFE in a MUL index"),
+              std::string::npos);
+    EXPECT_NE(Joined(CommandHelp(*CommandNamed("item")))
+                  .find("human (default, 400/401), elf (605/606) or gargoyle"),
               std::string::npos);
     EXPECT_EQ(HelpText().find('{'), std::string::npos);
     for (const CommandRow& c : Commands()) EXPECT_EQ(CommandHelp(c).find('{'), std::string::npos) << c.name;

@@ -213,7 +213,10 @@ TEST_F(Pictures, PaperdollComposesBodyAndGumpAsTheClientShows) {
 
     r = Run({"paperdoll", "-c", Path(s_mul), "26C", "-o", Path(out)});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("note: the male paperdoll shows nothing: it is drawn as the bare body\nwendrak-cli: note: the female paperdoll shows nothing: it is drawn as the bare body\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("note: the male paperdoll shows nothing: it is drawn as the bare body\nwendrak-cli: "
+                         "note: the female paperdoll shows nothing: it is drawn as the bare body\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(PictureFile(out), SideBySide(male, female));
 
     // An elf has no body gumps in this client: the robe alone, and a note.

@@ -156,7 +156,7 @@ RunResult RunProgramClosingOutput(const std::filesystem::path& program, const st
         char buffer[4096];
         DWORD n = 0;
         if (!::ReadFile(readEnd, buffer, available < sizeof buffer ? available : DWORD{sizeof buffer}, &n,
-                      nullptr) ||
+                        nullptr) ||
             n == 0)
             break;
         got.append(buffer, n);

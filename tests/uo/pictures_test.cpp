@@ -2,7 +2,6 @@
 // back by zlib and by ImageMagick.
 #include <gtest/gtest.h>
 
-
 #include "uo/pictures/png.h"
 #include "uo/readers/byte_source.h"
 #include "uo/readers/gump_art.h"

@@ -66,7 +66,8 @@ void PaperdollArt::Make(Client& client, const BodyArt& body, const Shown& shown,
         // The client paints a fill in its line's hue.
         Hue fill;
         if (client.HueOf(shown.hue, fill)) {
-            notes.Add({"gump.def's hue ", std::to_string(shown.hue), " is not in hues.mul: the fill is drawn unhued"});
+            notes.Add({"gump.def's hue ", std::to_string(shown.hue),
+                       " is not in hues.mul: the fill is drawn unhued"});
             m_hue.reset();
             m_hueNumber = 0;
         } else {
@@ -82,7 +83,8 @@ bool PaperdollArt::Load(Client& client, ProblemList& problems) {
     if (m_hasItem) {
         if (std::optional<Problem> problem = client.ArtOf(m_itemGump, m_item)) {
             // Told once a client, however many paperdolls take it.
-            if (client.FirstAskedAbout(m_itemGump)) problems.push_back({problem->file, problem->what, Level::Error});
+            if (client.FirstAskedAbout(m_itemGump))
+                problems.push_back({problem->file, problem->what, Level::Error});
             m_hasItem = false;
             sound = false;
         }

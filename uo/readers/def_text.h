@@ -133,7 +133,8 @@ std::string_view DefinitionIn(std::string_view line, unsigned form);
 // stop there; else the problems left out are counted at the end, as
 // "N more <rest>".
 template <typename Each>
-void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, std::string_view rest, Each each) {
+void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, std::string_view rest,
+                     Each each) {
     DefLines lines(source);
     while (lines.Next()) {
         if (lines.TooLong()) {

@@ -35,7 +35,8 @@ std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& hue,
     const bool braced = !line.empty() && line.front() == '{';
     if (braced) line.remove_prefix(1);
     uint32_t alternative = 0;
-    if (!ReadId(line, alternative)) return "no replacement gump ID from 0 to " + std::to_string(kLastGumpSlot);
+    if (!ReadId(line, alternative))
+        return "no replacement gump ID from 0 to " + std::to_string(kLastGumpSlot);
     alternatives.push_back(alternative);
     if (braced) {
         while (true) {
