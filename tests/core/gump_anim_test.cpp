@@ -39,5 +39,31 @@ TEST(IdConversion, GumpResultLeadsBackToTheAnimation) {
     }
 }
 
+// The companion's reading of the rule: no wrap, and the slots' bounds.
+TEST(IdRule, GumpsWithoutAWrapAndTheLastAnimationsWithSlots) {
+    EXPECT_EQ(GumpOf(0x26A, Gender::Male), 50618u);
+    EXPECT_EQ(GumpOf(0x26A, Gender::Female), 60618u);
+    EXPECT_EQ(GumpOf(0xFFFFFFFF, Gender::Female), uint64_t{0xFFFFFFFF} + 60000);
+    EXPECT_EQ(kLastGumpSlot, 0xFFFEu);
+    EXPECT_EQ(kLastMaleAnim, 0x3CAEu);
+    EXPECT_EQ(kLastFemaleAnim, 0x159Eu);
+    EXPECT_EQ(GumpOf(kLastFemaleAnim, Gender::Female), kLastGumpSlot);
+}
+
+TEST(IdRule, FemaleFirstFromSixtyThousand) {
+    EXPECT_TRUE(ReadingsOf(49999).empty());
+    const auto male = ReadingsOf(50000);
+    ASSERT_EQ(male.size(), 1u);
+    EXPECT_EQ(male[0].gender, Gender::Male);
+    EXPECT_EQ(male[0].anim, 0u);
+    const auto both = ReadingsOf(60618);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].gender, Gender::Female);
+    EXPECT_EQ(both[0].anim, 618u);
+    EXPECT_EQ(both[1].gender, Gender::Male);
+    EXPECT_EQ(both[1].anim, 10618u);
+}
+
+
 }  // namespace
 }  // namespace wendrak
