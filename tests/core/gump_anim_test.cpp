@@ -64,6 +64,5 @@ TEST(IdRule, FemaleFirstFromSixtyThousand) {
     EXPECT_EQ(both[1].anim, 10618u);
 }
 
-
 }  // namespace
 }  // namespace wendrak
