@@ -7,6 +7,7 @@
 // the lines from the rest. The next byte picks the file: even bodyconv.def,
 // odd equipconv.def.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,37 +38,86 @@ uint64_t LinesIn(std::string_view text) {
     return lines;
 }
 
-// "line N: what" -> N and what; 0 for the count of the rest.
-uint64_t LineOf(const Problem& p, std::string& what) {
-    const std::string prefix = "line ";
-    what = p.what;
-    if (!StartsWith(p.what, prefix)) return 0;
-    size_t i = prefix.size();
-    uint64_t line = 0;
-    while (i < p.what.size() && p.what[i] >= '0' && p.what[i] <= '9') line = line * 10 + (p.what[i++] - '0');
-    what = p.what.substr(i);
-    return line;
+// A problem's lines and what it says of them: "line 4: what" names 4;
+// "lines 4, 9 and 2 more: what" names 4 and 9 and counts 2 more; the count
+// of the errors left out and a failed read name none.
+struct Named {
+    std::vector<uint64_t> lines;
+    uint64_t more = 0;
+    std::string what;
+};
+
+Named NamedLines(const Problem& p) {
+    Named n;
+    const std::string_view text = p.what;
+    const bool one = StartsWith(text, "line "), many = StartsWith(text, "lines ");
+    const size_t colon = text.find(": ");
+    if ((!one && !many) || colon == std::string_view::npos) {
+        n.what = p.what;
+        return n;
+    }
+    n.what = std::string(text.substr(colon + 2));
+    std::string_view list = text.substr(many ? 6 : 5, colon - (many ? 6 : 5));
+    while (!list.empty()) {
+        uint64_t value = 0;
+        size_t digits = 0;
+        while (digits < list.size() && list[digits] >= '0' && list[digits] <= '9' && digits < 18)
+            value = value * 10 + static_cast<uint64_t>(list[digits++] - '0');
+        Require(digits > 0, "a problem's lines are numbers");
+        list.remove_prefix(digits);
+        if (StartsWith(list, " more")) {
+            n.more = value;
+            list.remove_prefix(5);
+        } else {
+            n.lines.push_back(value);
+        }
+        if (StartsWith(list, ", ")) {
+            list.remove_prefix(2);
+        } else if (StartsWith(list, " and ")) {
+            list.remove_prefix(5);
+        } else {
+            Require(list.empty(), "a problem's lines are a list");
+        }
+    }
+    return n;
 }
 
-// Problems name the file and a line of it; an error line gives no
-// definition; only the last problem may be the count of the rest.
+// Problems name the file; the errors come first: the first kMaxDefProblems
+// each naming its line, which gives no definition, then the count of the
+// rest and a failed read; then one note for each kind, naming its first
+// lines.
 template <typename Line>
 void CheckProblems(const ProblemList& problems, const std::vector<Line>& lines, const char* name,
                    uint64_t lineCount) {
-    Require(problems.size() <= kMaxDefProblems + 1,
-            "at most kMaxDefProblems problems and a count of the rest");
-    for (size_t i = 0; i < problems.size(); ++i) {
-        const Problem& p = problems[i];
+    size_t errors = 0;
+    bool notes = false;
+    std::set<std::string> kinds;
+    for (const Problem& p : problems) {
         Require(p.file == name && !p.what.empty(), "a problem names the file and says what is wrong");
-        std::string what;
-        const uint64_t line = LineOf(p, what);
-        Require(line <= lineCount, "a problem names a line of the file");
-        Require(line != 0 || (i == kMaxDefProblems && p.what.ends_with(" more problems")),
-                "only the 21st problem names no line: it counts the rest");
-        if (line != 0 && p.level == Level::Error) {
-            for (const Line& l : lines) Require(l.line != line, "a line with an error gives no definition");
+        const Named n = NamedLines(p);
+        for (uint64_t line : n.lines)
+            Require(line >= 1 && line <= lineCount, "a problem names a line of the file");
+        if (p.level == Level::Error) {
+            Require(!notes, "errors come before notes");
+            ++errors;
+            if (n.lines.empty()) {
+                Require(p.what.ends_with(" more lines with errors") ||
+                            StartsWith(p.what, "cannot read past byte"),
+                        "an error names its line, counts the rest, or says where the reading stopped");
+                continue;
+            }
+            Require(n.lines.size() == 1 && n.more == 0 && errors <= kMaxDefProblems,
+                    "the first kMaxDefProblems errors name their lines");
+            for (const Line& l : lines)
+                Require(l.line != n.lines[0], "a line with an error gives no definition");
+        } else {
+            notes = true;
+            Require(!n.lines.empty() && n.lines.size() <= kMaxNoteLines, "a note names its first lines");
+            Require(kinds.insert(n.what).second, "one note for each kind");
         }
     }
+    Require(errors <= kMaxDefProblems + 2,
+            "at most kMaxDefProblems errors, the count of the rest and a read");
     uint64_t previous = 0;
     for (const Line& l : lines) {
         Require(l.line > previous && l.line <= lineCount, "lines are in file order and in the file");
@@ -126,39 +176,15 @@ std::vector<Line> Shifted(std::vector<Line> lines) {
     return lines;
 }
 
-// The text with every line it names one further down: a repeat's note
-// names the earlier line too.
-std::string LinesMoved(std::string_view what) {
-    std::string out;
-    for (size_t i = 0; i < what.size();) {
-        if (!StartsWith(what.substr(i), "line ")) {
-            out += what[i++];
-            continue;
-        }
-        out += "line ";
-        i += 5;
-        size_t digits = 0;
-        uint64_t line = 0;
-        while (i + digits < what.size() && what[i + digits] >= '0' && what[i + digits] <= '9' &&
-               digits < 18) {
-            line = line * 10 + static_cast<uint64_t>(what[i + digits] - '0');
-            ++digits;
-        }
-        if (digits > 0) out += std::to_string(line + 1);
-        i += digits;
-    }
-    return out;
-}
-
-// The same problems, each a line further down.
+// The same problems, each naming its lines one further down.
 void CheckShiftedProblems(const ProblemList& shifted, const ProblemList& original) {
     Require(shifted.size() == original.size(), "a comment in front adds no problem");
     for (size_t i = 0; i < original.size(); ++i) {
-        std::string what, shiftedWhat;
-        const uint64_t line = LineOf(original[i], what);
-        const uint64_t shiftedLine = LineOf(shifted[i], shiftedWhat);
-        Require(LinesMoved(what) == shiftedWhat && original[i].level == shifted[i].level &&
-                    (line == 0 ? shiftedLine == 0 : shiftedLine == line + 1),
+        const Named before = NamedLines(original[i]), after = NamedLines(shifted[i]);
+        bool moved = before.lines.size() == after.lines.size() && before.more == after.more;
+        for (size_t k = 0; moved && k < before.lines.size(); ++k)
+            moved = after.lines[k] == before.lines[k] + 1;
+        Require(moved && before.what == after.what && original[i].level == shifted[i].level,
                 "the same problem a line further down");
     }
 }
@@ -211,12 +237,16 @@ testing::DefLineForm Form(uint8_t b) {
     return form;
 }
 
-// The expected problems: a note for each repeat and each short line.
+// The expected problems: notes only, which name or count each repeat and
+// each short line.
 void CheckNotes(const ProblemList& problems, size_t notes) {
-    const size_t kept = std::min(notes, kMaxDefProblems);
-    Require(problems.size() == kept + (notes > kMaxDefProblems ? 1 : 0),
-            "a note for each repeat or short line");
-    for (const Problem& p : problems) Require(p.level == Level::Note, "written lines give notes only");
+    size_t told = 0;
+    for (const Problem& p : problems) {
+        Require(p.level == Level::Note, "written lines give notes only");
+        const Named n = NamedLines(p);
+        told += n.lines.size() + n.more;
+    }
+    Require(told == notes, "a note tells of each repeat and each short line");
 }
 
 void Written(Input& in) {

@@ -26,10 +26,16 @@ MobTypes Read(std::string_view text) {
 }
 
 void Check(const MobTypes& types, std::string_view text) {
-    // kMaxDefProblems lines' problems, a count of the rest, a note of repeats.
-    Require(types.Problems().size() <= kMaxDefProblems + 2, "the problems are capped");
-    for (const Problem& p : types.Problems())
+    // The errors first: kMaxDefProblems lines', a count of the rest and a
+    // failed read; then a note for each kind of line the client passes
+    // over, and one of repeats.
+    Require(types.Problems().size() <= kMaxDefProblems + 2 + 3, "the problems are capped");
+    bool notes = false;
+    for (const Problem& p : types.Problems()) {
         Require(p.file == kName && !p.what.empty(), "a problem names the file");
+        Require(p.level == Level::Note || !notes, "errors come before notes");
+        notes = notes || p.level == Level::Note;
+    }
     uint64_t lines = 1;
     for (char c : text) lines += c == '\n' || c == '\r';
     const auto& bodies = types.Bodies();

@@ -69,15 +69,18 @@ ItemRow EvaluateItem(Client& client, Body body, uint32_t id, const ItemRecord& i
 Paperdoll PaperdollOf(const Client& client, Body body, uint32_t anim, Gender g, NoteList& notes) {
     const BodyIds ids = IdsOf(body);
     const bool male = g == Gender::Male;
+    const Gender other = male ? Gender::Female : Gender::Male;
     const EquipConvLine* conv = client.Conversions().Lookup(male ? ids.male : ids.female, anim);
-    if (!conv) return {GumpOf(anim, g), GumpOf(anim, male ? Gender::Female : Gender::Male), anim};
-    // The male paperdoll takes the line's gump; the female one the same on
-    // the female base; each falls back to the other, as without a line.
-    const uint64_t own = male ? conv->maleGump : FemaleGump(*conv);
-    notes.Add({"on the ", male ? "male " : "female ", ids.name, " body (",
-               std::to_string(male ? ids.male : ids.female), ") line ", std::to_string(conv->line),
-               " of equipconv.def draws it as animation ", Hex(conv->convertTo), ", with gump ", Hex(own)});
-    return {own, male ? FemaleGump(*conv) : conv->maleGump, conv->convertTo};
+    if (!conv) return {GumpOf(anim, g), GumpOf(anim, other), anim};
+    // The paperdoll takes the gumps of the line's animation number, its own
+    // gender's first, as without a line.
+    const uint64_t own = GumpOf(conv->anim, g);
+    const bool converts = conv->convertTo != conv->equipment;
+    notes.Add({"on the ", male ? "male " : "female ", ids.name, " body (", Hex(male ? ids.male : ids.female),
+               "), line ", std::to_string(conv->line), " of equipconv.def ",
+               converts ? "draws it as animation " : "keeps its animation ",
+               Hex(converts ? conv->convertTo : anim), ", with gump ", Hex(own)});
+    return {own, GumpOf(conv->anim, other), conv->convertTo};
 }
 
 Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteList& notes,
@@ -96,10 +99,15 @@ Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteL
         if (p == &female && female.drawn == male.drawn) break;
         const AnimationRoute route = client.AnimationOf(p->drawn, full);
         if (p == &male) chain.animation = route.file;
-        if (!route.note.empty()) notes.Add(route.note);
+        for (const std::string& note : route.notes) notes.Add(note);
         if (!route.file.empty() && full) {
-            notes.Add({"its frames: ", Grouped(route.actions), route.actions == 1 ? " action" : " actions",
-                       " of body ", Hex(route.body), " in ", route.file});
+            // Where the two bodies wear different animations, each note says whose it is.
+            const std::string_view whose = male.drawn == female.drawn ? ""
+                                           : p == &male               ? " on the male body"
+                                                                      : " on the female body";
+            notes.Add({"its frames", whose, ": ", Grouped(route.actions),
+                       route.actions == 1 ? " action" : " actions", " of body ", Hex(route.body), " in ",
+                       route.file});
         }
         if (route.file.empty()) {
             notes.Add({"no animation: no anim file has frames for ", Hex(p->drawn), ", so it is invisible ",

@@ -177,12 +177,17 @@ AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
     if (const MobTypeLine* mob = m_mobTypes.Lookup(body); mob && (mob->flags & kMobUopFrames)) {
         const UopActions uop =
             countActions ? m_frames.Actions(body) : UopActions{0, {}, m_frames.FirstFile(body)};
+        std::string note =
+            "mobtypes.txt line " + std::to_string(mob->line) + " gives it frames in the UOP files";
         if (uop.firstFile) {
-            return {m_frames.FileName(*uop.firstFile), body, uop.count,
-                    "mobtypes.txt line " + std::to_string(mob->line) + " gives it frames in the UOP files"};
+            route.file = m_frames.FileName(*uop.firstFile);
+            route.body = body;
+            route.actions = uop.count;
+            route.notes.push_back(std::move(note));
+            return route;
         }
-        route.note = "mobtypes.txt line " + std::to_string(mob->line) +
-                     " gives it frames in the UOP files, which have none for it";
+        note += ", which have none for it";
+        route.notes.push_back(std::move(note));
     }
     if (const BodyConvLine* line = m_bodyConv.LineOf(body)) {
         AnimFiles present;
@@ -192,17 +197,30 @@ AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
             }
         }
         if (const auto r = RouteOf(*line, present)) {
-            const AnimIndex* index = AnimIndexOf(kAnimFiles[r->file - 1]);
+            // The client looks for the body in that file alone.
+            const AnimFile file = kAnimFiles[r->file - 1];
+            const AnimIndex* index = AnimIndexOf(file);
             const uint32_t actions = index ? index->ActionsWithFrames(r->body) : 0;
             std::string note = "bodyconv.def line " + std::to_string(line->line) + " takes its frames from " +
-                               AnimDataName(kAnimFiles[r->file - 1]) + " as body " + std::to_string(r->body);
-            if (actions > 0) return {AnimDataName(kAnimFiles[r->file - 1]), r->body, actions, note};
-            route.note = note + ", which has none";
+                               AnimDataName(file) + " as body " + Hex(r->body);
+            if (actions > 0) {
+                route.file = AnimDataName(file);
+                route.body = r->body;
+                route.actions = actions;
+            } else {
+                note += ", which has none";
+            }
+            route.notes.push_back(std::move(note));
+            return route;
         }
     }
     if (const AnimIndex* index = AnimIndexOf(AnimFile::Anim)) {
         const uint32_t actions = index->ActionsWithFrames(body);
-        if (actions > 0) return {AnimDataName(AnimFile::Anim), body, actions, route.note};
+        if (actions > 0) {
+            route.file = AnimDataName(AnimFile::Anim);
+            route.body = body;
+            route.actions = actions;
+        }
     }
     return route;
 }

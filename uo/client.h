@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "files.h"
 #include "core/gump_anim.h"
@@ -30,12 +31,12 @@ namespace wendrak::uo {
 
 // Where the client takes an animation's frames from: the file, the body
 // number there and how many actions have frames; no file when none has any.
-// The note tells of a route through a definition file.
+// The notes tell of the definition files that decide the route.
 struct AnimationRoute {
     std::string_view file;  // a name the client keeps: it outlives the route
     uint32_t body = 0;
     uint32_t actions = 0;  // counted only when asked for; else 0
-    std::string note;
+    std::vector<std::string> notes;
 };
 
 // What a paperdoll shows for a gump, and why.
@@ -71,7 +72,9 @@ public:
     const EquipConv& Conversions() const { return m_conv; }
 
     // Where the client takes the frames of body from: UOP frames where
-    // mobtypes.txt says so, else bodyconv.def's file, else anim.mul.
+    // mobtypes.txt says so and they are there, else the file bodyconv.def
+    // names (the first of its files that the client has; where that file
+    // has no frames for the body, it has none), else anim.mul.
     // Counting the actions costs a lookup of each action's name in the UOP
     // files, so only item asks for it.
     AnimationRoute AnimationOf(uint32_t body, bool countActions = false) const;

@@ -876,8 +876,9 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
          "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
          "0x5,5,robe,wearable,22,0x26A,618,missing,40x70,0xECCC,60620,0xECCC,60620,,\"on the male elf body "
-         "(605) line 3 of equipconv.def draws it as animation 0x26C, with gump 0xC5BC; on the female elf "
-         "body (606) line 4 of equipconv.def draws it as animation 0x26C, with gump 0xECCC; no animation: no "
+         "(0x25D), line 3 of equipconv.def draws it as animation 0x26C, with gump 0xC5BC; on the female elf "
+         "body (0x25E), line 4 of equipconv.def draws it as animation 0x26C, with gump 0xECCC; no animation: "
+         "no "
          "anim file has frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll "
          "shows the female gump\"\n",
          "",
@@ -1017,6 +1018,118 @@ TEST_F(Clients, EachBodyFromWhereTheClientTakesItsFrames) {
          "",
          0},
     });
+}
+
+// A client folder in the shapes a real client's files have: mobtypes.txt
+// with a column after the flags and lines without flags, a body that
+// bodyconv.def gives twice, equipconv.def with a CONVERT-TO of -1 and a
+// female gump on a line. The client takes all of it silently, so every
+// command answers with exit status 0, and the notes are one line for each
+// kind in each file.
+TEST_F(Clients, ARealClientsFormsAreNoError) {
+    const std::filesystem::path dir = s_root / "real forms";
+    std::filesystem::create_directories(dir);
+    const testing::TestGump gumps[] = {{12, 30, 40, testing::GumpArtBytes(testing::ArtPattern(30, 40, 1))},
+                                       {13, 30, 40, testing::GumpArtBytes(testing::ArtPattern(30, 40, 2))},
+                                       {50685, 20, 30, testing::GumpArtBytes(testing::ArtPattern(20, 30, 3))},
+                                       {50885, 21, 31},
+                                       {60885, 22, 32}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+    testing::WriteFile(dir / "gumpidx.mul", mul.index);
+    testing::WriteFile(dir / "gumpart.mul", mul.art);
+    const testing::TestItem items[] = {{0x2641, 0x00400000, 680, 6, "bandana"},
+                                       {0x2642, 0x00400000, 865, 10, "ankh"},
+                                       {0x2643, 0x00400000, 585, 20, "sash"}};
+    testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 0x2643 / 32 + 1, items));
+    const testing::TestAnimAction frames[] = {{680, 0, 0x1F}, {685, 0, 0x1F}, {865, 0, 0x1F}, {95, 0, 0x1F}};
+    const testing::AnimMulFiles anim =
+        testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
+    testing::WriteFile(dir / "anim.idx", anim.index);
+    testing::WriteFile(dir / "anim.mul", std::string(static_cast<size_t>(anim.mulSize), '\0'));
+    const testing::TestAnimAction inAnim3[] = {{768, 0, 0x01}};
+    const testing::AnimMulFiles anim3 =
+        testing::WriteAnimIndex(AnimFile::Anim3, inAnim3, testing::AnimRecordsFor(AnimFile::Anim3, inAnim3));
+    testing::WriteFile(dir / "anim3.idx", anim3.index);
+    testing::WriteFile(dir / "anim3.mul", std::string(static_cast<size_t>(anim3.mulSize), '\0'));
+    testing::WriteFile(dir / "mobtypes.txt",
+                       "# ID\tTYPE\tFLAGS\r\n400\tHUMAN\t0\t0\t# human male\r\n401\tHUMAN\t0\t0\r\n"
+                       "492\tEQUIPMENT\t# Bandanna\r\n493\tEQUIPMENT\t# Bandanna female\r\n"
+                       "585\tEQUIPMENT\t0\r\n585\tEQUIPMENT\t10000\t0\t# sash\r\n");
+    // Body 95 has frames in anim.mul, but bodyconv.def sends it to anim3.mul,
+    // which has none for it; 585 is sent to anim3.mul's 768.
+    testing::WriteFile(dir / "Bodyconv.def",
+                       "# body\tanim2\tanim3\tanim4\tanim5\r\n95\t-1\t95\t-1\t-1\r\n585\t-1\t768\t-1\t-1\r\n"
+                       "95\t-1\t95\t-1\t-1\r\n");
+    testing::WriteFile(dir / "Equipconv.def",
+                       "#bodyType\tequipmentID\tconvertToID\tGumpIDToUse\thue\r\n"
+                       "# convertToID -1: not converted, the gump given is used\r\n"
+                       "401\t680\t685\t60685\t0\r\n666\t865\t-1\t50885\t0\r\n667\t865\t-1\t50885\t0\r\n");
+    const std::string notes =
+        "wendrak-cli: note: Bodyconv.def: line 4: a body given again: the later line counts\n"
+        "wendrak-cli: note: mobtypes.txt: lines 4 and 5: a line without flags: passed over, as the client "
+        "passes over it\n"
+        "wendrak-cli: note: mobtypes.txt: 1 line is for a body that a later line is for too; the later line "
+        "counts\n";
+    Check({
+        {{"gump", "-c", Utf8(dir), "-f", "csv", "5F"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_hex,"
+         "male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x5F,95,0xC3AF,50095,0xEABF,60095,missing,missing,,,,,,the male paperdoll shows nothing; the "
+         "female "
+         "paperdoll shows nothing\n",
+         notes,
+         0},
+        // The female human takes 685's gumps: 60685 is missing, so 50685.
+        {{"item", "-c", Utf8(dir), "-f", "csv", "2641"},
+         "",
+         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+         "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x2641,9793,bandana,wearable,6,0x2A8,680,missing,missing,,,0xC5FD,50685,anim.mul,\"on the female "
+         "human body (0x191), line 3 of equipconv.def draws it as animation 0x2AD, with gump 0xED0D; its "
+         "frames on the male body: 1 action of body 0x2A8 in anim.mul; its frames on the female body: 1 "
+         "action "
+         "of body 0x2AD in anim.mul; no male gump; no female gump; the male paperdoll shows nothing; the "
+         "female paperdoll shows the male gump\"\n",
+         notes,
+         0},
+        // On the gargoyle the ankh keeps its animation and takes the line's gump.
+        {{"item", "-c", Utf8(dir), "--body", "gargoyle", "-f", "csv", "2642"},
+         "",
+         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+         "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x2642,9794,ankh,wearable,10,0x361,865,21x31,22x32,0xC6C5,50885,0xEDD5,60885,anim.mul,\"on the "
+         "male gargoyle body (0x29A), line 4 of equipconv.def keeps its animation 0x361, with gump 0xC6C5; "
+         "on "
+         "the female gargoyle body (0x29B), line 5 of equipconv.def keeps its animation 0x361, with gump "
+         "0xEDD5; its frames: 1 action of body 0x361 in anim.mul\"\n",
+         notes,
+         0},
+        // Both of the client's route files: mobtypes.txt's UOP flag, with no
+        // UOP files, and bodyconv.def's file.
+        {{"item", "-c", Utf8(dir), "-f", "csv", "2643"},
+         "",
+         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+         "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x2643,9795,sash,wearable,20,0x249,585,missing,missing,,,,,anim3.mul,\"mobtypes.txt line 7 gives "
+         "it "
+         "frames in the UOP files, which have none for it; bodyconv.def line 3 takes its frames from "
+         "anim3.mul "
+         "as body 0x300; its frames: 1 action of body 0x300 in anim3.mul; no male gump; no female gump; the "
+         "male paperdoll shows nothing; the female paperdoll shows nothing\"\n",
+         notes,
+         0},
+    });
+    for (const char* command : {"audit", "paperdoll"}) {
+        std::vector<std::string> args = {command, "-c", Utf8(dir)};
+        if (std::string_view(command) == "paperdoll") {
+            args.insert(args.end(), {"2A8", "-o", Utf8(dir / "bandana.png")});
+        }
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.status, 0) << command << r.err;
+        EXPECT_EQ(r.err.find("wendrak-cli: mobtypes"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("wendrak-cli: Equipconv"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(Clients, AStreamOfIdsIsAnsweredInOrder) {

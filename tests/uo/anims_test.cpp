@@ -31,19 +31,37 @@ TEST(AnimRecords, EachFileLaysOutItsBodiesByRange) {
         uint32_t body;
         AnimRecords want;
     } cases[] = {
-        {AnimFile::Anim, 0, {0, 22}},         {AnimFile::Anim, 1, {110, 22}},
-        {AnimFile::Anim, 199, {21890, 22}},   {AnimFile::Anim, 200, {22000, 13}},
-        {AnimFile::Anim, 399, {34935, 13}},   {AnimFile::Anim, 400, {35000, 35}},
-        {AnimFile::Anim, 401, {35175, 35}},   {AnimFile::Anim, 0xFFFF, {35000 + 65135ull * 175, 35}},
-        {AnimFile::Anim4, 199, {21890, 22}},  {AnimFile::Anim4, 200, {22000, 13}},
-        {AnimFile::Anim4, 400, {35000, 35}},  {AnimFile::Anim5, 34, {3740, 22}},
-        {AnimFile::Anim5, 399, {34935, 13}},  {AnimFile::Anim5, 400, {35000, 35}},
-        {AnimFile::Anim2, 199, {21890, 22}},  {AnimFile::Anim2, 200, {22000, 13}},
-        {AnimFile::Anim2, 399, {34935, 13}},  {AnimFile::Anim2, 400, {35000, 13}},
-        {AnimFile::Anim2, 1000, {74000, 13}}, {AnimFile::Anim3, 0, {0, 13}},
-        {AnimFile::Anim3, 199, {12935, 13}},  {AnimFile::Anim3, 200, {13000, 13}},
-        {AnimFile::Anim3, 299, {19435, 13}},  {AnimFile::Anim3, 300, {33000, 22}},
-        {AnimFile::Anim3, 399, {43890, 22}},  {AnimFile::Anim3, 400, {35000, 35}},
+        {AnimFile::Anim, 0, {0, 22}},
+        {AnimFile::Anim, 1, {110, 22}},
+        {AnimFile::Anim, 199, {21890, 22}},
+        {AnimFile::Anim, 200, {22000, 13}},
+        {AnimFile::Anim, 399, {34935, 13}},
+        {AnimFile::Anim, 400, {35000, 35}},
+        {AnimFile::Anim, 401, {35175, 35}},
+        {AnimFile::Anim, 0xFFFF, {35000 + 65135ull * 175, 35}},
+        {AnimFile::Anim4, 199, {21890, 22}},
+        {AnimFile::Anim4, 200, {22000, 13}},
+        // anim5's body 34 is low detail, where the low range's records would
+        // be counted back from body 200.
+        {AnimFile::Anim4, 400, {35000, 35}},
+        {AnimFile::Anim5, 34, {11210, 13}},
+        {AnimFile::Anim5, 33, {3630, 22}},
+        {AnimFile::Anim5, 35, {3850, 22}},
+        {AnimFile::Anim4, 34, {3740, 22}},
+        {AnimFile::Anim5, 399, {34935, 13}},
+        {AnimFile::Anim5, 400, {35000, 35}},
+        {AnimFile::Anim2, 199, {21890, 22}},
+        {AnimFile::Anim2, 200, {22000, 13}},
+        {AnimFile::Anim2, 399, {34935, 13}},
+        {AnimFile::Anim2, 400, {35000, 13}},
+        {AnimFile::Anim2, 1000, {74000, 13}},
+        {AnimFile::Anim3, 0, {0, 13}},
+        {AnimFile::Anim3, 199, {12935, 13}},
+        {AnimFile::Anim3, 200, {13000, 13}},
+        {AnimFile::Anim3, 299, {19435, 13}},
+        {AnimFile::Anim3, 300, {33000, 22}},
+        {AnimFile::Anim3, 399, {43890, 22}},
+        {AnimFile::Anim3, 400, {35000, 35}},
     };
     for (const Case& c : cases) {
         const AnimRecords got = AnimRecordsOf(c.file, c.body);
@@ -230,16 +248,17 @@ TEST(MobTypes, ReadsTheMessyFormsRealFilesHave) {
         EXPECT_EQ(types.UopFrames(c.id), c.uop) << c.id;
     }
     EXPECT_EQ(types.Bodies().size(), 6u);
+    // The error first; what the client passes over is a note.
     EXPECT_EQ(
         Texts(types.Problems()),
         (std::vector<std::string>{
-            "mobtypes.txt: line 9: the unknown type \"PLANT\" (not MONSTER, SEA_MONSTER, ANIMAL, HUMAN or "
-            "EQUIPMENT)",
             "mobtypes.txt: line 10: no body ID from 0 to 65535 at the start",
-            "mobtypes.txt: line 11: something after the flags is not read",
+            "mobtypes.txt: line 9: a type that is not MONSTER, SEA_MONSTER, ANIMAL, HUMAN or EQUIPMENT: "
+            "passed over, as the client passes over it",
             "mobtypes.txt: 1 line is for a body that a later line is for too; the later line counts"}));
+    EXPECT_EQ(types.Problems()[0].level, Level::Error);
+    EXPECT_EQ(types.Problems()[1].level, Level::Note);
     EXPECT_EQ(types.Problems()[2].level, Level::Note);
-    EXPECT_EQ(types.Problems()[3].level, Level::Note);
 }
 
 TEST(MobTypes, EachBadLineIsLeftOutWithWhatIsWrong) {
@@ -254,14 +273,11 @@ TEST(MobTypes, EachBadLineIsLeftOutWithWhatIsWrong) {
         {"65535 ANIMAL 0", "ANIMAL 0 @1"},
         {"65536 ANIMAL 0", "line 1: no body ID from 0 to 65535 at the start"},
         {"-1 ANIMAL 0", "line 1: no body ID from 0 to 65535 at the start"},
-        {"400", "line 1: no type after the body ID"},
-        {"400 HUMAN", "line 1: no flags after the type"},
-        {"400 HUMAN # 10000", "line 1: no flags after the type"},
+        {"400 HUMAN 10000 1000", "HUMAN 10000 @1"},  // what follows the flags is not read
+        {"400 HUMAN 10000 x # y", "HUMAN 10000 @1"},
         {"400 HUMAN 1G", "line 1: the flags \"1G\" are not hexadecimal"},
         {"400 HUMAN 100000000", "line 1: the flags have more than eight hexadecimal digits"},
-        {"400 HUMANS 0",
-         "line 1: the unknown type \"HUMANS\" (not MONSTER, SEA_MONSTER, ANIMAL, HUMAN or "
-         "EQUIPMENT)"},
+
         {std::string(5000, '4'), "line 1: longer than 4,096 characters"},
     };
     for (const Case& c : cases) {
@@ -281,8 +297,27 @@ TEST(MobTypes, KeepsTwentyProblemsAndCountsTheRest) {
     const MobTypes types = ReadTypes(text);
     ASSERT_EQ(types.Problems().size(), 21u);
     EXPECT_EQ(types.Problems()[19].what, "line 20: no body ID from 0 to 65535 at the start");
-    EXPECT_EQ(types.Problems()[20].Text(), "mobtypes.txt: 10 more lines with problems");
+    EXPECT_EQ(types.Problems()[20].Text(), "mobtypes.txt: 10 more lines with errors");
     EXPECT_TRUE(types.UopFrames(5));
+}
+
+// The lines a real client's file has that the client passes over are no
+// error: a note for each kind, naming its first lines, and the lines around
+// them read.
+TEST(MobTypes, LinesTheClientPassesOverAreANoteOfTheirKind) {
+    const MobTypes types = ReadTypes(
+        "400\n401 HUMAN\n492\tEQUIPMENT\t# Bandanna\n9 PLANT 0\n493 EQUIPMENT 0\n494 EQUIPMENT # a\n"
+        "495 EQUIPMENT\n496 EQUIPMENT\n497 EQUIPMENT\n498 EQUIPMENT 10000\t0\t# a fourth column\n");
+    EXPECT_EQ(
+        Texts(types.Problems()),
+        (std::vector<std::string>{"mobtypes.txt: lines 1, 2, 3, 6, 7 and 2 more: a line without flags: "
+                                  "passed over, as the client passes over it",
+                                  "mobtypes.txt: line 4: a type that is not MONSTER, SEA_MONSTER, ANIMAL, "
+                                  "HUMAN or EQUIPMENT: passed over, as the client passes over it"}));
+    for (const Problem& p : types.Problems()) EXPECT_EQ(p.level, Level::Note) << p.what;
+    EXPECT_EQ(Describe(types.Lookup(493)), "EQUIPMENT 0 @5");
+    EXPECT_EQ(Describe(types.Lookup(498)), "EQUIPMENT 10000 @10");
+    EXPECT_EQ(types.Bodies().size(), 2u);
 }
 
 // Every combination of the writer's forms reads back line for line.

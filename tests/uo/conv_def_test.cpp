@@ -59,11 +59,11 @@ TEST(BodyConv, EachLineWithItsColumnsAndProblems) {
         // Fewer columns than five: the rest are -1, with a note.
         {"10 20\n",
          {"10 20 @1"},
-         {"note bodyconv.def: line 1: only 1 of ANIM2 .. ANIM5; the rest read as -1"}},
+         {"note bodyconv.def: line 1: fewer than the columns ANIM2 .. ANIM5: the rest read as -1"}},
         // A repeat counts over the earlier line.
         {"400 -1 400 -1 -1\n400 -1 -1 5 -1\n",
          {"400 -1,400,-1,-1 @1", "400 -1,-1,5,-1 @2"},
-         {"note bodyconv.def: line 2: body 400 again, after line 1; this line counts"}},
+         {"note bodyconv.def: line 2: a body given again: the later line counts"}},
         // Bad lines are left out, each with its reason; the rest stand.
         {"abc 1 2 3 4\n65536 1 2 3 4\n400\n400 -2 -1 -1 -1\n400 x -1 -1 -1\n400 1 2 3 4 5 6\n"
          "400 65536 1 1 1\n400 1-1 1 1\n" +
@@ -134,8 +134,7 @@ TEST(BodyConv, TheShippedFormsReadBackAsWritten) {
                              }));
     EXPECT_EQ(Texts(conv.Problems()),
               (std::vector<std::string>{"note bodyconv.def: line " + std::to_string(written.lines[6]) +
-                                        ": body 401 again, after line " + std::to_string(written.lines[1]) +
-                                        "; this line counts"}));
+                                        ": a body given again: the later line counts"}));
     // The elf's frames are in anim4.mul, the gargoyle's where the client has a file.
     const AnimFiles all = AnimFiles().With(2).With(3).With(4).With(5);
     EXPECT_EQ(RouteOf(*conv.LineOf(605), all), (BodyRoute{4, 105}));
@@ -145,17 +144,25 @@ TEST(BodyConv, TheShippedFormsReadBackAsWritten) {
     EXPECT_EQ(RouteOf(*conv.LineOf(667), AnimFiles().With(6)), (BodyRoute{6, 367}));
 }
 
-TEST(BodyConv, KeepsTwentyProblemsAndCountsTheRest) {
-    std::string text;
+// Errors come first, twenty of them and a count of the rest; then each kind
+// of note once, with its first line numbers, however many lines have it.
+TEST(BodyConv, ErrorsFirstThenEachKindOfNoteOnce) {
+    std::string text = "400 1 2 3 4\n401 1\n";
+    for (int i = 0; i < 8; ++i) text += "400 1 2 3 4\n";
     for (int i = 0; i < 23; ++i) text += "x\n";
-    text += "400 1 2 3 4\n400 1 2 3 4\n";
+    text += "402 1\n";
     const BodyConv conv = ReadBody(text);
-    ASSERT_EQ(conv.Problems().size(), 21u);
-    EXPECT_EQ(conv.Problems()[19].what, "line 20: no body number from 0 to 65535 at the start");
-    // Three errors and a note left out: the count is an error.
-    EXPECT_EQ(conv.Problems()[20].Text(), "bodyconv.def: 4 more problems");
-    EXPECT_EQ(conv.Problems()[20].level, Level::Error);
-    EXPECT_EQ(conv.Lines().size(), 2u);
+    const std::vector<std::string> texts = Texts(conv.Problems());
+    ASSERT_EQ(texts.size(), 23u);
+    EXPECT_EQ(texts[0], "bodyconv.def: line 11: no body number from 0 to 65535 at the start");
+    EXPECT_EQ(texts[19], "bodyconv.def: line 30: no body number from 0 to 65535 at the start");
+    EXPECT_EQ(texts[20], "bodyconv.def: 3 more lines with errors");
+    EXPECT_EQ(
+        texts[21],
+        "note bodyconv.def: lines 2 and 34: fewer than the columns ANIM2 .. ANIM5: the rest read as -1");
+    EXPECT_EQ(texts[22],
+              "note bodyconv.def: lines 3, 4, 5, 6, 7 and 3 more: a body given again: the later line counts");
+    EXPECT_EQ(conv.Lines().size(), 11u);
 }
 
 // "body equipment>convertTo gump written=resolved hue @line".
@@ -201,14 +208,16 @@ TEST(EquipConv, EachLineWithItsGumpAndProblems) {
         {"605 468 469 0 0\n606 468 469 0 0\n605 468 472 -1 0\n",
          {"605 468>469 gump 0=50468 hue 0 @1", "606 468>469 gump 0=50468 hue 0 @2",
           "605 468>472 gump -1=50472 hue 0 @3"},
-         {"note equipconv.def: line 3: body 605 and equipment 468 again, after line 1; this line counts"}},
-        {"x 1 2 0 0\n1 2 3 0\n1 2 3 -2 0\n1 2 3 0 0 9\n1 2 3 0 65536\n1 2 3 0x1 0\n-1 2 3 0 0\n1 2 3 0 0",
+         {"note equipconv.def: line 3: a body and equipment given again: the later line counts"}},
+        {"x 1 2 0 0\n1 2 3 0\n1 2 3 -2 0\n1 2 3 0 0 9\n1 2 3 0 65536\n1 2 3 0x1 0\n-1 2 3 0 0\n1 2 3 0 0\n"
+         "1 2 -2 0 0",
          {"1 2>3 gump 0=50002 hue 0 @8"},
          {"equipconv.def: line 1: BODY is no number", "equipconv.def: line 2: no HUE column",
           "equipconv.def: line 3: GUMP is not from -1 to 65534",
           "equipconv.def: line 4: more than the five columns BODY EQUIPMENT CONVERT-TO GUMP HUE",
           "equipconv.def: line 5: HUE is not from 0 to 65535", "equipconv.def: line 6: GUMP is no number",
-          "equipconv.def: line 7: BODY is not from 0 to 65535"}},
+          "equipconv.def: line 7: BODY is not from 0 to 65535",
+          "equipconv.def: line 9: CONVERT-TO is not from -1 to 65535"}},
     };
     for (const Case& c : cases) {
         const EquipConv conv = ReadEquip(c.text);
@@ -231,8 +240,7 @@ TEST(EquipConv, TheShippedFormsReadBackAsWritten) {
                              }));
     EXPECT_EQ(Texts(conv.Problems()),
               (std::vector<std::string>{"note equipconv.def: line " + std::to_string(written.lines[5]) +
-                                        ": body 605 and equipment 468 again, after line " +
-                                        std::to_string(written.lines[0]) + "; this line counts"}));
+                                        ": a body and equipment given again: the later line counts"}));
     ASSERT_NE(conv.Lookup(605, 468), nullptr);
     EXPECT_EQ(conv.Lookup(605, 468)->convertTo, 474u);
     EXPECT_EQ(conv.Lookup(605, 469), nullptr);
@@ -245,22 +253,28 @@ TEST(EquipConv, TheShippedFormsReadBackAsWritten) {
 namespace wendrak::uo {
 namespace {
 
-// The female paperdoll of a converted item takes the resolved gump's
-// animation number on the female base, as the open client does.
-TEST(EquipConv, TheFemaleGumpOfAConversion) {
+// The paperdolls of a converted item take the animation number of the
+// line's gump, as the open client does, and then the usual gumps of it; a
+// CONVERT-TO of -1 keeps the item's animation and takes the line's gump.
+TEST(EquipConv, TheLinesGumpAsAnAnimationNumber) {
     struct Case {
-        uint32_t maleGump, female;
+        std::string line;
+        uint32_t convertTo, anim;
     } cases[] = {
-        {50000 + 0x1D4, 60000 + 0x1D4},  // GUMP 0 or -1: a male paperdoll gump
-        {50000, 60000},
-        {59999, 69999},
-        {60977, 60977},  // written as a female gump already
-        {1234, 61234},   // below the paperdoll gumps: taken as an animation number
+        {"605 468 469 0 0", 469, 468},      // GUMP 0: EQUIPMENT's male gump
+        {"606 468 470 -1 0", 470, 470},     // GUMP -1: CONVERT-TO's male gump
+        {"401 680 685 60685 0", 685, 685},  // written as a female gump
+        {"400 1 2 50000 0", 2, 0},         {"400 1 2 59999 0", 2, 9999},
+        {"400 1 2 1234 0", 2, 1234},  // below the paperdoll gumps: an animation number itself
+        {"666 865 -1 50885 0", 865, 885},  {"666 865 -1 0 0", 865, 865},
+        {"666 865 -1 -1 0", 865, 865},
     };
     for (const Case& c : cases) {
-        EquipConvLine line{};
-        line.maleGump = c.maleGump;
-        EXPECT_EQ(FemaleGump(line), c.female) << c.maleGump;
+        const EquipConv conv = ReadEquip(c.line + "\n");
+        ASSERT_EQ(conv.Lines().size(), 1u) << c.line;
+        EXPECT_TRUE(conv.Problems().empty()) << c.line;
+        EXPECT_EQ(conv.Lines()[0].convertTo, c.convertTo) << c.line;
+        EXPECT_EQ(conv.Lines()[0].anim, c.anim) << c.line;
     }
 }
 

@@ -47,9 +47,15 @@ AnimRecords AnimRecordsOf(AnimFile file, uint32_t body) {
             if (body < 300) return Low(b * 65);
             if (body < 400) return High(33000 + (b - 300) * 110);
             return People(body);
+        case AnimFile::Anim5:
+            // Body 34 of anim5 is the one low-detail body below 200: its
+            // records lie where a body of the low range would have them,
+            // counted back from 200 (the data of the shipped file settles
+            // it, and the open tools' rule has the same exception).
+            if (body == 34) return Low(22000 - (200 - b) * 65);
+            break;
         case AnimFile::Anim:
         case AnimFile::Anim4:
-        case AnimFile::Anim5:
             break;
     }
     if (body < 200) return High(b * 110);

@@ -41,7 +41,7 @@ std::string ParseLine(std::string_view text, BodyConvLine& line) {
 BodyConv ReadBodyConv(ByteSource& source, const std::string& fileName) {
     BodyConv conv;
     DefProblems problems(fileName, conv.m_problems);
-    ReadDefinitions(source, problems, kQuotedProse, "problems", [&](std::string_view text, uint64_t number) {
+    ReadDefinitions(source, problems, kQuotedProse, [&](std::string_view text, uint64_t number) {
         BodyConvLine line{};
         line.line = number;
         const std::string what = ParseLine(text, line);
@@ -49,12 +49,9 @@ BodyConv ReadBodyConv(ByteSource& source, const std::string& fileName) {
             problems.Add(number, what);
             return;
         }
-        if (line.columns < 4) {
-            problems.Add(number,
-                         "only " + std::to_string(line.columns) + " of ANIM2 .. ANIM5; the rest read as -1",
-                         Level::Note);
-        }
-        conv.m_lines.Add(line.body, line, problems, "body " + std::to_string(line.body));
+        if (line.columns < 4)
+            problems.Note(number, "fewer than the columns ANIM2 .. ANIM5: the rest read as -1");
+        conv.m_lines.Add(line.body, line, problems, "a body given again: the later line counts");
     });
     return conv;
 }

@@ -39,12 +39,16 @@ bool DefLines::Next() {
     }
 }
 
-void DefProblems::Add(uint64_t line, const std::string& what, Level level) {
-    if (++m_count <= kMaxDefProblems) {
-        m_out.push_back({m_file, "line " + std::to_string(line) + ": " + what, level});
-    } else if (level == Level::Error) {
-        m_leftOutError = true;
-    }
+void DefProblems::Add(uint64_t line, const std::string& what) {
+    if (++m_errors <= kMaxDefProblems)
+        m_out.push_back({m_file, "line " + std::to_string(line) + ": " + what});
+}
+
+void DefProblems::Note(uint64_t line, std::string_view kind) {
+    auto it = std::find_if(m_notes.begin(), m_notes.end(), [&](const NoteKind& k) { return k.kind == kind; });
+    if (it == m_notes.end()) it = m_notes.insert(m_notes.end(), {std::string(kind), {}, 0});
+    if (it->lines.size() < kMaxNoteLines) it->lines.push_back(line);
+    ++it->count;
 }
 
 void DefProblems::TooLong(uint64_t line) {
@@ -55,10 +59,27 @@ void DefProblems::ReadFailed(uint64_t at) {
     m_out.push_back({m_file, "cannot read past byte " + Grouped(at)});
 }
 
-void DefProblems::Finish(std::string_view rest) {
-    if (m_count <= kMaxDefProblems) return;
-    m_out.push_back({m_file, Grouped(m_count - kMaxDefProblems) + " more " + std::string(rest),
-                     m_leftOutError ? Level::Error : Level::Note});
+void DefProblems::Finish() {
+    if (m_errors > kMaxDefProblems) {
+        std::string what = Grouped(m_errors - kMaxDefProblems);
+        what += " more lines with errors";
+        m_out.push_back({m_file, std::move(what)});
+    }
+    for (const NoteKind& k : m_notes) {
+        std::string what = k.count == 1 ? "line " : "lines ";
+        for (size_t i = 0; i < k.lines.size(); ++i) {
+            if (i > 0) what += i + 1 == k.lines.size() && k.count == k.lines.size() ? " and " : ", ";
+            what += std::to_string(k.lines[i]);
+        }
+        if (k.count > k.lines.size()) {
+            what += " and ";
+            what += Grouped(k.count - k.lines.size());
+            what += " more";
+        }
+        what += ": ";
+        what += k.kind;
+        m_out.push_back({m_file, std::move(what), Level::Note});
+    }
 }
 
 // Past any column's range, and far from overflowing.

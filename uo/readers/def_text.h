@@ -1,12 +1,16 @@
 // What the client's .def text files share: lines ended by LF, CRLF or a CR
-// alone, each at most 4,096 characters, "#" comments, and problems kept to
-// the first 20 plus a count of the rest, so a file of junk gives a short
-// report. ReadDefinitions is the one read loop of bodyconv.def,
+// alone, each at most 4,096 characters, "#" comments, and a short report of
+// a file's problems: its errors first, the first 20 of them and a count of
+// the rest, then its notes, one line for each kind with the first line
+// numbers, so that neither a file of junk nor a sound file with many lines
+// the client takes its own way fills the screen, and no error hides behind
+// notes. ReadDefinitions is the one read loop of bodyconv.def,
 // equipconv.def, gump.def and mobtypes.txt.
 //
 //   DefProblems problems(fileName, def.m_problems);
-//   ReadDefinitions(source, problems, kQuotedProse, "problems", [&](std::string_view text, uint64_t line) {
+//   ReadDefinitions(source, problems, kQuotedProse, [&](std::string_view text, uint64_t line) {
 //       if (const std::string what = ParseLine(text, ...); !what.empty()) problems.Add(line, what);
+//       if (repeated) problems.Note(line, "a body given again: the later line counts");
 //   });
 #pragma once
 
@@ -23,8 +27,10 @@ namespace wendrak::uo {
 
 // A line longer than this is no definition line.
 inline constexpr size_t kMaxDefLine = 4096;
-// Messages kept; the rest are counted.
+// Errors kept; the rest are counted.
 inline constexpr size_t kMaxDefProblems = 20;
+// Line numbers a note of one kind names; the rest are counted.
+inline constexpr size_t kMaxNoteLines = 5;
 
 class DefLines {
 public:
@@ -56,24 +62,36 @@ private:
     bool m_failed = false;
 };
 
-// Problems of one file, "line N: what", the first kMaxDefProblems kept.
+// Problems of one file: errors as "line N: what", the first
+// kMaxDefProblems kept; notes kept by kind until Finish.
 class DefProblems {
 public:
     DefProblems(const std::string& fileName, ProblemList& out) : m_file(fileName), m_out(out) {}
 
-    void Add(uint64_t line, const std::string& what, Level level = Level::Error);
+    // An error of a line.
+    void Add(uint64_t line, const std::string& what);
+    // A note of a kind that many lines of a sound file may have; `kind` says
+    // what it is without naming the line.
+    void Note(uint64_t line, std::string_view kind);
     // A line longer than kMaxDefLine.
     void TooLong(uint64_t line);
     // A read failure is always kept: it says why the lines stop.
     void ReadFailed(uint64_t at);
-    // One problem that counts the ones left out, as "N more <rest>".
-    void Finish(std::string_view rest);
+    // The count of the errors left out, as "N more lines with errors",
+    // then each kind of note: "lines 4, 9 and 12: <kind>", "lines 4, ...,
+    // 40 and 7 more: <kind>".
+    void Finish();
 
 private:
+    struct NoteKind {
+        std::string kind;
+        std::vector<uint64_t> lines;  // the first kMaxNoteLines
+        uint64_t count = 0;
+    };
     const std::string& m_file;
     ProblemList& m_out;
-    size_t m_count = 0;
-    bool m_leftOutError = false;
+    size_t m_errors = 0;
+    std::vector<NoteKind> m_notes;  // in the order their first lines came
 };
 
 inline bool IsDefBlank(char c) {
@@ -89,9 +107,8 @@ inline void SkipDefBlanks(std::string_view& s) {
 bool ReadDefNumber(std::string_view& s, int64_t& value);
 
 // The definition lines of a file in file order, and by key the line that
-// counts: the later one, as the client reads them. A repeat is a note that
-// names the line it overrides ("body 400 again, after line 7; this line
-// counts"). Line is a struct with its line number in `line`.
+// counts: the later one, as the client reads them. A repeat is a note of
+// its own kind. Line is a struct with its line number in `line`.
 template <typename Line>
 class LaterLineCounts {
 public:
@@ -100,14 +117,12 @@ public:
         const auto it = m_last.find(key);
         return it == m_last.end() ? nullptr : &m_lines[it->second];
     }
-    // `what` names the key in the note: "body 400".
-    void Add(uint64_t key, const Line& line, DefProblems& problems, const std::string& what) {
+    // `repeat` is the kind of note a repeat is: "a body given again: the
+    // later line counts".
+    void Add(uint64_t key, const Line& line, DefProblems& problems, std::string_view repeat) {
         const auto [it, first] = m_last.try_emplace(key, m_lines.size());
         if (!first) {
-            problems.Add(line.line,
-                         what + " again, after line " + std::to_string(m_lines[it->second].line) +
-                             "; this line counts",
-                         Level::Note);
+            problems.Note(line.line, repeat);
             it->second = m_lines.size();
         }
         m_lines.push_back(line);
@@ -128,13 +143,11 @@ enum DefForm : unsigned { kSlashComments = 1, kQuotedProse = 2 };
 std::string_view DefinitionIn(std::string_view line, unsigned form);
 
 // Reads the file's lines in file order and calls each(text, number) for
-// every line that holds a definition (DefinitionIn). A line too long is a
-// problem and passed over; a read that fails is a problem, and the lines
-// stop there; else the problems left out are counted at the end, as
-// "N more <rest>".
+// every line that holds a definition (DefinitionIn). A line too long is an
+// error and passed over; a read that fails is an error, and the lines stop
+// there; at the end the problems are finished (DefProblems::Finish).
 template <typename Each>
-void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, std::string_view rest,
-                     Each each) {
+void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, Each each) {
     DefLines lines(source);
     while (lines.Next()) {
         if (lines.TooLong()) {
@@ -144,11 +157,8 @@ void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, s
         const std::string_view text = DefinitionIn(lines.Text(), form);
         if (!text.empty()) each(text, lines.Number());
     }
-    if (lines.Failed()) {
-        problems.ReadFailed(lines.FailedAt());
-    } else {
-        problems.Finish(rest);
-    }
+    if (lines.Failed()) problems.ReadFailed(lines.FailedAt());
+    problems.Finish();
 }
 
 }  // namespace wendrak::uo

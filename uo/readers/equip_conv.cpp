@@ -30,7 +30,7 @@ std::string ParseLine(std::string_view text, EquipConvLine& line) {
     };
     static constexpr Column kColumns[] = {{"BODY", 0, kLastAnim},
                                           {"EQUIPMENT", 0, kLastAnim},
-                                          {"CONVERT-TO", 0, kLastAnim},
+                                          {"CONVERT-TO", -1, kLastAnim},
                                           {"GUMP", -1, kLastGumpSlot},
                                           {"HUE", 0, kLastHue}};
     int64_t values[5] = {};
@@ -48,7 +48,7 @@ std::string ParseLine(std::string_view text, EquipConvLine& line) {
     if (!text.empty()) return "more than the five columns BODY EQUIPMENT CONVERT-TO GUMP HUE";
     line.body = static_cast<uint32_t>(values[0]);
     line.equipment = static_cast<uint32_t>(values[1]);
-    line.convertTo = static_cast<uint32_t>(values[2]);
+    line.convertTo = values[2] == -1 ? line.equipment : static_cast<uint32_t>(values[2]);
     line.gump = static_cast<int32_t>(values[3]);
     line.hue = static_cast<uint32_t>(values[4]);
     const int64_t gump = line.gump == 0    ? static_cast<int64_t>(GumpOf(line.equipment, Gender::Male))
@@ -62,6 +62,8 @@ std::string ParseLine(std::string_view text, EquipConvLine& line) {
         return what;
     }
     line.maleGump = static_cast<uint32_t>(gump);
+    const GumpReadings readings = ReadingsOf(line.maleGump);
+    line.anim = readings.empty() ? line.maleGump : readings[0].anim;
     return {};
 }
 
@@ -74,7 +76,7 @@ const EquipConvLine* EquipConv::Lookup(uint32_t body, uint32_t equipment) const 
 EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName) {
     EquipConv conv;
     DefProblems problems(fileName, conv.m_problems);
-    ReadDefinitions(source, problems, kQuotedProse, "problems", [&](std::string_view text, uint64_t number) {
+    ReadDefinitions(source, problems, kQuotedProse, [&](std::string_view text, uint64_t number) {
         EquipConvLine line{};
         line.line = number;
         const std::string what = ParseLine(text, line);
@@ -82,17 +84,10 @@ EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName) {
             problems.Add(number, what);
             return;
         }
-        conv.m_lines.Add(
-            Key(line.body, line.equipment), line, problems,
-            "body " + std::to_string(line.body) + " and equipment " + std::to_string(line.equipment));
+        conv.m_lines.Add(Key(line.body, line.equipment), line, problems,
+                         "a body and equipment given again: the later line counts");
     });
     return conv;
-}
-
-uint32_t FemaleGump(const EquipConvLine& line) {
-    const GumpReadings readings = ReadingsOf(line.maleGump);
-    const uint32_t anim = readings.empty() ? line.maleGump : readings[0].anim;
-    return static_cast<uint32_t>(GumpOf(anim, Gender::Female));
 }
 
 }  // namespace wendrak::uo

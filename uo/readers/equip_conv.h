@@ -1,10 +1,14 @@
 // equipconv.def: what a worn item becomes on a given body.
 //
 // Each line is "BODY EQUIPMENT CONVERT-TO GUMP HUE" in decimal: on BODY, the
-// item whose animation is EQUIPMENT is drawn as CONVERT-TO, with HUE, and
-// its paperdoll gump is, as the file's own header puts it, the male gump of
-// EQUIPMENT for a GUMP of 0, the male gump of CONVERT-TO for -1, and GUMP
-// itself otherwise. "#" starts a comment, a line that starts with '"' is a comment
+// item whose animation is EQUIPMENT is drawn as CONVERT-TO (a CONVERT-TO of
+// -1 converts nothing: the item keeps its animation, and takes the line's
+// gump), with HUE, and its paperdoll gump is, as the file's own header puts
+// it, the male gump of EQUIPMENT for a GUMP of 0, the male gump of CONVERT-TO
+// for -1, and GUMP itself otherwise. The paperdolls then take that gump's
+// animation number (its first reading, ReadingsOf; a GUMP below the
+// paperdoll gumps is one itself) by the usual rule: the gump of the
+// paperdoll's gender, else the other one. "#" starts a comment, a line that starts with '"' is a comment
 // (shipped files carry such quoted lines), and columns are split by any mix
 // of spaces and tabs.
 //
@@ -30,9 +34,10 @@ namespace wendrak::uo {
 struct EquipConvLine {
     uint32_t body;
     uint32_t equipment;  // the item's animation
-    uint32_t convertTo;  // the animation drawn in its place
+    uint32_t convertTo;  // the animation drawn in its place: EQUIPMENT itself where it is -1
     int32_t gump;        // as written: 0, -1 or a gump ID
     uint32_t maleGump;   // what it resolves to
+    uint32_t anim;       // the animation number whose gumps the paperdolls take
     uint32_t hue;
     uint64_t line;  // its number in the file, from 1
     bool operator==(const EquipConvLine&) const = default;
@@ -55,12 +60,5 @@ private:
 };
 
 EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName);
-
-// The gump a female paperdoll takes for a converted item, as the open client
-// (ClassicUO) has it: the resolved gump taken back to its animation number
-// (its first reading, ReadingsOf; itself when it is no paperdoll gump), and
-// the female gump of that; where that gump is missing, the paperdoll falls back to the
-// resolved male gump. No description of the shipped client says otherwise.
-uint32_t FemaleGump(const EquipConvLine& line);
 
 }  // namespace wendrak::uo

@@ -45,9 +45,18 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Empty when the line holds a body; else what is wrong. note is set for
-// what is wrong with a line that still counts.
-std::string ParseLine(std::string_view text, MobTypeLine& m, std::string& note) {
+// The lines that the client passes over without a word, as notes of their
+// kind; the line is not read.
+constexpr std::string_view kNoFlags = "a line without flags: passed over, as the client passes over it";
+constexpr std::string_view kOtherType =
+    "a type that is not MONSTER, SEA_MONSTER, ANIMAL, HUMAN or EQUIPMENT: passed over, as the client passes "
+    "over it";
+
+// Empty when the line holds a body; else what is wrong. skip is set to the
+// kind of a line that the client passes over, and then nothing is wrong.
+// What follows the flags (a further column, a comment) is not the
+// client's business, nor ours.
+std::string ParseLine(std::string_view text, MobTypeLine& m, std::string_view& skip) {
     const std::string_view id = Field(text);
     uint32_t value = 0;
     for (char c : id) {
@@ -58,17 +67,23 @@ std::string ParseLine(std::string_view text, MobTypeLine& m, std::string& note) 
     m.id = value;
 
     const std::string_view type = Field(text);
-    if (type.empty()) return "no type after the body ID";
+    if (type.empty()) {
+        skip = kNoFlags;
+        return {};
+    }
     size_t t = 0;
     while (t < std::size(kTypeNames) && !SameLetters(type, kTypeNames[t])) ++t;
     if (t == std::size(kTypeNames)) {
-        return "the unknown type \"" + std::string(type.substr(0, 40)) +
-               "\" (not MONSTER, SEA_MONSTER, ANIMAL, HUMAN or EQUIPMENT)";
+        skip = kOtherType;
+        return {};
     }
     m.type = static_cast<MobType>(t);
 
     std::string_view flags = Field(text);
-    if (flags.empty()) return "no flags after the type";
+    if (flags.empty()) {
+        skip = kNoFlags;
+        return {};
+    }
     // As the C library reads hexadecimal, a "0x" in front is allowed.
     if (flags.size() > 2 && flags[0] == '0' && (flags[1] == 'x' || flags[1] == 'X')) flags.remove_prefix(2);
     m.flags = 0;
@@ -80,7 +95,6 @@ std::string ParseLine(std::string_view text, MobTypeLine& m, std::string& note) 
         if (digits > 8) return "the flags have more than eight hexadecimal digits";
         m.flags = m.flags << 4 | static_cast<uint32_t>(d);
     }
-    if (!Field(text).empty()) note = "something after the flags is not read";
     return {};
 }
 
@@ -102,17 +116,18 @@ MobTypes ReadMobTypes(ByteSource& source, const std::string& fileName) {
     DefProblems problems(fileName, types.m_problems);
     // A line cut off by a failed read is not known whole: the reader gives
     // none of it.
-    ReadDefinitions(source, problems, 0, "lines with problems", [&](std::string_view text, uint64_t number) {
+    ReadDefinitions(source, problems, 0, [&](std::string_view text, uint64_t number) {
         MobTypeLine m;
-        std::string note;
-        const std::string what = ParseLine(text, m, note);
+        std::string_view skip;
+        const std::string what = ParseLine(text, m, skip);
         if (!what.empty()) {
             problems.Add(number, what);
-            return;
+        } else if (!skip.empty()) {
+            problems.Note(number, skip);
+        } else {
+            m.line = number;
+            lines.push_back(m);
         }
-        m.line = number;
-        lines.push_back(m);
-        if (!note.empty()) problems.Add(number, note, Level::Note);
     });
 
     // The later line of a body counts: sorted by ID and line, then the last

@@ -1,7 +1,10 @@
 // mobtypes.txt: what kind of creature each body is, and flags for how the
 // client draws it. Each line is "ID TYPE FLAGS", the ID decimal, the flags
-// hexadecimal; "#" starts a comment. The client reads the lines into one
-// table, so where a body has more than one line the later line counts.
+// hexadecimal; "#" starts a comment, and what follows the flags is not read.
+// A line without flags, or with a type the client does not know, is passed
+// over, as the client passes over it. The client reads the lines
+// into one table, so where a body has more than one line the later line
+// counts.
 //
 //   MobTypes types = ReadMobTypes(source, "mobtypes.txt");
 //   if (types.UopFrames(400)) ...   // frames in AnimationFrameN.uop
