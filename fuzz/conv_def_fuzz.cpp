@@ -162,6 +162,9 @@ void CheckEquip(const EquipConv& conv, uint64_t lineCount) {
                                                  : static_cast<uint32_t>(l.gump);
         Require(l.gump >= -1 && l.maleGump == expected && l.maleGump <= kLastGumpSlot,
                 "the gump resolves as the file's header says, to a gump ID");
+        const GumpReadings readings = ReadingsOf(l.maleGump);
+        Require(l.anim == (readings.empty() ? l.maleGump : readings[0].anim),
+                "the paperdolls take the animation number of the line's gump");
         Require(l.body <= 0xFFFF && l.equipment <= 0xFFFF && l.convertTo <= 0xFFFF && l.hue <= 0xFFFF,
                 "every column is in its range");
     }
@@ -262,7 +265,7 @@ void Written(Input& in) {
             r.equipment = in.U8() % 8;
             const uint8_t g = in.U8();
             r.gump = g % 3 == 0 ? 0 : g % 3 == 1 ? -1 : static_cast<int32_t>(in.U16() % kLastGumpSlot + 1);
-            r.convertTo = in.U16() % 15535;
+            r.convertTo = in.U8() % 8 == 0 ? -1 : in.U16() % 15535;
             r.hue = in.U16();
             r.form = Form(in.U8());
             if (seen[{r.body, r.equipment}]++ > 0) ++notes;
@@ -275,7 +278,8 @@ void Written(Input& in) {
         for (size_t i = 0; i < rows.size(); ++i) {
             const EquipConvLine& l = conv.Lines()[i];
             const testing::TestEquipConv& r = rows[i];
-            Require(l.body == r.body && l.equipment == r.equipment && l.convertTo == r.convertTo &&
+            const uint32_t drawn = r.convertTo == -1 ? r.equipment : static_cast<uint32_t>(r.convertTo);
+            Require(l.body == r.body && l.equipment == r.equipment && l.convertTo == drawn &&
                         l.gump == r.gump && l.hue == r.hue && l.line == written.lines[i],
                     "a line reads back as written, on its line");
         }

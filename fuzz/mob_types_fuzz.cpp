@@ -61,7 +61,7 @@ void Raw(Input& in) {
 // The forms, then lines: a body and a type from a few, and flags.
 void Written(Input& in) {
     static const char* const kTypes[] = {"MONSTER", "SEA_MONSTER", "ANIMAL", "HUMAN", "EQUIPMENT"};
-    const uint32_t forms = in.U8();
+    const uint32_t forms = in.U16() % 1024;
     std::vector<testing::TestMobType> lines(in.U8() % 40);
     std::map<uint32_t, size_t> last;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -81,7 +81,8 @@ void Written(Input& in) {
             "the later line of a body counts, as written");
     }
     for (const Problem& p : types.Problems())
-        Require(p.level == Level::Note, "a written file has only notes of repeats");
+        Require(p.level == Level::Note,
+                "a written file has only notes: of repeats and of lines without flags");
 }
 
 }  // namespace

@@ -1120,15 +1120,22 @@ TEST_F(Clients, ARealClientsFormsAreNoError) {
          notes,
          0},
     });
-    for (const char* command : {"audit", "paperdoll"}) {
-        std::vector<std::string> args = {command, "-c", Utf8(dir)};
-        if (std::string_view(command) == "paperdoll") {
-            args.insert(args.end(), {"2A8", "-o", Utf8(dir / "bandana.png")});
-        }
+    // The other commands alike: exit status 0, and no error of the
+    // definition files.
+    const std::vector<std::vector<std::string>> others = {
+        {"anim", "C5FD"},
+        {"free", "--count", "3"},
+        {"gumpdef"},
+        {"audit"},
+        {"png", "C5FD", "-o", Utf8(dir / "robe.png")},
+        {"paperdoll", "2A8", "-o", Utf8(dir / "bandana.png")},
+    };
+    for (std::vector<std::string> args : others) {
+        args.insert(args.begin() + 1, {"-c", Utf8(dir)});
         const RunResult r = Run(args);
-        EXPECT_EQ(r.status, 0) << command << r.err;
-        EXPECT_EQ(r.err.find("wendrak-cli: mobtypes"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("wendrak-cli: Equipconv"), std::string::npos) << r.err;
+        EXPECT_EQ(r.status, 0) << args[0] << "\n" << r.err;
+        for (const char* file : {"mobtypes", "Bodyconv", "Equipconv"})
+            EXPECT_EQ(r.err.find(std::string("wendrak-cli: ") + file), std::string::npos) << r.err;
     }
 }
 

@@ -53,6 +53,8 @@ enum MobTypesForm : uint32_t {
     kMobCrlf = 32,             // CRLF line ends
     kMobCrOnly = 64,           // CR alone (with kMobCrlf: both, line by line)
     kMobNoFinalNewline = 128,  // the last line not ended
+    kMobFourthColumn = 256,    // a column after the flags, as newer files have
+    kMobNoFlagLines = 512,     // after each line one of a type and no flags ("492 EQUIPMENT # Bandanna")
 };
 std::string WriteMobTypes(std::span<const TestMobType> lines, uint32_t forms);
 

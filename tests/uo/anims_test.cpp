@@ -320,17 +320,27 @@ TEST(MobTypes, LinesTheClientPassesOverAreANoteOfTheirKind) {
     EXPECT_EQ(types.Bodies().size(), 2u);
 }
 
-// Every combination of the writer's forms reads back line for line.
+// Every combination of the writer's forms reads back line for line; the
+// lines without flags are passed over, with one note.
 TEST(MobTypes, WrittenFilesReadBackInEveryForm) {
     const TestMobType lines[] = {{400, "HUMAN", 0x10000},
                                  {1, "MONSTER", 0},
                                  {721, "ANIMAL", 0x2},
                                  {1255, "SEA_MONSTER", 0x10001},
                                  {987, "EQUIPMENT", 0xFFFFFFFF}};
-    for (uint32_t forms = 0; forms < 256; ++forms) {
+    for (uint32_t forms = 0; forms < 1024; ++forms) {
         const std::string text = testing::WriteMobTypes(lines, forms);
         const MobTypes types = ReadTypes(text);
-        EXPECT_TRUE(types.Problems().empty()) << forms << ": " << Texts(types.Problems())[0];
+        if (forms & testing::kMobNoFlagLines) {
+            ASSERT_EQ(types.Problems().size(), 1u) << forms;
+            EXPECT_EQ(types.Problems()[0].level, Level::Note) << forms;
+            EXPECT_TRUE(
+                types.Problems()[0].what.ends_with(": a line without flags: passed over, as the client "
+                                                   "passes over it"))
+                << types.Problems()[0].what;
+        } else {
+            EXPECT_TRUE(types.Problems().empty()) << forms << ": " << Texts(types.Problems())[0];
+        }
         ASSERT_EQ(types.Bodies().size(), std::size(lines)) << forms;
         for (const TestMobType& l : lines) {
             const MobTypeLine* m = types.Lookup(l.id);

@@ -292,8 +292,9 @@ WrittenDef WriteEquipConv(std::span<const TestEquipConv> lines) {
     def.text =
         "# equipconv.def of a test client\n"
         "#bodyType\tequipmentID\tconvertToID\tGumpIDToUse\thue\n"
-        "# GumpIDToUse: 0 = equipmentID + 50000, -1 = convertToID + 50000, else the gump itself\n";
-    uint64_t line = 4;
+        "# GumpIDToUse: 0 = equipmentID + 50000, -1 = convertToID + 50000, else the gump itself\n"
+        "# convertToID: -1 = not converted, the gump given is used\n";
+    uint64_t line = 5;
     for (const TestEquipConv& l : lines) {
         def.lines.push_back(
             PutDefLine(def.text, line,
@@ -328,6 +329,8 @@ WrittenDef SampleEquipConv() {
         {400, 0x1D4, 0x1D9, -1, 0, {"", {"  "}, "", "", LineEnd::Lf}},
         // The later line counts.
         {605, 0x1D4, 0x1DA, 0, 5, {"", {" "}, "\t# again", "\"\"", LineEnd::Lf}},
+        {401, 680, 685, 60685, 0, {"", {"\t"}, "", "", LineEnd::CrLf}},
+        {666, 865, -1, 50885, 0, {"", {"\t"}, "\t# ankh necklace", "", LineEnd::CrLf}},
     };
     return WriteEquipConv(lines);
 }

@@ -143,7 +143,8 @@ WrittenDef WriteBodyConv(std::span<const TestBodyConv> lines);
 
 // equipconv.def: the shipped header comments, then the lines.
 struct TestEquipConv {
-    uint32_t body = 0, equipment = 0, convertTo = 0;
+    uint32_t body = 0, equipment = 0;
+    int32_t convertTo = 0;  // -1: not converted
     int32_t gump = 0;
     uint32_t hue = 0;
     DefLineForm form;
@@ -151,8 +152,9 @@ struct TestEquipConv {
 WrittenDef WriteEquipConv(std::span<const TestEquipConv> lines);
 
 // Files as a test client ships them: the bodies of interest (human 400/401,
-// elf 605/606, gargoyle 666/667) in every messy form, a repeated line, and
-// a line that names several files.
+// elf 605/606, gargoyle 666/667) in every messy form, a repeated line, a
+// line that names several files; in equipconv.def a female gump on a line
+// and a CONVERT-TO of -1, as shipped files have them.
 WrittenDef SampleBodyConv();
 WrittenDef SampleEquipConv();
 

@@ -237,6 +237,8 @@ TEST(EquipConv, TheShippedFormsReadBackAsWritten) {
                                  "667 468>472 gump 0=50468 hue 0" + at(3),
                                  "400 468>473 gump -1=50473 hue 0" + at(4),
                                  "605 468>474 gump 0=50468 hue 5" + at(5),
+                                 "401 680>685 gump 60685=60685 hue 0" + at(6),
+                                 "666 865>865 gump 50885=50885 hue 0" + at(7),
                              }));
     EXPECT_EQ(Texts(conv.Problems()),
               (std::vector<std::string>{"note equipconv.def: line " + std::to_string(written.lines[5]) +
