@@ -48,6 +48,11 @@ void Write(Context& c, const std::vector<std::string>& lines) {
             c.diag.Error(name + ": is read-only, so nothing is added");
             return;
         }
+        // Lines worked out without all of it might be there already.
+        if (!c.client->GumpDefWhole()) {
+            c.diag.Error(name + ": could not be read whole, so nothing is added");
+            return;
+        }
         std::string error;
         std::unique_ptr<File> file = File::Open(path, error);
         if (file && file->Size() > kMaxGumpDef) error = "is larger than 16 MiB, which no gump.def is";

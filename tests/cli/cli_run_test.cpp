@@ -2,6 +2,8 @@
 // output, messages and exit status, with client folders written here.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -773,7 +775,10 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
     });
     EXPECT_EQ(testing::ReadFile(dir / "Gump.def"), old + "\r\n60616 {50616} 0\r\n60618 {50618} 0\r\n");
     EXPECT_EQ(testing::ReadFile(dir / "Gump.def.bak"), old);
-    EXPECT_FALSE(std::filesystem::exists(dir / "Gump.def.new"));
+    std::set<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
+    EXPECT_EQ(names,
+              (std::set<std::filesystem::path>{"gumpidx.mul", "gumpart.mul", "Gump.def", "Gump.def.bak"}));
     Check({{{"gumpdef", "-c", Utf8(dir), "--write"},
             "",
             "",
@@ -790,6 +795,20 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
             0}});
     EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "gump.def.bak"));
+
+    // Where the old file would be kept there is a folder: it stays, and so
+    // does gump.def.
+    std::filesystem::create_directory(dir / "gump.def.bak");
+    Check(
+        {{{"gumpdef", "-c", Utf8(dir), "--write", "26A"},
+          "",
+          "",
+          "wendrak-cli: gump.def.bak: is a folder, which is left as it is: only a regular file is replaced, "
+          "so nothing is added\n",
+          1}});
+    EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "gump.def.bak"));
+    std::filesystem::remove(dir / "gump.def.bak");
 
     std::filesystem::permissions(dir / "gump.def", std::filesystem::perms::owner_read);
     Check({{{"gumpdef", "-c", Utf8(dir), "--write", "26A"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "uo/readers/gump_def.h"
@@ -358,6 +359,27 @@ TEST(GumpDef, LineEndsOfEveryKindAndLongLines) {
         EXPECT_EQ(LinesOf(def), c.lines) << c.text;
         EXPECT_EQ(Texts(def.Problems()), c.problems) << c.text;
     }
+}
+
+// A file whose reads fail past its first bytes is read only so far, and
+// says so: what is added to it cannot be worked out from its lines.
+TEST(GumpDef, AReadThatFailsLeavesTheFileUnreadPastIt) {
+    struct Failing : ByteSource {
+        uint64_t Size() const override { return 100000; }
+        bool ReadAt(uint64_t offset, void* out, size_t n) override {
+            if (offset > 0) return false;
+            std::string text = "60618 {50618} 0\n";
+            text.resize(n, '\n');
+            std::memcpy(out, text.data(), n);
+            return true;
+        }
+    } failing;
+    const GumpDef cut = ReadGumpDef(failing, "gump.def");
+    EXPECT_FALSE(cut.Whole());
+    EXPECT_EQ(LinesOf(cut), std::vector<std::string>{"60618 {50618} 0 @1"});
+    EXPECT_EQ(Texts(cut.Problems()), std::vector<std::string>{"gump.def: cannot read past byte 65,536"});
+    MemorySource sound = Source("60618 {50618} 0\n");
+    EXPECT_TRUE(ReadGumpDef(sound, "gump.def").Whole());
 }
 
 // The client applies the lines in order, each while its gump is missing,

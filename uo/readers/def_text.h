@@ -131,9 +131,9 @@ std::string_view DefinitionIn(std::string_view line, unsigned form);
 // every line that holds a definition (DefinitionIn). A line too long is a
 // problem and passed over; a read that fails is a problem, and the lines
 // stop there; else the problems left out are counted at the end, as
-// "N more <rest>".
+// "N more <rest>". True when the file was read to its end.
 template <typename Each>
-void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, std::string_view rest,
+bool ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, std::string_view rest,
                      Each each) {
     DefLines lines(source);
     while (lines.Next()) {
@@ -146,9 +146,10 @@ void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, s
     }
     if (lines.Failed()) {
         problems.ReadFailed(lines.FailedAt());
-    } else {
-        problems.Finish(rest);
+        return false;
     }
+    problems.Finish(rest);
+    return true;
 }
 
 }  // namespace wendrak::uo

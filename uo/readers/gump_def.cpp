@@ -75,19 +75,20 @@ bool GumpDef::Names(uint32_t orig) const {
 GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
     GumpDef def;
     DefProblems problems(fileName, def.m_problems);
-    ReadDefinitions(source, problems, kSlashComments, "lines that are no definitions",
-                    [&](std::string_view text, uint64_t number) {
-                        uint32_t orig = 0, hue = 0;
-                        const size_t first = def.m_alternatives.size();
-                        const std::string what = ParseLine(text, orig, hue, def.m_alternatives);
-                        if (!what.empty()) {
-                            def.m_alternatives.resize(first);
-                            problems.Add(number, what);
-                            return;
-                        }
-                        def.m_lines.push_back({orig, hue, number, static_cast<uint32_t>(first),
-                                               static_cast<uint32_t>(def.m_alternatives.size() - first)});
-                    });
+    def.m_whole =
+        ReadDefinitions(source, problems, kSlashComments, "lines that are no definitions",
+                        [&](std::string_view text, uint64_t number) {
+                            uint32_t orig = 0, hue = 0;
+                            const size_t first = def.m_alternatives.size();
+                            const std::string what = ParseLine(text, orig, hue, def.m_alternatives);
+                            if (!what.empty()) {
+                                def.m_alternatives.resize(first);
+                                problems.Add(number, what);
+                                return;
+                            }
+                            def.m_lines.push_back({orig, hue, number, static_cast<uint32_t>(first),
+                                                   static_cast<uint32_t>(def.m_alternatives.size() - first)});
+                        });
     return def;
 }
 

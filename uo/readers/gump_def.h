@@ -40,12 +40,16 @@ public:
     bool Names(uint32_t orig) const;
     // Each "line N: what is wrong"; such a line is left out.
     const ProblemList& Problems() const { return m_problems; }
+    // Whether the file was read to its end; else its lines stop where a
+    // read failed.
+    bool Whole() const { return m_whole; }
 
 private:
     friend GumpDef ReadGumpDef(ByteSource&, const std::string&);
     std::vector<GumpDefLine> m_lines;
     std::vector<uint32_t> m_alternatives;
     ProblemList m_problems;
+    bool m_whole = false;
 };
 
 GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName);
