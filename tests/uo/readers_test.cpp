@@ -361,6 +361,35 @@ TEST(GumpDef, LineEndsOfEveryKindAndLongLines) {
     }
 }
 
+// In a brace list commas and blanks alike part the IDs, as the client
+// splits it; what is no list of IDs is still refused.
+TEST(GumpDef, BraceListsArePartedByCommasAndBlanksAlike) {
+    const struct {
+        std::string line;
+        std::string read;  // as LinesOf writes it, or the problem
+    } cases[] = {
+        {"50401 {1581 1582} 0", "50401 {1581,1582} 0 @1"},
+        {"50401 {1581,1582,1583} 7", "50401 {1581,1582,1583} 7 @1"},
+        {"50401 {\t1581 ,, 1582\t1583 ,} 0", "50401 {1581,1582,1583} 0 @1"},
+        {"50401 {,1581}", "50401 {1581} 0 @1"},
+        {"50401 {1581 1582 0", "g: line 1: the replacement list has no closing \"}\""},
+        {"50401 {1581 x} 0", "g: line 1: the replacement list holds something other than gump IDs"},
+        {"50401 {1581 1582x} 0", "g: line 1: the replacement list holds something other than gump IDs"},
+        {"50401 {1581 70000} 0", "g: line 1: the replacement list holds something other than gump IDs"},
+        {"50401 {} 0", "g: line 1: no replacement gump ID from 0 to 65534"},
+        {"50401 {,} 0", "g: line 1: no replacement gump ID from 0 to 65534"},
+        {"50401 ,1581 0", "g: line 1: no replacement gump ID from 0 to 65534"},
+        {"50401 1581 1582 0", "g: line 1: something other than a hue after the replacement"},
+    };
+    for (const auto& c : cases) {
+        MemorySource source = Source(c.line);
+        const GumpDef def = ReadGumpDef(source, "g");
+        std::vector<std::string> read = LinesOf(def);
+        for (const std::string& problem : Texts(def.Problems())) read.push_back(problem);
+        EXPECT_EQ(read, std::vector<std::string>{c.read}) << c.line;
+    }
+}
+
 // A file whose reads fail past its first bytes is read only so far, and
 // says so: what is added to it cannot be worked out from its lines.
 TEST(GumpDef, AReadThatFailsLeavesTheFileUnreadPastIt) {

@@ -1,7 +1,8 @@
 // gump.def: what a client shows in place of missing gumps.
 //
 // Each line is "ORIG {ALT[,ALT...]} HUE" in decimal ("ORIG ALT HUE" too);
-// "#" and "//" start a comment. The client applies the lines in file order,
+// commas and blanks alike part the list's IDs ("{1581 1582}"), and "#" and
+// "//" start a comment. The client applies the lines in file order,
 // each only while its ORIG is still missing: the first alternative that
 // exists at that moment fills it, with the line's hue. So a later line for
 // the same ORIG applies where the earlier ones found nothing, and a fill
