@@ -4,9 +4,8 @@ namespace wendrak::cli {
 
 bool ChosenPaint(Context& c, bool partial, Paint& paint) {
     paint.number = c.options.hue;
-    paint.partialFills = c.options.partial;
-    if (const std::optional<Problem> problem =
-            HueFor(*c.client, c.options.hue, partial || c.options.partial, paint.hue)) {
+    paint.partial = partial || c.options.partial;
+    if (const std::optional<Problem> problem = HueFor(*c.client, c.options.hue, paint.partial, paint.hue)) {
         c.diag.Report(*problem);
         return false;
     }

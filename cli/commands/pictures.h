@@ -14,9 +14,9 @@
 
 namespace wendrak::cli {
 
-// The hue of --hue, partial with --partial or where the item says so.
-// False, with the error told, when the client has no such hue; a hue of 0
-// is none.
+// The hue of --hue, and a gump.def fill's own hue, both partial with
+// --partial or where the item says so. False, with the error told, when
+// the client has no such hue; a hue of 0 is none.
 bool ChosenPaint(Context& c, bool partial, Paint& paint);
 
 // The chosen body's art, its problems told; false where a body gump's art

@@ -362,6 +362,52 @@ TEST_F(Pictures, ItemDrawsItsPaperdollsInItsKindOfHue) {
               SideBySide(Over(Expected(s_maleBody), robe), Over(Expected(s_femaleBody), robe)));
 }
 
+// A gump.def fill's own hue is painted as the item's hue would be: partial
+// where the item has the Partial Hue flag or --partial is given, full
+// otherwise, in every command alike.
+TEST_F(Pictures, AFillsHueIsPaintedAsTheItemsHueWouldBe) {
+    const auto dir = s_root / "fills";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"gumpidx.mul", "gumpart.mul", "gump.def", "hues.mul"})
+        std::filesystem::copy_file(s_mul / name, dir / name);
+    // Both hoods show the robe's art, filled by gump.def in hue 2.
+    const testing::TestItem items[] = {{5, 0x00400000 | 0x00040000, 0x26B, 11, "partial hood"},
+                                       {6, 0x00400000, 0x26B, 11, "hood"}};
+    testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 8, items));
+    const auto colours = HueColours(2);
+    const Rgba full = Expected(s_robe, &colours, false), partial = Expected(s_robe, &colours, true);
+    const Rgba male = Expected(s_maleBody), female = Expected(s_femaleBody);
+    const auto out = dir / "hood.png";
+    const struct {
+        std::vector<std::string> args;
+        const Rgba* hood;
+    } cases[] = {
+        {{"paperdoll", "-c", Path(dir), "26B", "-o", Path(out)}, &full},
+        {{"paperdoll", "-c", Path(dir), "26B", "--partial", "-o", Path(out)}, &partial},
+        {{"item", "-c", Path(dir), "5", "-o", Path(out)}, &partial},
+        {{"item", "-c", Path(dir), "6", "-o", Path(out)}, &full},
+        {{"item", "-c", Path(dir), "6", "--partial", "-o", Path(out)}, &partial},
+    };
+    for (const auto& c : cases) {
+        const testing::RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(PictureFile(out), SideBySide(Over(male, *c.hood), Over(female, *c.hood)))
+            << c.args[0] << " " << c.args[3] << " " << c.args[4];
+    }
+    const testing::RunResult audit = Run({"audit", "-c", Path(dir), "--html", Path(dir / "report")});
+    EXPECT_EQ(audit.status, 0) << audit.err;
+    const std::string page = testing::ReadFile(dir / "report" / "index.html");
+    for (const auto& [name, hood] : {std::pair{"partial hood", &partial}, std::pair{"hood", &full}}) {
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(page, found,
+                                      std::regex(std::string("<td>") + name +
+                                                 "</td>.*?<img class=\"thumb\" "
+                                                 "src=\"([^\"]+)\"")))
+            << name;
+        EXPECT_EQ(PictureFile(dir / "report" / found[1].str()), Over(male, *hood)) << name;
+    }
+}
+
 TEST_F(Pictures, AuditWritesAReportFolder) {
     const auto dir = s_root / "report";
     const testing::RunResult r = Run({"audit", "-c", Path(s_mul), "--html", Path(dir)});
