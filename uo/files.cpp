@@ -539,6 +539,11 @@ bool File::ReadAt(uint64_t offset, void* out, size_t n) {
 
 #endif
 
+bool Replaceable(const std::string& path, std::string& why) {
+    const Kind kind = KindOf(path, why);
+    return kind == Kind::Absent || kind == Kind::File;
+}
+
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush,
                     Specials specials) {
     const Kind kind = KindOf(path, error);

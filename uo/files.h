@@ -78,6 +78,9 @@ enum class Flush { Each, Later };
 enum class Specials { Refused, Streamed };
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error,
                     Flush flush = Flush::Each, Specials specials = Specials::Refused);
+// Whether WriteReplacing would replace what is at path (a regular file, or
+// nothing), without writing; else false, with why set.
+bool Replaceable(const std::string& path, std::string& why);
 // Puts what was written into the folder's file system on the disk, where the
 // system can do that at once (Linux); elsewhere its files are left to it.
 void SyncFolder(const std::string& dir);

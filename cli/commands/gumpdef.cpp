@@ -73,6 +73,12 @@ void Write(Context& c, const std::vector<std::string>& lines) {
         text += end;
     }
     std::string error;
+    // Refused before the old file is kept, so that no older gump.def.bak
+    // is replaced for nothing.
+    if (!Replaceable(path, error)) {
+        c.diag.Error(name + ": " + error + ", so nothing is added");
+        return;
+    }
     if (there && !WriteReplacing(path + ".bak", old, error)) {
         c.diag.Error(name + ".bak: " + error + ", so nothing is added");
         return;

@@ -916,6 +916,32 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
     EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
 }
 
+#ifndef _WIN32
+// A gump.def that is a link is read through it, but never replaced, and an
+// older gump.def.bak stays as it was.
+TEST_F(Clients, GumpDefWritesNoLinkOver) {
+    const std::filesystem::path dir = s_root / "linked gump.def";
+    std::filesystem::create_directories(dir);
+    const testing::TestGump gumps[] = {{50616, 20, 30}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+    testing::WriteFile(dir / "gumpidx.mul", mul.index);
+    testing::WriteFile(dir / "gumpart.mul", mul.art);
+    testing::WriteFile(dir / "mine.def", "60619 {50000} 0\n");
+    std::filesystem::create_symlink("mine.def", dir / "gump.def");
+    testing::WriteFile(dir / "gump.def.bak", "older");
+    Check({{{"gumpdef", "-c", Utf8(dir), "--write", "268"},
+            "",
+            "",
+            "wendrak-cli: gump.def: is a symbolic link, which is left as it is: only a regular file is "
+            "replaced, "
+            "so nothing is added\n",
+            1}});
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "gump.def"), "mine.def");
+    EXPECT_EQ(testing::ReadFile(dir / "mine.def"), "60619 {50000} 0\n");
+    EXPECT_EQ(testing::ReadFile(dir / "gump.def.bak"), "older");
+}
+#endif
+
 const std::string kWriteError = "wendrak-cli: standard output: write error\n";
 
 #ifndef _WIN32
