@@ -70,6 +70,19 @@ std::string SetText(Options& o, const Operand& value) {
     return {};
 }
 
+// A file or a folder to write: an empty name names none.
+std::string ApplyOutput(Options& o, const Operand& value) {
+    if (value.text.empty()) return "--output needs a file name (- for standard output)";
+    o.output = value.text;
+    return {};
+}
+
+std::string ApplyHtml(Options& o, const Operand& value) {
+    if (value.text.empty()) return "--html needs a folder name";
+    o.html = value.text;
+    return {};
+}
+
 template <auto Member>
 std::string SetOperand(Options& o, const Operand& value) {
     o.*Member = value;
@@ -107,12 +120,12 @@ const OptionRow kOptionRows[] = {
      "follow the paperdolls of this body: {bodies}, with equipconv.def's conversions for it", false,
      Option::Body, "", ApplyBody},
     {"output", 'o', "FILE", "write the picture to FILE (- for standard output)", false, Option::Output, "",
-     SetText<&Options::output>},
+     ApplyOutput},
     {"hue", 0, "N", "paint the pictures in hue N of hues.mul (0: none)", false, Option::Hue, "", ApplyHue},
     {"partial", 0, "", "paint the hue on grey pixels only, as a partial hue", false, Option::Partial, "",
      SetFlag<&Options::partial>},
     {"html", 0, "DIR", "also write a report to this folder: index.html and a PNG of each paperdoll", false,
-     Option::Html, "", SetText<&Options::html>},
+     Option::Html, "", ApplyHtml},
     {"write", 0, "", "add the lines to the client's gump.def, keeping the file as it was as gump.def.bak",
      false, Option::Write, "", SetFlag<&Options::write>},
     {"help", 'h', "", "show this help", true, {}, "", SetFlag<&Options::help>},

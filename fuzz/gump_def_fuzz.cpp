@@ -184,12 +184,16 @@ void Written(Input& in) {
                 const uint32_t first = in.U16() % kGumpSlotCount;
                 std::vector<uint64_t> numbers = {orig, 0, line, first};
                 if (kind & 0x10) {
-                    text += std::to_string(orig) + " {" + std::to_string(first);
+                    // Commas and blanks alike part a list's IDs, empty parts too.
+                    static const char* const kSeparators[] = {", ", ",", " ", "\t", " ,, ", ","};
+                    const uint8_t parts = in.U8();
+                    text += std::to_string(orig) + " {" + (parts & 0x80 ? ", " : "") + std::to_string(first);
                     for (int n = kind >> 2 & 3; n > 0; --n) {
                         numbers.push_back(in.U16() % kGumpSlotCount);
-                        text += ", " + std::to_string(numbers.back());
+                        text += kSeparators[(parts + n) % std::size(kSeparators)] +
+                                std::to_string(numbers.back());
                     }
-                    text += "}";
+                    text += parts & 0x40 ? " ,}" : "}";
                 } else {
                     text += std::to_string(orig) + "\t" + std::to_string(first);
                 }
@@ -205,10 +209,11 @@ void Written(Input& in) {
                 text += kind & 8 ? "# 1 {2} 3" : "";
                 break;
             case 3: {
-                static const char* const kBad[] = {"abc {1} 0", "65535 {1} 0", "1 {65535} 0", "1 {2 0",
-                                                   "1 {2} hue", "1 {2, x} 0",  "1 2 3 4"};
-                const uint8_t which = in.U8() % 8;
-                text += which < 7 ? kBad[which] : std::string(5000, '7');
+                static const char* const kBad[] = {"abc {1} 0", "65535 {1} 0", "1 {65535} 0",
+                                                   "1 {2 0",    "1 {2} hue",   "1 {2, x} 0",
+                                                   "1 2 3 4",   "1 {2 3x} 0",  "1 {,} 0"};
+                const uint8_t which = in.U8() % (std::size(kBad) + 1);
+                text += which < std::size(kBad) ? kBad[which] : std::string(5000, '7');
                 badLines.push_back(line);
                 break;
             }

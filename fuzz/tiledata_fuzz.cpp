@@ -108,6 +108,46 @@ void Written(Input& in) {
     Require(data.problems.empty(), "a written file has no problem");
     Require(data.items == uint64_t{groups} * 32, "every written entry is read");
     Require(data.wornAnims == worn, "exactly the wearable items' animations are found");
+
+    // verdata.mul's patches of item groups, one past the file's too: the
+    // last whole one of a group replaces it; one of any other length leaves
+    // it as it is and is told of.
+    const Sizes& sizes = wide ? kWide : kClassic;
+    std::vector<testing::TestPatch> patches(groups > 0 ? in.U8() % 5 : 0);
+    std::map<uint32_t, uint16_t> replaced;  // group -> the animation its patch names
+    size_t damaged = 0;
+    for (testing::TestPatch& p : patches) {
+        const uint32_t group = in.U8() % (groups + 1);
+        const uint16_t anim = in.U16();
+        const testing::TestItem item[] = {{0, kWearableFlag, anim}};
+        p.file = kVerdataTileData;
+        p.block = kLandGroups + static_cast<int32_t>(group);
+        p.data = testing::WriteTileData(wide, 1, item).substr(sizes.land);
+        const uint8_t cut = in.U8();
+        if (cut % 3 == 1) p.data.resize(cut % sizes.group);
+        if (cut % 3 == 2) p.data += std::string(cut % 7 + 1, '\0');
+        if (group == groups) continue;
+        if (cut % 3 == 0) {
+            replaced[group] = anim;
+        } else {
+            ++damaged;
+        }
+    }
+    const std::string vbytes = testing::WriteVerdata(patches);
+    MemorySource vsource(vbytes);
+    const Verdata verdata = ReadVerdata(vsource, "verdata.mul");
+    const TileData patched = ReadTileData(source, kName, &verdata, &vsource);
+    std::bitset<65536> patchedWorn;
+    for (const auto& [index, item] : entries) {
+        if ((item.flags & kWearableFlag) && !replaced.count(index / 32)) patchedWorn.set(item.anim);
+    }
+    for (const auto& [group, anim] : replaced) patchedWorn.set(anim);
+    Require(patched.problems.empty() && patched.patchedGroups == replaced.size(),
+            "each group with a whole patch is replaced");
+    Require(patched.wornAnims == patchedWorn, "a group is its last whole patch's, or the file's own");
+    Require(patched.patchProblems.size() == damaged, "a problem for each patch of another length");
+    for (const Problem& p : patched.patchProblems)
+        Require(p.file == "verdata.mul" && StartsWith(p.what, "patch "), "a patch's problem names it");
 }
 
 }  // namespace

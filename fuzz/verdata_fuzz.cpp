@@ -1,9 +1,12 @@
-// verdata.mul: any bytes give patches whose data lies inside the file and
+// verdata.mul: any bytes give item group patches whose data lies inside
+// the file, gump patches whose data lies past it only with a problem, and
 // problems that name it; a file the test writer made reads back patch for
-// patch, and its gump patches go over an index as their records say.
+// patch, and its gump patches go over an index as their records say, one
+// whose data lies past the end making its gump unreadable.
 //
 // The first byte picks the mode: even reads the rest as the file, odd
 // builds a file with the writer from the rest.
+#include <map>
 #include <vector>
 
 #include "uo/readers/gump_index.h"
@@ -21,14 +24,19 @@ using wendrak::fuzz::Require;
 
 constexpr char kName[] = "verdata.mul";
 
+bool PastTheEnd(const VerdataPatch& p, uint64_t size) {
+    return p.position >= 0 && p.length > 0 && uint64_t(p.position) + uint64_t(p.length) > size;
+}
+
 void CheckPatches(const Verdata& v) {
     Require(v.size > 0 || v.gumps.empty(), "an empty file has no patches");
     for (const auto* list : {&v.gumps, &v.tiledata}) {
         for (const VerdataPatch& p : *list) {
             Require(p.file == (list == &v.gumps ? kVerdataGumps : kVerdataTileData),
                     "a patch is in its file's list");
-            Require(p.position < 0 || p.length <= 0 || uint64_t(p.position) + uint64_t(p.length) <= v.size,
-                    "a patch's data lies inside the file");
+            Require(list == &v.gumps || !PastTheEnd(p, v.size),
+                    "an item group patch's data lies inside the file");
+            Require(!PastTheEnd(p, v.size) || !v.problems.empty(), "a gump patch past the end is told of");
         }
     }
     for (const Problem& p : v.problems)
@@ -46,11 +54,16 @@ void CheckOverIndex(const Verdata& v) {
     for (const VerdataPatch& p : v.gumps) {
         if (p.block >= 0) index.Patch(uint32_t(p.block), {p.position, p.length, p.extra}, kName, v.size);
     }
+    std::map<uint32_t, const VerdataPatch*> last;
     for (const VerdataPatch& p : v.gumps) {
-        if (p.block < 0) continue;
-        const GumpInfo info = wendrak::fuzz::CheckSlot(index, uint32_t(p.block));
+        if (p.block >= 0) last[uint32_t(p.block)] = &p;
+    }
+    for (const auto& [block, p] : last) {
+        const GumpInfo info = wendrak::fuzz::CheckSlot(index, block);
         Require(info.state != GumpState::Unreadable || info.problem.file == kName,
                 "a patch's damage is verdata.mul's");
+        Require(!PastTheEnd(*p, v.size) || info.state == GumpState::Unreadable,
+                "a gump whose patch lies past the end is unreadable");
     }
 }
 
@@ -64,27 +77,37 @@ void Raw(Input& in) {
 
 void Written(Input& in) {
     std::vector<testing::TestPatch> patches(in.U8() % 24);
-    size_t gumps = 0, items = 0;
-    for (testing::TestPatch& p : patches) {
+    std::vector<bool> kept(patches.size());
+    size_t gumps = 0, items = 0, outside = 0;
+    for (size_t i = 0; i < patches.size(); ++i) {
+        testing::TestPatch& p = patches[i];
         const uint8_t kind = in.U8();
         p.file = kind % 3 == 0 ? kVerdataGumps : kind % 3 == 1 ? kVerdataTileData : in.U8();
         p.block = static_cast<int32_t>(kind & 0x80 ? in.U32() : in.U16());
         p.data = std::string(in.U8(), '\x5A');
         p.extra = static_cast<int32_t>(in.U32());
-        // -1 places the data after the records; -2 is a patch that empties its block.
-        if (kind & 0x40) p.position = -1 - in.U8() % 2;
-        gumps += p.file == kVerdataGumps;
-        items += p.file == kVerdataTileData;
+        // -1 places the data after the records; -2 is a patch that empties
+        // its block; past the end is damage, unless the patch has no data.
+        const uint8_t place = kind & 0x40 ? in.U8() % 3 : 0;
+        if (place > 0) p.position = place == 1 ? -2 : 1 << 30;
+        const bool past = place == 2 && !p.data.empty();
+        kept[i] = p.file == kVerdataGumps || (p.file == kVerdataTileData && !past);
+        outside += past && (p.file == kVerdataGumps || p.file == kVerdataTileData);
+        gumps += kept[i] && p.file == kVerdataGumps;
+        items += kept[i] && p.file == kVerdataTileData;
     }
     const std::string bytes = testing::WriteVerdata(patches);
     MemorySource source(bytes);
     const Verdata v = ReadVerdata(source, kName);
     CheckPatches(v);
-    Require(v.problems.empty(), "a written file has no problems");
-    Require(v.gumps.size() == gumps && v.tiledata.size() == items, "every patch of the two files is kept");
+    Require(v.problems.size() == std::min<size_t>(outside, 20) + (outside > 20 ? 1 : 0),
+            "a problem for each patch whose data lies past the end, and a count of the rest");
+    Require(v.gumps.size() == gumps && v.tiledata.size() == items,
+            "every patch of the two files is kept but an item group's past the end");
     size_t g = 0, t = 0;
-    for (const testing::TestPatch& p : patches) {
-        if (p.file != kVerdataGumps && p.file != kVerdataTileData) continue;
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const testing::TestPatch& p = patches[i];
+        if (!kept[i]) continue;
         const VerdataPatch& read = p.file == kVerdataGumps ? v.gumps[g++] : v.tiledata[t++];
         Require(read.block == p.block && read.extra == p.extra &&
                     (p.position != -1 || read.length == static_cast<int32_t>(p.data.size())),

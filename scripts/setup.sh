@@ -12,6 +12,7 @@ packages=(
     wine wine64 fonts-wine                            # running Wendrak.exe on Linux
     xvfb xdotool imagemagick                          # the Windows tests' private display
     zip unzip                                         # the release archives and their test
+    strace                                            # the faults injected into the companion's writes
     chromium                                          # the audit's HTML report checked in a real browser
 )
 

@@ -98,9 +98,10 @@ bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& proble
         m_tilesState = TileDataState::Unusable;
         std::string name;
         if (auto file = OpenFound(folder, "tiledata.mul", problems, &name)) {
-            TileData data = verdata ? ReadTileData(*file, name, verdata->tiledata, m_verdataFile.get(), items)
-                                    : ReadTileData(*file, name, {}, nullptr, items);
+            TileData data =
+                ReadTileData(*file, name, verdata ? &*verdata : nullptr, m_verdataFile.get(), items);
             Append(problems, data.problems);
+            Append(problems, data.patchProblems);
             if (data.problems.empty()) {
                 m_tiles = std::move(data);
                 m_tilesState = TileDataState::Read;

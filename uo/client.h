@@ -89,6 +89,9 @@ public:
     const TileData* Tiles() const { return m_tiles ? &*m_tiles : nullptr; }
     TileDataState TilesState() const { return m_tilesState; }
     const std::string& GumpDefPath() const { return m_defPath; }  // empty when there is none
+    // Whether gump.def, where there is one, was read to its end: what is
+    // added to it must be worked out from all of it.
+    bool GumpDefWhole() const { return m_defPath.empty() || m_def.Whole(); }
     const std::string& Dir() const { return m_dir; }
 
     GumpInfo Info(uint64_t gump);

@@ -7,8 +7,10 @@
 #else
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -58,6 +60,34 @@ constexpr char kSeparator = '/';
 std::string Join(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/' || dir.back() == kSeparator) return dir + name;
     return dir + kSeparator + name;
+}
+
+// What is at a path that is to be written: nothing, a regular file, a
+// stream (a FIFO or a character device; a pipe or a device on Windows), or
+// something else, which is never written.
+enum class Kind { Absent, File, Stream, Other };
+
+// Names tried for the new file beside a path before giving up: each is
+// taken only if no file has it, so a name planted there costs a try.
+constexpr int kNameTries = 64;
+
+// splitmix64: neighbouring seeds give unrelated names.
+uint64_t Mixed(uint64_t x) {
+    x += 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+// The new file's name: the path's, 16 hexadecimal digits and ".tmp".
+std::string BesideName(const std::string& path, uint64_t random) {
+    std::string name = path + '.';
+    for (int shift = 60; shift >= 0; shift -= 4) name += "0123456789abcdef"[random >> shift & 0xF];
+    return name + ".tmp";
+}
+
+std::string NotWritten(const char* what) {
+    return std::string(what) + ", which is left as it is: only a regular file is replaced";
 }
 
 }  // namespace
@@ -138,36 +168,110 @@ bool IsReadOnly(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush) {
-    // A new file of our own: whatever had the name beside it (a link too)
-    // is removed first, never written through.
-    const std::string beside = path + ".new";
-    DeleteFileW(Wide(beside).c_str());
-    const HANDLE h = CreateFileW(Wide(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+
+Kind KindOf(const std::string& path, std::string& what) {
+    // Opened for no access at all, only to be asked what it is; a link is
+    // not followed.
+    const HANDLE h =
+        CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        error = "cannot write " + std::string(FileNameOf(beside)) + " beside it: " + Why(GetLastError());
-        return false;
+        const DWORD failure = GetLastError();
+        if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND) return Kind::Absent;
+        what = "cannot be looked at: " + Why(failure);
+        return Kind::Other;
     }
-    bool ok = true;
-    for (size_t at = 0; ok && at < bytes.size();) {
+    const DWORD type = GetFileType(h);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+        what = NotWritten(type == FILE_TYPE_CHAR ? "is a device" : "is a pipe");
+        return Kind::Stream;
+    }
+    const char* const other = type != FILE_TYPE_DISK || !known                       ? "is a device"
+                              : info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY     ? "is a folder"
+                              : info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? "is a link"
+                                                                                     : nullptr;
+    if (other == nullptr) return Kind::File;
+    what = NotWritten(other);
+    return Kind::Other;
+}
+
+bool WriteAll(HANDLE h, std::string_view bytes) {
+    for (size_t at = 0; at < bytes.size();) {
         const DWORD want =
             bytes.size() - at > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size() - at);
         DWORD wrote = 0;
-        ok = WriteFile(h, bytes.data() + at, want, &wrote, nullptr) && wrote > 0;
+        if (!WriteFile(h, bytes.data() + at, want, &wrote, nullptr) || wrote == 0) return false;
         at += wrote;
     }
-    ok = ok && (flush == Flush::Later || FlushFileBuffers(h));
-    const DWORD failure = ok ? 0 : GetLastError();
-    CloseHandle(h);
-    if (ok && MoveFileExW(Wide(beside).c_str(), Wide(path).c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
-    }
-    error = "cannot put the new file in its place: " + Why(ok ? GetLastError() : failure);
-    DeleteFileW(Wide(beside).c_str());
-    return false;
+    return true;
 }
+
+bool WriteStream(const std::string& path, std::string_view bytes, std::string& error) {
+    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = "cannot open: " + Why(GetLastError());
+        return false;
+    }
+    const DWORD type = GetFileType(h);
+    const bool ok = (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) && WriteAll(h, bytes);
+    const DWORD failure = GetLastError();
+    CloseHandle(h);
+    if (!ok) {
+        error = type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE
+                    ? "cannot write into it: " + Why(failure)
+                    : "changed while it was opened: nothing is written";
+    }
+    return ok;
+}
+
+bool Replace(const std::string& path, std::string_view bytes, std::string& error, Flush flush) {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    const uint64_t seed =
+        static_cast<uint64_t>(counter.QuadPart) ^ static_cast<uint64_t>(GetCurrentProcessId()) << 32;
+    std::string beside;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    DWORD failure = 0;
+    for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < kNameTries; ++attempt) {
+        beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
+        // Ours alone while it is open: nobody else can open it, and it can
+        // be renamed, or removed through this handle, whatever its name.
+        h = CreateFileW(Wide(beside).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        failure = GetLastError();
+        if (failure != ERROR_FILE_EXISTS && failure != ERROR_ALREADY_EXISTS) break;
+    }
+    if (h == INVALID_HANDLE_VALUE) {
+        error = "cannot make a file beside it: " + Why(failure);
+        return false;
+    }
+    bool ok = WriteAll(h, bytes) && (flush == Flush::Later || FlushFileBuffers(h));
+    if (!ok) {
+        error = "cannot write the new file beside it: " + Why(GetLastError());
+    } else {
+        // Whatever took the path's place meanwhile is not replaced either.
+        const Kind now = KindOf(path, error);
+        ok = now == Kind::Absent || now == Kind::File;
+    }
+    if (ok && !MoveFileExW(Wide(beside).c_str(), Wide(path).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = "cannot put the new file in its place: " + Why(GetLastError());
+        ok = false;
+    }
+    if (!ok) {
+        FILE_DISPOSITION_INFO remove{TRUE};
+        SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
+    }
+    CloseHandle(h);
+    return ok;
+}
+
+}  // namespace
 
 std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     if (!RegularFileSize(path)) {
@@ -262,28 +366,120 @@ bool IsReadOnly(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
-bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush) {
-    // A new file of our own: whatever had the name beside it (a link too)
-    // is removed first, never written through.
-    const std::string beside = path + ".new";
-    ::unlink(beside.c_str());
-    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot write " + std::string(FileNameOf(beside)) + " beside it: " + std::strerror(errno);
-        return false;
+namespace {
+
+Kind KindOf(const std::string& path, std::string& what) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Kind::Absent;
+        what = std::string("cannot be looked at: ") + std::strerror(errno);
+        return Kind::Other;
     }
-    bool ok = true;
-    for (size_t at = 0; ok && at < bytes.size();) {
+    if (S_ISREG(st.st_mode)) return Kind::File;
+    // A link that leads to a stream is that stream: /dev/stdout, and the
+    // /dev/fd/N of a shell's >(command).
+    struct stat to {};
+    const bool link = S_ISLNK(st.st_mode) && ::stat(path.c_str(), &to) == 0;
+    const mode_t mode = link ? to.st_mode : st.st_mode;
+    if (S_ISFIFO(mode) || S_ISCHR(mode)) {
+        what = NotWritten(S_ISFIFO(mode) ? "is a FIFO" : "is a device");
+        return Kind::Stream;
+    }
+    what = NotWritten(S_ISLNK(st.st_mode) ? "is a symbolic link"
+                      : S_ISDIR(mode)     ? "is a folder"
+                      : S_ISBLK(mode)     ? "is a device"
+                      : S_ISSOCK(mode)    ? "is a socket"
+                                          : "is of an unknown kind");
+    return Kind::Other;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    for (size_t at = 0; at < bytes.size();) {
         const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
         if (wrote < 0 && errno == EINTR) continue;
-        ok = wrote > 0;
-        if (ok) at += static_cast<size_t>(wrote);
+        if (wrote == 0) errno = EIO;
+        if (wrote <= 0) return false;
+        at += static_cast<size_t>(wrote);
     }
-    ok = ok && (flush == Flush::Later || ::fsync(fd) == 0);
-    const int failure = ok ? 0 : errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(beside.c_str(), path.c_str()) == 0) {
-        if (flush == Flush::Later) return true;
+    return true;
+}
+
+std::string Failed(const char* doing, int failure) {
+    return std::string(doing) + ": " + std::strerror(failure);
+}
+
+bool WriteStream(const std::string& path, std::string_view bytes, std::string& error) {
+    // Never waits: a FIFO that nothing reads yet is refused at once.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno == ENXIO ? "is a FIFO that nothing reads: nothing is written"
+                               : Failed("cannot open", errno);
+        return false;
+    }
+    struct stat st {};
+    const bool stream = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+    const int flags = ::fcntl(fd, F_GETFL);
+    const bool ok =
+        stream && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes);
+    const int failure = errno;
+    ::close(fd);
+    if (!ok)
+        error = stream ? Failed("cannot write into it", failure)
+                       : "changed while it was opened: nothing is written";
+    return ok;
+}
+
+// Removes the new file where it could not take its place, if it is still
+// the one made: a name is never trusted to be ours.
+void RemoveIfOurs(const std::string& beside, const struct stat& made) {
+    struct stat st {};
+    if (::lstat(beside.c_str(), &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino)
+        ::unlink(beside.c_str());
+}
+
+bool Replace(const std::string& path, std::string_view bytes, std::string& error, Flush flush) {
+    uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        seed = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+               static_cast<uint64_t>(::getpid()) << 48;
+    }
+    std::string beside;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < kNameTries; ++attempt) {
+        beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
+        fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = Failed("cannot make a file beside it", errno);
+        return false;
+    }
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    bool ok = WriteAll(fd, bytes) && (flush == Flush::Later || ::fsync(fd) == 0);
+    int failure = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) {
+        error = Failed("cannot write the new file beside it", failure);
+    } else {
+        // Whatever took the path's place meanwhile is not replaced either.
+        const Kind now = KindOf(path, error);
+        ok = now == Kind::Absent || now == Kind::File;
+    }
+    if (ok && ::rename(beside.c_str(), path.c_str()) != 0) {
+        error = Failed("cannot put the new file in its place", errno);
+        ok = false;
+    }
+    if (!ok) {
+        if (known) RemoveIfOurs(beside, made);
+        return false;
+    }
+    if (flush == Flush::Each) {
         // The rename itself lasts once the folder is on the disk too.
         const std::string dir(path.substr(0, path.size() - FileNameOf(path).size()));
         const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -291,12 +487,11 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
             ::fsync(dirFd);
             ::close(dirFd);
         }
-        return true;
     }
-    error = std::string("cannot put the new file in its place: ") + std::strerror(failure ? failure : errno);
-    ::unlink(beside.c_str());
-    return false;
+    return true;
 }
+
+}  // namespace
 
 std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     // Told apart before anything is opened: a FIFO would block an open for
@@ -343,5 +538,17 @@ bool File::ReadAt(uint64_t offset, void* out, size_t n) {
 }
 
 #endif
+
+bool Replaceable(const std::string& path, std::string& why) {
+    const Kind kind = KindOf(path, why);
+    return kind == Kind::Absent || kind == Kind::File;
+}
+
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush,
+                    Specials specials) {
+    const Kind kind = KindOf(path, error);
+    if (kind == Kind::Stream && specials == Specials::Streamed) return WriteStream(path, bytes, error);
+    return (kind == Kind::Absent || kind == Kind::File) && Replace(path, bytes, error, flush);
+}
 
 }  // namespace wendrak::uo

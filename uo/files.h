@@ -63,13 +63,24 @@ std::optional<uint64_t> RegularFileSize(const std::string& path);
 bool IsReadOnly(const std::string& path);
 
 // Puts bytes at path without a moment in which it holds less than its old
-// or its new content: they go to a file beside it, which is flushed to the
-// disk and then renamed over it. False, with error set to why, when that
-// cannot be done; the path is then as it was. Many files of one folder
-// (a report's pictures) may leave the flushing to one SyncFolder at the end.
+// or its new content: they go to a file of our own beside it, made under a
+// name that no file had (a random one, created exclusively), flushed to the
+// disk and then renamed over it. Only a regular file is replaced, or made
+// where nothing is; anything else at path (a folder, a link, a device, a
+// FIFO) is left as it is and refused, except where `specials` streams a
+// FIFO or a character device: those are written into as standard output
+// is, and a FIFO that nothing reads is refused at once. No file is ever
+// removed but our own new one where it cannot take its place. False, with
+// error set to why, when that cannot be done; the path is then as it was.
+// Many files of one folder (a report's pictures) may leave the flushing to
+// one SyncFolder at the end.
 enum class Flush { Each, Later };
+enum class Specials { Refused, Streamed };
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error,
-                    Flush flush = Flush::Each);
+                    Flush flush = Flush::Each, Specials specials = Specials::Refused);
+// Whether WriteReplacing would replace what is at path (a regular file, or
+// nothing), without writing; else false, with why set.
+bool Replaceable(const std::string& path, std::string& why);
 // Puts what was written into the folder's file system on the disk, where the
 // system can do that at once (Linux); elsewhere its files are left to it.
 void SyncFolder(const std::string& dir);

@@ -48,6 +48,11 @@ void Write(Context& c, const std::vector<std::string>& lines) {
             c.diag.Error(name + ": is read-only, so nothing is added");
             return;
         }
+        // Lines worked out without all of it might be there already.
+        if (!c.client->GumpDefWhole()) {
+            c.diag.Error(name + ": could not be read whole, so nothing is added");
+            return;
+        }
         std::string error;
         std::unique_ptr<File> file = File::Open(path, error);
         if (file && file->Size() > kMaxGumpDef) error = "is larger than 16 MiB, which no gump.def is";
@@ -68,6 +73,12 @@ void Write(Context& c, const std::vector<std::string>& lines) {
         text += end;
     }
     std::string error;
+    // Refused before the old file is kept, so that no older gump.def.bak
+    // is replaced for nothing.
+    if (!Replaceable(path, error)) {
+        c.diag.Error(name + ": " + error + ", so nothing is added");
+        return;
+    }
     if (there && !WriteReplacing(path + ".bak", old, error)) {
         c.diag.Error(name + ".bak: " + error + ", so nothing is added");
         return;

@@ -4,9 +4,8 @@ namespace wendrak::cli {
 
 bool ChosenPaint(Context& c, bool partial, Paint& paint) {
     paint.number = c.options.hue;
-    paint.partialFills = c.options.partial;
-    if (const std::optional<Problem> problem =
-            HueFor(*c.client, c.options.hue, partial || c.options.partial, paint.hue)) {
+    paint.partial = partial || c.options.partial;
+    if (const std::optional<Problem> problem = HueFor(*c.client, c.options.hue, paint.partial, paint.hue)) {
         c.diag.Report(*problem);
         return false;
     }
@@ -38,7 +37,8 @@ std::optional<uint32_t> OneId(Context& c, const char* what) {
     return t.range.first;
 }
 
-bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort, Flush flush) {
+bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort, Flush flush,
+                  Specials specials) {
     std::string png;
     if (!EncodePng(picture, png, effort)) {
         c.diag.Error(path + ": the picture could not be compressed");
@@ -49,7 +49,7 @@ bool WritePicture(Context& c, const Picture& picture, const std::string& path, E
         return true;
     }
     std::string error;
-    if (!WriteReplacing(path, png, error, flush)) {
+    if (!WriteReplacing(path, png, error, flush, specials)) {
         c.diag.Error(path + ": " + error);
         return false;
     }

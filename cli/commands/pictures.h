@@ -14,9 +14,9 @@
 
 namespace wendrak::cli {
 
-// The hue of --hue, partial with --partial or where the item says so.
-// False, with the error told, when the client has no such hue; a hue of 0
-// is none.
+// The hue of --hue, and a gump.def fill's own hue, both partial with
+// --partial or where the item says so. False, with the error told, when
+// the client has no such hue; a hue of 0 is none.
 bool ChosenPaint(Context& c, bool partial, Paint& paint);
 
 // The chosen body's art, its problems told; false where a body gump's art
@@ -34,8 +34,11 @@ void WritePaperdolls(Context& c, uint32_t anim, bool partial);
 
 // The picture as a PNG at path, or on standard output for "-": written
 // beside the file and renamed over it, so that no half-written picture is
-// ever there. False, with the error told, when it cannot be.
+// ever there. A FIFO or a device that -o names is written into as standard
+// output is (the report's pictures refuse them). False, with the error
+// told, when it cannot be.
 bool WritePicture(Context& c, const Picture& picture, const std::string& path,
-                  Effort effort = Effort::Default, Flush flush = Flush::Each);
+                  Effort effort = Effort::Default, Flush flush = Flush::Each,
+                  Specials specials = Specials::Streamed);
 
 }  // namespace wendrak::cli

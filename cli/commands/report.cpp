@@ -108,7 +108,8 @@ std::string Report::Thumbnail(Context& c, PaperdollArt& doll) {
     }
     Picture picture{doll.Width(), doll.Height(), {}};
     doll.AddTo(picture, 0);
-    if (m_failed || !WritePicture(c, picture, PathIn(m_dir, name), Effort::Fast, Flush::Later)) {
+    if (m_failed ||
+        !WritePicture(c, picture, PathIn(m_dir, name), Effort::Fast, Flush::Later, Specials::Refused)) {
         m_failed = true;
         return {};
     }

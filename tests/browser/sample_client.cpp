@@ -87,10 +87,11 @@ Pixels Sash() {
     return p;
 }
 
+// In greys, which the apron's partial hues paint.
 Pixels Apron() {
     Pixels p = Blank();
     Fill(
-        p, [](double x, double y) { return y >= 70 && y < 150 && std::abs(x - kWidth / 2.0) < 15; }, 30, 30,
+        p, [](double x, double y) { return y >= 70 && y < 150 && std::abs(x - kWidth / 2.0) < 15; }, 28, 28,
         28);
     return p;
 }

@@ -2,6 +2,8 @@
 // output, messages and exit status, with client folders written here.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -715,6 +717,103 @@ TEST_F(Clients, AsTheClientReadsItsFiles) {
     });
 }
 
+// verdata.mul's patches are what the client takes, damaged ones too: a
+// gump's whose data lies past the end makes that gump unreadable in every
+// command, never the index's art; an item group's of another length than a
+// group's is told of, and the client leaves the group as tiledata.mul has
+// it.
+TEST_F(Clients, DamagedPatchesAreWhatTheClientTakes) {
+    const std::filesystem::path dir = s_root / "damaged patches";
+    std::filesystem::create_directories(dir);
+    const auto art = [](uint32_t id, uint32_t w, uint32_t h) {
+        return testing::TestGump{id, int32_t(w), int32_t(h),
+                                 testing::GumpArtBytes(testing::ArtPattern(w, h, id))};
+    };
+    const testing::TestGump gumps[] = {art(0x0C, 30, 40), art(0x0D, 30, 40), art(50618, 44, 71),
+                                       art(50619, 20, 20)};
+    const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+    testing::WriteFile(dir / "gumpidx.mul", mul.index);
+    testing::WriteFile(dir / "gumpart.mul", mul.art);
+    const testing::TestItem worn[] = {{5, 0x00400000, 0x26A, 20, "robe"},
+                                      {0x25, 0x00400000, 0x26B, 11, "hood"}};
+    testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 2, worn));
+    testing::TestPatch pastTheEnd = testing::GumpPatch({50618, 44, 71});
+    pastTheEnd.position = 1'000'000;
+    const testing::TestItem other[] = {{5, 0x00400000, 0x26C, 11, "cowl"}};
+    const testing::TestPatch patches[] = {
+        pastTheEnd, {30, 513, testing::WriteTileData(false, 1, other).substr(428032, 1000)}};
+    testing::WriteFile(dir / "verdata.mul", testing::WriteVerdata(patches));
+    const std::string d = Utf8(dir), out = Utf8(dir / "robe.png");
+    const std::string torn =
+        "wendrak-cli: verdata.mul: patch 1 (file 12, block 50,618) has its data past the end of the file\n";
+    const std::string shortGroup =
+        "wendrak-cli: verdata.mul: patch 2 (file 30, block 513) is 1,000 bytes, not an item group's 1,188, "
+        "so "
+        "the client leaves it: items 0x20 to 0x3F are as tiledata.mul has them\n";
+    const std::string unreadable =
+        "wendrak-cli: verdata.mul: gump 0xC5BA: its data lies past the end of the file\n";
+    const std::string takes =
+        "wendrak-cli: note: the male paperdoll takes a gump whose art is damaged\n"
+        "wendrak-cli: note: the female paperdoll takes a gump whose art is damaged\n"
+        "wendrak-cli: note: the female paperdoll shows the male gump\n";
+    const std::string damagedNotes =
+        "the male paperdoll takes a gump whose art is damaged; the female paperdoll takes a gump whose art "
+        "is "
+        "damaged; the female paperdoll shows the male gump";
+    const std::string items =
+        "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+        "shown_"
+        "dec,female_shown_hex,female_shown_dec,animation,notes\n"
+        "0x5,5,robe,wearable,20,0x26A,618,unreadable,missing,0xC5BA,50618,0xC5BA,50618,,\"no animation: no "
+        "anim "
+        "file has frames for 0x26A, so it is invisible when worn; no female gump; " +
+        damagedNotes +
+        "\"\n"
+        // The hood's group keeps tiledata.mul's record: 0x26B, not the patch's 0x26C.
+        "0x25,37,hood,wearable,11,0x26B,619,20x20,missing,0xC5BB,50619,0xC5BB,50619,,\"no animation: no anim "
+        "file has frames for 0x26B, so it is invisible when worn; no female gump; a gump.def line would show "
+        "the "
+        "male art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump\"\n";
+    Check({
+        {{"gump", "-c", d, "-f", "csv", "26A"},
+         "",
+         "anim_hex,anim_dec,male_hex,male_dec,female_hex,female_dec,male_image,female_image,male_shown_hex,"
+         "male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x26A,618,0xC5BA,50618,0xECCA,60618,unreadable,missing,0xC5BA,50618,0xC5BA,50618,," +
+             damagedNotes + "\n",
+         torn + unreadable,
+         1},
+        {{"anim", "-c", d, "-f", "csv", "C5BA"},
+         "",
+         "gump_hex,gump_dec,gender,anim_hex,anim_dec,image,shown_hex,shown_dec,animation,notes\n"
+         "0xC5BA,50618,male,0x26A,618,unreadable,0xC5BA,50618,,the male paperdoll takes a gump whose art is "
+         "damaged\n",
+         torn + unreadable,
+         1},
+        {{"png", "-c", d, "C5BA", "-o", out}, "", "", torn + unreadable, 1},
+        {{"paperdoll", "-c", d, "26A", "-o", out}, "", "", torn + takes + unreadable, 1},
+        {{"item", "-c", d, "-f", "csv", "5", "25"}, "", items, torn + shortGroup + unreadable, 1},
+        {{"item", "-c", d, "5", "-o", out}, "", "", torn + shortGroup + takes + unreadable, 1},
+        {{"free", "-c", d, "--from", "269", "--to", "26B"},
+         "",
+         "0x269        1 free\n1 free from 0x269 to 0x26B\n",
+         torn + shortGroup,
+         1},
+    });
+    EXPECT_FALSE(std::filesystem::exists(dir / "robe.png"));
+    // The report's robe gets no pictures.
+    const RunResult audit = Run({"audit", "-c", d, "-f", "csv", "--html", Utf8(dir / "report")});
+    EXPECT_EQ(audit.status, 1);
+    EXPECT_EQ(audit.out, items);
+    EXPECT_EQ(audit.err.find(torn + shortGroup + unreadable + "wendrak-cli: note: the report is "), 0u)
+        << audit.err;
+    EXPECT_NE(
+        testing::ReadFile(dir / "report" / "index.html")
+            .find(
+                "<td>robe</td><td>20</td><td class=\"id\">0x26A<br>618</td><td>&ndash;</td><td>&ndash;</td>"),
+        std::string::npos);
+}
+
 #ifndef _WIN32
 // Whatever stands in for a client file, a FIFO or a folder, is no file,
 // said without waiting on it; a folder whose name only differs in case does
@@ -773,7 +872,10 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
     });
     EXPECT_EQ(testing::ReadFile(dir / "Gump.def"), old + "\r\n60616 {50616} 0\r\n60618 {50618} 0\r\n");
     EXPECT_EQ(testing::ReadFile(dir / "Gump.def.bak"), old);
-    EXPECT_FALSE(std::filesystem::exists(dir / "Gump.def.new"));
+    std::set<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
+    EXPECT_EQ(names,
+              (std::set<std::filesystem::path>{"gumpidx.mul", "gumpart.mul", "Gump.def", "Gump.def.bak"}));
     Check({{{"gumpdef", "-c", Utf8(dir), "--write"},
             "",
             "",
@@ -791,6 +893,20 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
     EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "gump.def.bak"));
 
+    // Where the old file would be kept there is a folder: it stays, and so
+    // does gump.def.
+    std::filesystem::create_directory(dir / "gump.def.bak");
+    Check(
+        {{{"gumpdef", "-c", Utf8(dir), "--write", "26A"},
+          "",
+          "",
+          "wendrak-cli: gump.def.bak: is a folder, which is left as it is: only a regular file is replaced, "
+          "so nothing is added\n",
+          1}});
+    EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "gump.def.bak"));
+    std::filesystem::remove(dir / "gump.def.bak");
+
     std::filesystem::permissions(dir / "gump.def", std::filesystem::perms::owner_read);
     Check({{{"gumpdef", "-c", Utf8(dir), "--write", "26A"},
             "",
@@ -799,6 +915,32 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
             1}});
     EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
 }
+
+#ifndef _WIN32
+// A gump.def that is a link is read through it, but never replaced, and an
+// older gump.def.bak stays as it was.
+TEST_F(Clients, GumpDefWritesNoLinkOver) {
+    const std::filesystem::path dir = s_root / "linked gump.def";
+    std::filesystem::create_directories(dir);
+    const testing::TestGump gumps[] = {{50616, 20, 30}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+    testing::WriteFile(dir / "gumpidx.mul", mul.index);
+    testing::WriteFile(dir / "gumpart.mul", mul.art);
+    testing::WriteFile(dir / "mine.def", "60619 {50000} 0\n");
+    std::filesystem::create_symlink("mine.def", dir / "gump.def");
+    testing::WriteFile(dir / "gump.def.bak", "older");
+    Check({{{"gumpdef", "-c", Utf8(dir), "--write", "268"},
+            "",
+            "",
+            "wendrak-cli: gump.def: is a symbolic link, which is left as it is: only a regular file is "
+            "replaced, "
+            "so nothing is added\n",
+            1}});
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "gump.def"), "mine.def");
+    EXPECT_EQ(testing::ReadFile(dir / "mine.def"), "60619 {50000} 0\n");
+    EXPECT_EQ(testing::ReadFile(dir / "gump.def.bak"), "older");
+}
+#endif
 
 const std::string kWriteError = "wendrak-cli: standard output: write error\n";
 

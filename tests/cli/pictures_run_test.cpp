@@ -4,6 +4,13 @@
 
 #include <iterator>
 #include <regex>
+#include <set>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "cli_program.h"
 #include "tests/uo/client_writer.h"
@@ -36,6 +43,14 @@ Rgba PictureFile(const std::filesystem::path& p) {
     }
 #endif
     return image;
+}
+
+// The names in a folder, to tell that a run left nothing behind.
+std::set<std::string> Names(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(testing::Utf8(entry.path().filename()));
+    return names;
 }
 
 std::array<uint16_t, 32> HueColours(uint16_t seed) {
@@ -130,8 +145,8 @@ TEST_F(Pictures, PngDrawsOneGumpFromAnyStore) {
 }
 
 #ifndef _WIN32
-// Whatever has the name beside the file is replaced, never written
-// through: a link planted there leaves its target as it was.
+// The file beside is one of our own, never written through: a link planted
+// where an older run wrote leaves its target as it was, and stays.
 TEST_F(Pictures, WritesBesideTheFileAFileOfItsOwn) {
     const auto out = s_root / "planted.png", victim = s_root / "victim";
     testing::WriteFile(victim, "not to be written");
@@ -141,7 +156,112 @@ TEST_F(Pictures, WritesBesideTheFileAFileOfItsOwn) {
     EXPECT_EQ(testing::ReadFile(victim), "not to be written");
     EXPECT_EQ(PictureFile(out), Expected(s_robe));
     EXPECT_FALSE(std::filesystem::is_symlink(out));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(s_root / "planted.png.new")));
+    EXPECT_TRUE(std::filesystem::is_symlink(s_root / "planted.png.new"));
+}
+#endif
+
+// -o and --html replace only a regular file, or make one: a folder is
+// refused and left as it is, a device is written into as standard output
+// is, an empty name is no name, and no file but the target is ever
+// removed: neither one an older run would have written beside it nor a
+// temporary one left by a run that stopped.
+TEST_F(Pictures, OutputsReplaceOnlyWhatIsTheirs) {
+    const auto dir = s_root / "outputs";
+    std::filesystem::create_directories(dir / "a folder");
+    testing::WriteFile(dir / "robe.png.new", "mine");
+    testing::WriteFile(dir / "robe.png.0123456789abcdef.tmp", "left by a run that stopped");
+    const std::set<std::string> before = Names(dir);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string says;  // a part of the messages; empty for none at all
+    } cases[] = {
+        {{"png", "-c", Path(s_mul), "C5BA", "-o", Path(dir / "a folder")},
+         1,
+         "a folder: is a folder, which is left as it is: only a regular file is replaced"},
+        {{"png", "-c", Path(s_mul), "C5BA", "-o", ""},
+         2,
+         "--output needs a file name (- for standard output)"},
+        {{"paperdoll", "-c", Path(s_mul), "26A", "--output="}, 2, "--output needs a file name"},
+        {{"audit", "-c", Path(s_mul), "--html", ""}, 2, "--html needs a folder name"},
+#ifdef _WIN32
+        {{"png", "-c", Path(s_mul), "C5BA", "-o", "NUL"}, 0, ""},
+#endif
+    };
+    for (const auto& c : cases) {
+        const testing::RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.says;
+        EXPECT_EQ(r.out, "") << c.says;
+        if (c.says.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(Names(dir), before) << c.says;
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "a folder")) << c.says;
+    }
+    const testing::RunResult written = Run({"png", "-c", Path(s_mul), "C5BA", "-o", Path(dir / "robe.png")});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(PictureFile(dir / "robe.png"), Expected(s_robe));
+    std::set<std::string> after = before;
+    after.insert("robe.png");
+    EXPECT_EQ(Names(dir), after);
+    EXPECT_EQ(testing::ReadFile(dir / "robe.png.new"), "mine");
+    EXPECT_EQ(testing::ReadFile(dir / "robe.png.0123456789abcdef.tmp"), "left by a run that stopped");
+}
+
+#ifndef _WIN32
+// A FIFO is a stream: written into while something reads it, refused at
+// once, without waiting, while nothing does. A link to a device is the
+// device (/dev/stdout, a shell's >(command)); a link to a file is refused,
+// and both stay as they are. Inside the report's folder nothing but a
+// regular file is written.
+TEST_F(Pictures, StreamsAndLinksStayWhatTheyAre) {
+    const auto dir = s_root / "streams";
+    std::filesystem::create_directories(dir);
+    const auto fifo = dir / "fifo", toNull = dir / "to null", toFile = dir / "to file";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", toNull);
+    testing::WriteFile(dir / "file", "kept");
+    std::filesystem::create_symlink(dir / "file", toFile);
+
+    const testing::RunResult unread = Run({"png", "-c", Path(s_mul), "C5BA", "-o", Path(fifo)});
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_NE(unread.err.find("fifo: is a FIFO that nothing reads: nothing is written"), std::string::npos)
+        << unread.err;
+    // The picture is small enough for the pipe's buffer: read once the run is over.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const testing::RunResult streamed = Run({"png", "-c", Path(s_mul), "C5BA", "-o", Path(fifo)});
+    EXPECT_EQ(streamed.status, 0) << streamed.err;
+    std::string got(1 << 16, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    EXPECT_EQ(Picture(got), Expected(s_robe));
+
+    const testing::RunResult nulled = Run({"png", "-c", Path(s_mul), "C5BA", "-o", Path(toNull)});
+    EXPECT_EQ(nulled.status, 0) << nulled.err;
+    const testing::RunResult linked = Run({"png", "-c", Path(s_mul), "C5BA", "-o", Path(toFile)});
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_NE(linked.err.find("to file: is a symbolic link, which is left as it is"), std::string::npos)
+        << linked.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(std::filesystem::read_symlink(toNull), "/dev/null");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(std::filesystem::read_symlink(toFile), dir / "file");
+    EXPECT_EQ(testing::ReadFile(dir / "file"), "kept");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"fifo", "to null", "file", "to file"}));
+
+    // A FIFO where the report's page goes is no page: the report fails.
+    const auto report = s_root / "fifo report";
+    std::filesystem::create_directories(report);
+    ASSERT_EQ(mkfifo((report / "index.html").c_str(), 0600), 0);
+    const testing::RunResult audit = Run({"audit", "-c", Path(s_mul), "--html", Path(report)});
+    EXPECT_EQ(audit.status, 1);
+    EXPECT_NE(audit.err.find("index.html: is a FIFO, which is left as it is"), std::string::npos)
+        << audit.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(report / "index.html"));
 }
 #endif
 
@@ -182,15 +302,18 @@ TEST_F(Pictures, RefusalsWriteNothing) {
         {{"paperdoll", "-c", Path(s_mul), "26A", "-f", "csv", "-o", Path(out)},
          2,
          "--format is for gump, anim, hex, dec, free, item and audit"},
-        {{"png", "-c", Path(s_mul), "C5BA", "-o", Path(s_root / "no such folder" / "x.png")}, 1, "x.png.new"},
+        {{"png", "-c", Path(s_mul), "C5BA", "-o", Path(s_root / "no such folder" / "x.png")},
+         1,
+         "x.png: cannot make a file beside it"},
         {{"item", "-c", Path(s_mul), "8", "-o", Path(out)}, 1, "item 0x8 is no wearable item"},
     };
+    const std::set<std::string> before = Names(s_root);
     for (const auto& c : cases) {
         const testing::RunResult r = Run(c.args);
         EXPECT_EQ(r.status, c.status) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(testing::ReadFile(out), "what was there") << c.says;
-        EXPECT_FALSE(std::filesystem::exists(s_root / "kept.png.new")) << c.says;
+        EXPECT_EQ(Names(s_root), before) << c.says;
     }
 }
 
@@ -237,6 +360,52 @@ TEST_F(Pictures, ItemDrawsItsPaperdollsInItsKindOfHue) {
     const Rgba robe = Expected(s_robe, &colours, true);
     EXPECT_EQ(PictureFile(out),
               SideBySide(Over(Expected(s_maleBody), robe), Over(Expected(s_femaleBody), robe)));
+}
+
+// A gump.def fill's own hue is painted as the item's hue would be: partial
+// where the item has the Partial Hue flag or --partial is given, full
+// otherwise, in every command alike.
+TEST_F(Pictures, AFillsHueIsPaintedAsTheItemsHueWouldBe) {
+    const auto dir = s_root / "fills";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"gumpidx.mul", "gumpart.mul", "gump.def", "hues.mul"})
+        std::filesystem::copy_file(s_mul / name, dir / name);
+    // Both hoods show the robe's art, filled by gump.def in hue 2.
+    const testing::TestItem items[] = {{5, 0x00400000 | 0x00040000, 0x26B, 11, "partial hood"},
+                                       {6, 0x00400000, 0x26B, 11, "hood"}};
+    testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 8, items));
+    const auto colours = HueColours(2);
+    const Rgba full = Expected(s_robe, &colours, false), partial = Expected(s_robe, &colours, true);
+    const Rgba male = Expected(s_maleBody), female = Expected(s_femaleBody);
+    const auto out = dir / "hood.png";
+    const struct {
+        std::vector<std::string> args;
+        const Rgba* hood;
+    } cases[] = {
+        {{"paperdoll", "-c", Path(dir), "26B", "-o", Path(out)}, &full},
+        {{"paperdoll", "-c", Path(dir), "26B", "--partial", "-o", Path(out)}, &partial},
+        {{"item", "-c", Path(dir), "5", "-o", Path(out)}, &partial},
+        {{"item", "-c", Path(dir), "6", "-o", Path(out)}, &full},
+        {{"item", "-c", Path(dir), "6", "--partial", "-o", Path(out)}, &partial},
+    };
+    for (const auto& c : cases) {
+        const testing::RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(PictureFile(out), SideBySide(Over(male, *c.hood), Over(female, *c.hood)))
+            << c.args[0] << " " << c.args[3] << " " << c.args[4];
+    }
+    const testing::RunResult audit = Run({"audit", "-c", Path(dir), "--html", Path(dir / "report")});
+    EXPECT_EQ(audit.status, 0) << audit.err;
+    const std::string page = testing::ReadFile(dir / "report" / "index.html");
+    for (const auto& [name, hood] : {std::pair{"partial hood", &partial}, std::pair{"hood", &full}}) {
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(page, found,
+                                      std::regex(std::string("<td>") + name +
+                                                 "</td>.*?<img class=\"thumb\" "
+                                                 "src=\"([^\"]+)\"")))
+            << name;
+        EXPECT_EQ(PictureFile(dir / "report" / found[1].str()), Over(male, *hood)) << name;
+    }
 }
 
 TEST_F(Pictures, AuditWritesAReportFolder) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "uo/readers/gump_def.h"
@@ -360,6 +361,56 @@ TEST(GumpDef, LineEndsOfEveryKindAndLongLines) {
     }
 }
 
+// In a brace list commas and blanks alike part the IDs, as the client
+// splits it; what is no list of IDs is still refused.
+TEST(GumpDef, BraceListsArePartedByCommasAndBlanksAlike) {
+    const struct {
+        std::string line;
+        std::string read;  // as LinesOf writes it, or the problem
+    } cases[] = {
+        {"50401 {1581 1582} 0", "50401 {1581,1582} 0 @1"},
+        {"50401 {1581,1582,1583} 7", "50401 {1581,1582,1583} 7 @1"},
+        {"50401 {\t1581 ,, 1582\t1583 ,} 0", "50401 {1581,1582,1583} 0 @1"},
+        {"50401 {,1581}", "50401 {1581} 0 @1"},
+        {"50401 {1581 1582 0", "g: line 1: the replacement list has no closing \"}\""},
+        {"50401 {1581 x} 0", "g: line 1: the replacement list holds something other than gump IDs"},
+        {"50401 {1581 1582x} 0", "g: line 1: the replacement list holds something other than gump IDs"},
+        {"50401 {1581 70000} 0", "g: line 1: the replacement list holds something other than gump IDs"},
+        {"50401 {} 0", "g: line 1: no replacement gump ID from 0 to 65534"},
+        {"50401 {,} 0", "g: line 1: no replacement gump ID from 0 to 65534"},
+        {"50401 ,1581 0", "g: line 1: no replacement gump ID from 0 to 65534"},
+        {"50401 1581 1582 0", "g: line 1: something other than a hue after the replacement"},
+    };
+    for (const auto& c : cases) {
+        MemorySource source = Source(c.line);
+        const GumpDef def = ReadGumpDef(source, "g");
+        std::vector<std::string> read = LinesOf(def);
+        for (const std::string& problem : Texts(def.Problems())) read.push_back(problem);
+        EXPECT_EQ(read, std::vector<std::string>{c.read}) << c.line;
+    }
+}
+
+// A file whose reads fail past its first bytes is read only so far, and
+// says so: what is added to it cannot be worked out from its lines.
+TEST(GumpDef, AReadThatFailsLeavesTheFileUnreadPastIt) {
+    struct Failing : ByteSource {
+        uint64_t Size() const override { return 100000; }
+        bool ReadAt(uint64_t offset, void* out, size_t n) override {
+            if (offset > 0) return false;
+            std::string text = "60618 {50618} 0\n";
+            text.resize(n, '\n');
+            std::memcpy(out, text.data(), n);
+            return true;
+        }
+    } failing;
+    const GumpDef cut = ReadGumpDef(failing, "gump.def");
+    EXPECT_FALSE(cut.Whole());
+    EXPECT_EQ(LinesOf(cut), std::vector<std::string>{"60618 {50618} 0 @1"});
+    EXPECT_EQ(Texts(cut.Problems()), std::vector<std::string>{"gump.def: cannot read past byte 65,536"});
+    MemorySource sound = Source("60618 {50618} 0\n");
+    EXPECT_TRUE(ReadGumpDef(sound, "gump.def").Whole());
+}
+
 // The client applies the lines in order, each while its gump is missing,
 // with the first alternative that exists then: earlier fills count, later
 // ones cannot yet.
@@ -458,26 +509,32 @@ namespace {
 
 using testing::TestPatch;
 
-TEST(Verdata, KeepsTheGumpAndItemPatchesAndRefusesDataOutsideTheFile) {
+// A gump's patch whose data lies past the end is kept, with its problem:
+// the client takes it all the same. An item group's is left out.
+TEST(Verdata, KeepsTheGumpAndItemPatchesAndTellsOfDataOutsideTheFile) {
     const TestPatch patches[] = {
         testing::GumpPatch({50618, 44, 71}),
         {4, 1, "a map patch"},                   // another file: left alone
         {30, 512 + 3, std::string(1188, '\0')},  // an item group
         {12, 60618, "x", 0, 1'000'000},          // data past the end
         {12, 60619, "", 0, -1, 0},               // no data: empties its slot
+        {30, 512 + 4, "x", 0, 1'000'000},        // an item group's data past the end
     };
     const std::string bytes = testing::WriteVerdata(patches);
     MemorySource source = Source(bytes);
     const Verdata v = ReadVerdata(source, "verdata.mul");
-    ASSERT_EQ(v.gumps.size(), 2u);
+    ASSERT_EQ(v.gumps.size(), 3u);
     EXPECT_EQ(v.gumps[0].block, 50618);
     EXPECT_EQ(v.gumps[0].extra, 44 << 16 | 71);
-    EXPECT_EQ(v.gumps[1].block, 60619);
+    EXPECT_EQ(v.gumps[1].block, 60618);
+    EXPECT_EQ(v.gumps[1].number, 4u);
+    EXPECT_EQ(v.gumps[2].block, 60619);
     ASSERT_EQ(v.tiledata.size(), 1u);
     EXPECT_EQ(v.tiledata[0].length, 1188);
     EXPECT_EQ(Texts(v.problems),
-              std::vector<std::string>{"verdata.mul: patch 4 (file 12, block 60,618) has its "
-                                       "data past the end of the file"});
+              (std::vector<std::string>{
+                  "verdata.mul: patch 4 (file 12, block 60,618) has its data past the end of the file",
+                  "verdata.mul: patch 6 (file 30, block 516) has its data past the end of the file"}));
 }
 
 TEST(Verdata, ACountPastTheFileIsReadAsFarAsItGoes) {
@@ -570,14 +627,26 @@ TEST(TileData, VerdataReplacesWholeItemGroups) {
         const std::string groupBytes = testing::WriteTileData(wide, 1, patched).substr(landBlock);
         const TestPatch patches[] = {
             {30, kLandGroups + 1, groupBytes},
-            {30, kLandGroups + 2, groupBytes.substr(0, 100)},  // not a whole group: left alone
+            // Not a whole group: damaged, and the client leaves group 2 as it is.
+            {30, kLandGroups + 2, groupBytes.substr(0, 100)},
+            {30, kLandGroups + 2, groupBytes + "x"},
             {30, 7, std::string(wide ? 964 : 836, '\0')},      // a land group: nothing here needs it
+            {30, kLandGroups + 9, groupBytes.substr(0, 100)},  // a group the file does not have
         };
         const std::string vbytes = testing::WriteVerdata(patches);
         MemorySource source = Source(file), vsource = Source(vbytes);
         const Verdata v = ReadVerdata(vsource, "verdata.mul");
-        const TileData data = ReadTileData(source, "tiledata.mul", v.tiledata, &vsource);
+        const TileData data = ReadTileData(source, "tiledata.mul", &v, &vsource);
         EXPECT_TRUE(data.problems.empty());
+        const std::string group = wide ? "1,316" : "1,188";
+        EXPECT_EQ(Texts(data.patchProblems),
+                  (std::vector<std::string>{
+                      "verdata.mul: patch 2 (file 30, block 514) is 100 bytes, not an item group's " + group +
+                          ", so the client leaves it: items 0x40 to 0x5F are as tiledata.mul has them",
+                      std::string("verdata.mul: patch 3 (file 30, block 514) is ") +
+                          (wide ? "1,317" : "1,189") + " bytes, not an item group's " + group +
+                          ", so the client leaves it: items 0x40 to 0x5F are as tiledata.mul has them"}))
+            << wide;
         EXPECT_EQ(data.patchedGroups, 1u);
         EXPECT_FALSE(data.wornAnims.test(0x300)) << wide;
         EXPECT_TRUE(data.wornAnims.test(0x302)) << wide;
@@ -605,7 +674,7 @@ TEST(TileData, ReadsEachItemsRecord) {
         const std::string vbytes = testing::WriteVerdata(patches);
         MemorySource source = Source(file), vsource = Source(vbytes);
         const Verdata v = ReadVerdata(vsource, "verdata.mul");
-        const TileData data = ReadTileData(source, "tiledata.mul", v.tiledata, &vsource);
+        const TileData data = ReadTileData(source, "tiledata.mul", &v, &vsource);
         ASSERT_TRUE(data.problems.empty()) << wide;
         const ItemRecord& robe = data.records.at(0x1F03);
         EXPECT_TRUE(robe.Wearable() && robe.PartialHue()) << wide;
@@ -622,13 +691,12 @@ TEST(TileData, ReadsEachItemsRecord) {
         EXPECT_FALSE(data.wornAnims.test(0x111));
 
         // What audit and free keep: the wearables' records alone, in ID order, or none.
-        const TileData worn =
-            ReadTileData(source, "tiledata.mul", v.tiledata, &vsource, ItemsKept::Wearables);
+        const TileData worn = ReadTileData(source, "tiledata.mul", &v, &vsource, ItemsKept::Wearables);
         EXPECT_TRUE(worn.records.empty());
         EXPECT_EQ(worn.wearableIds, (std::vector<uint32_t>{0x1F03, 0x1F04, 0x1F27}));
         ASSERT_EQ(worn.wearables.size(), 3u);
         EXPECT_EQ(worn.wearables[2].Name(), "new");
-        const TileData none = ReadTileData(source, "tiledata.mul", v.tiledata, &vsource, ItemsKept::None);
+        const TileData none = ReadTileData(source, "tiledata.mul", &v, &vsource, ItemsKept::None);
         EXPECT_TRUE(none.records.empty() && none.wearables.empty());
         EXPECT_EQ(none.wornAnims, data.wornAnims);
     }

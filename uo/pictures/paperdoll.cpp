@@ -71,7 +71,7 @@ void PaperdollArt::Make(Client& client, const BodyArt& body, const Shown& shown,
             m_hue.reset();
             m_hueNumber = 0;
         } else {
-            fill.partial = paint.partialFills;
+            fill.partial = paint.partial;
             m_hue = fill;
             m_hueNumber = shown.hue;
         }

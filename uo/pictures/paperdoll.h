@@ -1,7 +1,8 @@
 // A paperdoll as the client composes it: the body's gump, and over it, at
 // the same origin, the gump the paperdoll shows (after equipconv.def,
 // gump.def and the fallback to the other gender: Client::ShownFor), in the
-// fill's hue where gump.def gives one, else in the hue asked for.
+// fill's hue where gump.def gives one, else in the hue asked for; partial or
+// full as the Paint says, either way.
 //
 //   BodyArt body;
 //   if (!ReadBodyArt(client, Body::Human, body, problems)) ...
@@ -40,11 +41,13 @@ struct BodyArt {
 bool ReadBodyArt(Client& client, Body body, BodyArt& art, ProblemList& problems);
 
 // What a paperdoll is painted in: the hue asked for (its number names the
-// picture), and whether a gump.def fill's own hue is painted partial.
+// picture), and whether hues are painted partial (--partial, or the item's
+// Partial Hue flag). A gump.def fill's own hue is painted the way the hue
+// asked for would be: partial or full alike.
 struct Paint {
     std::optional<Hue> hue;
     uint32_t number = 0;
-    bool partialFills = false;
+    bool partial = false;
 };
 
 class PaperdollArt {

@@ -145,9 +145,10 @@ std::string_view DefinitionIn(std::string_view line, unsigned form);
 // Reads the file's lines in file order and calls each(text, number) for
 // every line that holds a definition (DefinitionIn). A line too long is an
 // error and passed over; a read that fails is an error, and the lines stop
-// there; at the end the problems are finished (DefProblems::Finish).
+// there; at the end the problems are finished (DefProblems::Finish). True
+// when the file was read to its end.
 template <typename Each>
-void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, Each each) {
+bool ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, Each each) {
     DefLines lines(source);
     while (lines.Next()) {
         if (lines.TooLong()) {
@@ -159,6 +160,7 @@ void ReadDefinitions(ByteSource& source, DefProblems& problems, unsigned form, E
     }
     if (lines.Failed()) problems.ReadFailed(lines.FailedAt());
     problems.Finish();
+    return !lines.Failed();
 }
 
 }  // namespace wendrak::uo

@@ -34,17 +34,25 @@ std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& hue,
     SkipDefBlanks(line);
     const bool braced = !line.empty() && line.front() == '{';
     if (braced) line.remove_prefix(1);
+    // In a list, commas and blanks alike part the IDs: the client splits it
+    // on both, and passes over empty parts.
+    const auto skipSeparators = [&] {
+        while (!line.empty() && (IsDefBlank(line.front()) || (braced && line.front() == ',')))
+            line.remove_prefix(1);
+    };
+    skipSeparators();
     uint32_t alternative = 0;
     if (!ReadId(line, alternative))
         return "no replacement gump ID from 0 to " + std::to_string(kLastGumpSlot);
     alternatives.push_back(alternative);
     if (braced) {
         while (true) {
-            SkipDefBlanks(line);
+            const size_t before = line.size();
+            skipSeparators();
             if (!line.empty() && line.front() == '}') break;
-            if (line.empty() || line.front() != ',') return "the replacement list has no closing \"}\"";
-            line.remove_prefix(1);
-            if (!ReadId(line, alternative)) return "the replacement list holds something other than gump IDs";
+            if (line.empty()) return "the replacement list has no closing \"}\"";
+            if (line.size() == before || !ReadId(line, alternative))
+                return "the replacement list holds something other than gump IDs";
             alternatives.push_back(alternative);
         }
         line.remove_prefix(1);
@@ -75,18 +83,19 @@ bool GumpDef::Names(uint32_t orig) const {
 GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName) {
     GumpDef def;
     DefProblems problems(fileName, def.m_problems);
-    ReadDefinitions(source, problems, kSlashComments, [&](std::string_view text, uint64_t number) {
-        uint32_t orig = 0, hue = 0;
-        const size_t first = def.m_alternatives.size();
-        const std::string what = ParseLine(text, orig, hue, def.m_alternatives);
-        if (!what.empty()) {
-            def.m_alternatives.resize(first);
-            problems.Add(number, what);
-            return;
-        }
-        def.m_lines.push_back({orig, hue, number, static_cast<uint32_t>(first),
-                               static_cast<uint32_t>(def.m_alternatives.size() - first)});
-    });
+    def.m_whole =
+        ReadDefinitions(source, problems, kSlashComments, [&](std::string_view text, uint64_t number) {
+            uint32_t orig = 0, hue = 0;
+            const size_t first = def.m_alternatives.size();
+            const std::string what = ParseLine(text, orig, hue, def.m_alternatives);
+            if (!what.empty()) {
+                def.m_alternatives.resize(first);
+                problems.Add(number, what);
+                return;
+            }
+            def.m_lines.push_back({orig, hue, number, static_cast<uint32_t>(first),
+                                   static_cast<uint32_t>(def.m_alternatives.size() - first)});
+        });
     return def;
 }
 

@@ -1,7 +1,8 @@
 // gump.def: what a client shows in place of missing gumps.
 //
 // Each line is "ORIG {ALT[,ALT...]} HUE" in decimal ("ORIG ALT HUE" too);
-// "#" and "//" start a comment. The client applies the lines in file order,
+// commas and blanks alike part the list's IDs ("{1581 1582}"), and "#" and
+// "//" start a comment. The client applies the lines in file order,
 // each only while its ORIG is still missing: the first alternative that
 // exists at that moment fills it, with the line's hue. So a later line for
 // the same ORIG applies where the earlier ones found nothing, and a fill
@@ -40,12 +41,16 @@ public:
     bool Names(uint32_t orig) const;
     // Each "line N: what is wrong"; such a line is left out.
     const ProblemList& Problems() const { return m_problems; }
+    // Whether the file was read to its end; else its lines stop where a
+    // read failed.
+    bool Whole() const { return m_whole; }
 
 private:
     friend GumpDef ReadGumpDef(ByteSource&, const std::string&);
     std::vector<GumpDefLine> m_lines;
     std::vector<uint32_t> m_alternatives;
     ProblemList m_problems;
+    bool m_whole = false;
 };
 
 GumpDef ReadGumpDef(ByteSource& source, const std::string& fileName);

@@ -68,8 +68,8 @@ TileDataLayout TileDataLayoutOf(uint64_t size) {
     return TileDataLayout::Unknown;
 }
 
-TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span<const VerdataPatch> patches,
-                      ByteSource* verdata, ItemsKept kept) {
+TileData ReadTileData(ByteSource& source, const std::string& fileName, const Verdata* verdata,
+                      ByteSource* verdataSource, ItemsKept kept) {
     TileData data;
     const uint64_t size = source.Size();
     auto fail = [&](std::string what) {
@@ -79,6 +79,7 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span
         data.wearables.clear();
         data.wearableIds.clear();
         data.items = data.patchedGroups = 0;
+        data.patchProblems.clear();
         return data;
     };
     data.layout = TileDataLayoutOf(size);
@@ -98,13 +99,26 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span
     // Item IDs are 16 bits: groups past them hold no item a client can name.
     const uint64_t groups = std::min<uint64_t>(layout.Groups(size), 65536 / 32);
     if (kept == ItemsKept::All) data.records.resize(static_cast<size_t>(groups * 32));
-    // The last patch of a group wins, as the client applies them in order.
+    // The last whole patch of a group wins, as the client applies them in order.
     std::map<uint64_t, const VerdataPatch*> replaced;
+    const std::span<const VerdataPatch> patches = verdata && verdataSource
+                                                      ? std::span<const VerdataPatch>(verdata->tiledata)
+                                                      : std::span<const VerdataPatch>();
     for (const VerdataPatch& p : patches) {
-        if (p.block >= kLandGroups && static_cast<uint64_t>(p.block - kLandGroups) < groups &&
-            static_cast<uint64_t>(p.length) == layout.StaticGroup() && verdata != nullptr) {
-            replaced[static_cast<uint64_t>(p.block - kLandGroups)] = &p;
+        if (p.block < kLandGroups || static_cast<uint64_t>(p.block - kLandGroups) >= groups) continue;
+        const auto group = static_cast<uint64_t>(p.block - kLandGroups);
+        const int64_t length = p.position < 0 || p.length < 0 ? 0 : p.length;
+        if (static_cast<uint64_t>(length) == layout.StaticGroup()) {
+            replaced[group] = &p;
+            continue;
         }
+        data.patchProblems.push_back(
+            {verdata->fileName, "patch " + Grouped(p.number) + " (file " + std::to_string(p.file) +
+                                    ", block " + Grouped(static_cast<uint32_t>(p.block)) + ") is " +
+                                    Grouped(static_cast<uint64_t>(length)) + " bytes, not an item group's " +
+                                    Grouped(layout.StaticGroup()) + ", so the client leaves it: items " +
+                                    Hex(group * 32) + " to " + Hex(group * 32 + 31) + " are as " + fileName +
+                                    " has them"});
     }
     // A few dozen groups a read: the file is a few megabytes.
     constexpr uint64_t kGroupsPerRead = 48;
@@ -118,8 +132,8 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, std::span
         for (uint64_t g = 0; g < count; ++g) {
             unsigned char* group = chunk.data() + g * layout.StaticGroup();
             if (const auto it = replaced.find(first + g); it != replaced.end()) {
-                if (!verdata->ReadAt(static_cast<uint64_t>(it->second->position), group,
-                                     static_cast<size_t>(layout.StaticGroup()))) {
+                if (!verdataSource->ReadAt(static_cast<uint64_t>(it->second->position), group,
+                                           static_cast<size_t>(layout.StaticGroup()))) {
                     return fail("cannot read verdata.mul's patch of the static group " + Grouped(first + g));
                 }
                 ++data.patchedGroups;

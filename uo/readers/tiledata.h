@@ -56,17 +56,19 @@ struct TileData {
     uint64_t patchedGroups = 0;         // item groups that verdata.mul replaced
     std::bitset<65536> wornAnims;       // animations named by a wearable item
     ProblemList problems;               // an error means nothing is read
+    ProblemList patchProblems;          // verdata.mul's damaged patches of item groups
 };
 
 // The layouts a file of this size may have: Unknown when neither fits, or
 // when both fit and its statics make whole pages in both or in neither.
 TileDataLayout TileDataLayoutOf(uint64_t size);
 
-// With the patches of verdata.mul for tiledata (and verdata.mul itself): a
-// patch of a whole item group's length replaces that group; others are left
-// alone.
-TileData ReadTileData(ByteSource& source, const std::string& fileName,
-                      std::span<const VerdataPatch> patches = {}, ByteSource* verdata = nullptr,
-                      ItemsKept kept = ItemsKept::All);
+// With verdata.mul's patches (and verdata.mul itself): a patch of an item
+// group replaces that group where it is a whole group's length. One of any
+// other length is damaged, and the client applies it not at all (the open
+// client takes a group's patch only at that exact length): the group stays
+// as tiledata.mul has it, and a problem says so.
+TileData ReadTileData(ByteSource& source, const std::string& fileName, const Verdata* verdata = nullptr,
+                      ByteSource* verdataSource = nullptr, ItemsKept kept = ItemsKept::All);
 
 }  // namespace wendrak::uo

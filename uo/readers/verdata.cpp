@@ -43,8 +43,8 @@ Verdata ReadVerdata(ByteSource& source, std::string fileName) {
         }
         for (size_t i = 0; i < n; ++i) {
             const unsigned char* r = chunk + i * kRecord;
-            const VerdataPatch p{LoadI32(r), LoadI32(r + 4), LoadI32(r + 8), LoadI32(r + 12),
-                                 LoadI32(r + 16)};
+            const VerdataPatch p{LoadI32(r),      LoadI32(r + 4),  LoadI32(r + 8),
+                                 LoadI32(r + 12), LoadI32(r + 16), static_cast<uint32_t>(first + i + 1)};
             if (p.file != kVerdataGumps && p.file != kVerdataTileData) continue;
             // A patch without data (position -1) empties its block.
             const bool empty = p.position < 0 || p.length <= 0;
@@ -54,7 +54,9 @@ Verdata ReadVerdata(ByteSource& source, std::string fileName) {
                             ", block " + Grouped(static_cast<uint32_t>(p.block)) +
                             ") has its data past the end of the file");
                 }
-                continue;
+                // A gump's patch is still the record the client takes, so
+                // its gump is unreadable; an item group's is no group.
+                if (p.file == kVerdataTileData) continue;
             }
             (p.file == kVerdataGumps ? v.gumps : v.tiledata).push_back(p);
         }

@@ -19,6 +19,7 @@ inline constexpr int32_t kVerdataTileData = 30;  // tiledata.mul, by group
 
 struct VerdataPatch {
     int32_t file, block, position, length, extra;
+    uint32_t number;  // its place in verdata.mul, from 1, for messages
 };
 
 struct Verdata {
@@ -31,8 +32,11 @@ struct Verdata {
 };
 
 // Patches of other files are left out. A record whose data lies outside the
-// file is left out with a problem; a count the file cannot hold is read as
-// far as the file goes.
+// file is a problem: a gump's is kept all the same, since the client takes
+// it in place of the index's record (the gump is then unreadable, never the
+// index's art); an item group's is left out, and the group stays as
+// tiledata.mul has it. A count the file cannot hold is read as far as the
+// file goes.
 Verdata ReadVerdata(ByteSource& source, std::string fileName);
 
 }  // namespace wendrak::uo
