@@ -16,8 +16,8 @@ std::string_view FlagsText(const ItemRecord& item) {
 
 uint64_t LargestNamedGump(const Context& c) {
     // gump.def names gumps up to the last slot only, and so does an
-    // equipconv.def line; but the female gump of a line's gump below 50000
-    // is that gump + 60000.
+    // equipconv.def line; but the female gump of a line's gump that is no
+    // paperdoll gump lies past the slots (FemaleGump).
     uint64_t largest = 0;
     if (!c.client) return largest;
     for (const EquipConvLine& line : c.client->Conversions().Lines())
