@@ -49,13 +49,15 @@ void Raw(Input& in) {
         "problems are reported exactly for a part record, a missing art file, a failed read or no records");
     Require(index.Usable() == !bytes.empty(), "an index with no records is no index");
 
-    // The same file read as asked, its reads failing as often; and read
-    // whole from reads that never fail, as the answers to hold to.
+    // The same file read as asked, its reads failing as often; the answers
+    // to hold to are the index's read whole, from reads that never fail.
     MemorySource asAskedMemory(bytes), soundMemory(bytes);
     wendrak::fuzz::FailingSource asAskedSource(asAskedMemory, flags & 2 ? flags >> 2 : UINT32_MAX);
     GumpIndex asAsked =
         ReadMulGumpIndex(asAskedSource, kIndexName, artSize, kArtName, false, MulRecords::AsAsked);
-    GumpIndex sound = ReadMulGumpIndex(soundMemory, kIndexName, artSize, kArtName);
+    std::optional<GumpIndex> soundRead;
+    if (!readWhole) soundRead = ReadMulGumpIndex(soundMemory, kIndexName, artSize, kArtName);
+    GumpIndex& sound = readWhole ? index : *soundRead;
     CheckProblems(asAsked);
     Require(asAsked.Problems() == sound.Problems(),
             "read as asked, the file's problems are those its size tells, before a record is read");
@@ -71,7 +73,6 @@ void Raw(Input& in) {
                 (asAskedSource.Failed() && info.state == GumpState::Unreadable &&
                  info.problem == Problem{kIndexName, "gump " + Hex(id) + ": its record could not be read"}),
             "read as asked, a gump answers as when read whole, or its record could not be read");
-        Require(!readWhole || same(index.Info(id), truth), "read whole, a gump answers as its record says");
     };
 
     const auto records = static_cast<uint32_t>(std::min<size_t>(bytes.size() / 12, kGumpSlotCount));
