@@ -45,7 +45,7 @@ int Run(const Environment& env) {
     if (o.client && !o.client->empty()) {
         client.emplace();
         ProblemList problems;
-        const bool usable = client->Open(*o.client, command.reads, problems);
+        const bool usable = client->Open(*o.client, ClientReadsOf(o), problems);
         diag.Report(problems);
         if (!usable) return 1;
     }

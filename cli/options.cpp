@@ -198,6 +198,27 @@ std::string Refusal(const OptionRow& option) {
     return refusal;
 }
 
+NamedIds IdsNamed(const Options& o) {
+    NamedIds named{!o.operands.empty()};
+    for (const Operand& op : o.operands) {
+        if (op.text == "-") return {};
+        const IdToken t = ReadIdToken(op.text, o.notation);
+        if (!t.ok) continue;
+        named.count += uint64_t{t.range.last} - t.range.first + 1;
+        named.largest = std::max(named.largest, t.range.last);
+    }
+    return named;
+}
+
+uo::ClientReads ClientReadsOf(const Options& o) {
+    // An ID asks for two gumps or so. Without operands a command walks
+    // (standard input, its default range or every item), and so it does
+    // when they name many IDs.
+    const NamedIds named = IdsNamed(o);
+    const bool few = named.known && named.count * 2 <= uo::kFewGumpRecords;
+    return o.command->reads | (few ? uo::ClientReads{uo::kFewGumps} : 0);
+}
+
 // GNU-style options anywhere on the line ("--name=value", "--name value",
 // "-f value", "-fvalue", grouped flags); "--" ends them, and a negative
 // number in the command's notation ("-5", dec's "-FF") is no option.

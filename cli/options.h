@@ -69,6 +69,20 @@ bool Takes(const CommandRow& command, const OptionRow& option);
 // for item, audit, png and paperdoll".
 std::string Refusal(const OptionRow& option);
 
+// What the operands name before the command runs: how many IDs and the
+// largest of them. Not known where standard input gives the IDs (no
+// operands, or "-"); an operand that is no ID names none.
+struct NamedIds {
+    bool known = false;
+    uint64_t count = 0;
+    uint32_t largest = 0;
+};
+NamedIds IdsNamed(const Options& options);
+
+// What the command opens of a client: what its row reads, and gumpidx.mul
+// a record at a time where the operands name few IDs.
+uo::ClientReads ClientReadsOf(const Options& options);
+
 // Reads args (args[0] is the program) into options; the usage error, or
 // empty when the line is sound.
 std::string ParseCommandLine(const std::vector<std::string>& args, Options& options);

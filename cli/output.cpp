@@ -20,17 +20,19 @@ void AppendHex(std::string& out, uint64_t value, HexStyle style) {
 
 namespace {
 
-// Table cells are this wide, so rows line up without being seen first; a
-// wider value widens its own row only.
+// Table cells are at least this wide, so rows line up without being seen
+// first; a wider text widens its own row only.
 constexpr size_t kHexWidth = 7;  // 0x1869F
 constexpr size_t kDecWidth = 5;  // 99999
 constexpr size_t kTextWidth = 10;
 constexpr size_t kNumberWidth = 11;  // -2147483648
 
-size_t WidthOf(const Column& column) {
+}  // namespace
+
+size_t RecordWriter::WidthOf(const Column& column) const {
     switch (column.cell) {
         case Cell::Id:
-            return kHexWidth + 1 + kDecWidth;
+            return m_hexWidth + 1 + m_decWidth;
         case Cell::Number:
             return kNumberWidth;
         case Cell::Text:
@@ -41,8 +43,6 @@ size_t WidthOf(const Column& column) {
     return 0;
 }
 
-}  // namespace
-
 void Output::Flush() {
     if (m_used > 0 && std::fwrite(m_data.data(), 1, m_used, m_file) != m_used) m_failed = true;
     m_used = m_lineStart = 0;
@@ -52,8 +52,12 @@ void Output::Flush() {
 // CSV and TSV start with their header, rows or none, so that a script
 // always finds its keys; a table shows its header with its first row, and
 // JSON Lines has none.
-RecordWriter::RecordWriter(Output& out, Format format, HexStyle style, std::span<const Column> columns)
+RecordWriter::RecordWriter(Output& out, Format format, HexStyle style, std::span<const Column> columns,
+                           uint64_t largestId)
     : m_out(out), m_format(format), m_style(style), m_columns(columns) {
+    char text[kMaxNumberText];
+    m_hexWidth = std::max(kHexWidth, WriteHex(text, largestId, style));
+    m_decWidth = std::max(kDecWidth, WriteDec(text, largestId));
     if (m_format == Format::Csv || m_format == Format::Tsv) Header();
 }
 
@@ -207,13 +211,13 @@ void RecordWriter::Id(std::optional<uint64_t> value) {
             const size_t start = m_out.Position();
             if (value) {
                 m_out.Hex(*value, m_style);
-                m_out.PadFrom(start, kHexWidth);
+                m_out.PadFrom(start, m_hexWidth);
                 m_out.Put(' ');
                 m_out.Dec(*value);
             } else {
                 m_out.Put('-');
             }
-            m_out.PadFrom(start, kHexWidth + 1 + kDecWidth);
+            m_out.PadFrom(start, m_hexWidth + 1 + m_decWidth);
             break;
         }
         case Format::Csv:

@@ -123,7 +123,12 @@ struct Column {
 
 class RecordWriter {
 public:
-    RecordWriter(Output& out, Format format, HexStyle style, std::span<const Column> columns);
+    // A table's ID cells are as wide as the largest ID its rows may hold
+    // needs, and at least as wide as "0x1869F 99999" (the gumps of the item
+    // data's 16-bit animations): rows stream, so no width is measured from
+    // them.
+    RecordWriter(Output& out, Format format, HexStyle style, std::span<const Column> columns,
+                 uint64_t largestId = 0);
 
     void Id(std::optional<uint64_t> value);
     void Number(std::optional<int64_t> value);  // nothing: none
@@ -138,6 +143,7 @@ private:
     void Quote(std::string_view text);
     static bool NeedsQuotes(std::string_view text);  // in CSV
     static bool NeedsQuotes(const NoteList& notes);
+    size_t WidthOf(const Column& column) const;  // in the table
 
     Output& m_out;
     Format m_format;
@@ -145,6 +151,7 @@ private:
     std::span<const Column> m_columns;
     size_t m_column = 0;
     bool m_headerDone = false;
+    size_t m_hexWidth, m_decWidth;  // of an ID cell in the table
 };
 
 }  // namespace wendrak::cli

@@ -198,20 +198,20 @@ time_row "audit of a whole client, MUL" "$(median_us "${audit_cmd[@]}")" "$ref_a
 time_row "item of 10,000 IDs, MUL" "$(median_us "${item_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 memory+=("audit of a whole client:$(max_rss_kib "${audit_cmd[@]}")")
 
-# One 400 x 600 gump of many colours as a PNG, beside a floor that reads
-# its stored bytes and has zlib compress the same pixels.
+# One 400 x 600 gump of many colours as a PNG, to standard output, beside a
+# floor that makes the same reads in one process (the gump's record, then
+# its stored bytes), draws the same pixels plainly and has zlib compress
+# them, to standard output too. Neither writes a file: -o FILE adds the
+# flush of the picture to the disk, which the floor would only repeat.
 picture_gump=11999
-png_cmd=("$cli" png -c "$mul" -d "$picture_gump" -o "$tmp/picture.png")
-"${png_cmd[@]}" || { echo "bench: wendrak-cli png failed" >&2; exit 1; }
-convert "$tmp/picture.png" -depth 8 "rgba:$tmp/picture.rgba"
-picture_at=$(u32 "$mul/gumpidx.mul" $((picture_gump * 12)))
-picture_length=$(u32 "$mul/gumpidx.mul" $((picture_gump * 12 + 4)))
+png_cmd=("$cli" png -c "$mul" -d "$picture_gump" -o -)
+"${png_cmd[@]}" >"$tmp/picture.png" || { echo "bench: wendrak-cli png failed" >&2; exit 1; }
 picture_size=$(identify -format '%w %h' "$tmp/picture.png")
 picture_width=${picture_size% *} picture_height=${picture_size#* }
-png_floor_cmd=("$png_floor" "$mul/gumpart.mul" "$picture_at" "$picture_length" "$tmp/picture.rgba" \
-    "$picture_width" "$picture_height")
+png_floor_cmd=("$png_floor" "$mul/gumpidx.mul" "$mul/gumpart.mul" "$picture_gump")
+"${png_floor_cmd[@]}" >/dev/null || { echo "bench: the png floor failed" >&2; exit 1; }
 time_row "png of one ${picture_width} x ${picture_height} gump" "$(median_us "${png_cmd[@]}")" \
-    "$(median_us "${png_floor_cmd[@]}")" 3 "within 3 x floor"
+    "$(median_us "${png_floor_cmd[@]}")" 1.2 "within 1.2 x floor"
 memory+=("png of one gump:$(max_rss_kib "${png_cmd[@]}")")
 
 # The report of every wearable: a page and a picture of each paperdoll.

@@ -26,7 +26,7 @@ std::unique_ptr<File> OpenFound(const Folder& folder, std::string_view lowerName
 
 }  // namespace
 
-bool Client::ReadIndex(const Folder& folder, ProblemList& problems) {
+bool Client::ReadIndex(const Folder& folder, ClientReads reads, ProblemList& problems) {
     // The UOP file where there is one: a client that has it reads no MUL index.
     const bool uop = folder.Find("gumpartlegacymul.uop").has_value();
     if (!uop && !folder.Find("gumpidx.mul")) {
@@ -47,7 +47,8 @@ bool Client::ReadIndex(const Folder& folder, ProblemList& problems) {
             artSize = RegularFileSize(*art);
             if (artSize) m_artPath = *art;
         }
-        m_index = ReadMulGumpIndex(*m_indexFile, name, artSize, artName, art.has_value());
+        m_index = ReadMulGumpIndex(*m_indexFile, name, artSize, artName, art.has_value(),
+                                   reads & kFewGumps ? MulRecords::AsAsked : MulRecords::Whole);
     }
     Append(problems, m_index.Problems());
     return m_index.Usable();
@@ -61,7 +62,7 @@ bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& proble
         problems.push_back({dir, error});
         return false;
     }
-    if (!ReadIndex(folder, problems)) return false;
+    if (!ReadIndex(folder, reads, problems)) return false;
     if (const auto hues = folder.Find("hues.mul")) m_huesPath = *hues;
 
     std::optional<Verdata> verdata;
@@ -289,6 +290,10 @@ GumpInfo Client::Inspect(uint64_t gump, ProblemList& problems) {
 
 const GumpFill* Client::FillOf(uint64_t gump) {
     if (!m_fills) {
+        // Each line asks for its gump and may ask for each alternative.
+        uint64_t asked = 0;
+        for (const GumpDefLine& line : m_def.Lines()) asked += 1 + line.alternatives;
+        if (asked > kFewGumpRecords) m_index.ReadEveryRecord();
         m_fills = GumpFills::Apply(m_def, [&](uint32_t id) { return Drawn(Info(id).state); });
     }
     return gump <= UINT32_MAX ? m_fills->Of(static_cast<uint32_t>(gump)) : nullptr;

@@ -56,6 +56,10 @@ enum ClientRead : unsigned {
     kReadTileData = 1 << 3,    // which animations wearable items name
     kKeepWearables = 1 << 4,   // tiledata.mul, and its wearable items kept
     kKeepAllItems = 1 << 5,    // tiledata.mul, and every item kept
+    // For a command that asks for few gumps (kFewGumpRecords): gumpidx.mul's
+    // records read as they are asked for, not whole. gump.def's fills read
+    // the rest when they are made, where its lines ask for more.
+    kFewGumps = 1 << 6,
 };
 using ClientReads = unsigned;
 
@@ -118,7 +122,7 @@ public:
 
 private:
     std::optional<Shown> Resolve(uint64_t gump);
-    bool ReadIndex(const Folder& folder, ProblemList& problems);
+    bool ReadIndex(const Folder& folder, ClientReads reads, ProblemList& problems);
 
     std::string m_dir;
     std::unique_ptr<File> m_indexFile, m_verdataFile;

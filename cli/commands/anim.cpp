@@ -14,7 +14,9 @@ const char* GenderName(Gender g) {
 
 void RunAnim(Context& c) {
     const Options& o = c.options;
-    RecordWriter w(c.out, o.format, o.style, ColumnsOf(c));
+    // With a client, a male reading's paperdoll may show its female gump.
+    RecordWriter w(c.out, o.format, o.style, ColumnsOf(c),
+                   LargestId(c, c.client ? kFemaleGumpOffset - kMaleGumpOffset : 0));
     char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
     const bool uop = c.client && c.client->Index().IsUop();

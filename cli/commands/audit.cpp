@@ -10,7 +10,7 @@ void RunAudit(Context& c) {
     if (!tiles) return;
     std::optional<Report> report;
     if (c.options.html && !report.emplace().Begin(c)) return;
-    RecordWriter w(c.out, c.options.format, c.options.style, ColumnsOf(c));
+    RecordWriter w(c.out, c.options.format, c.options.style, ColumnsOf(c), LargestNamedGump(c));
     NoteList notes;
     ProblemList problems;
     uint64_t checked = 0, broken = 0;

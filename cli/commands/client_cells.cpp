@@ -1,5 +1,7 @@
 // The cells that gump, anim, item and audit add with a client, and the item
 // rows of item and audit.
+#include <algorithm>
+
 #include "commands.h"
 
 namespace wendrak::cli {
@@ -11,6 +13,23 @@ std::string_view FlagsText(const ItemRecord& item) {
 }
 
 }  // namespace
+
+uint64_t LargestNamedGump(const Context& c) {
+    // gump.def names gumps up to the last slot only, and so does an
+    // equipconv.def line; but the paperdolls take the gumps of the line's
+    // animation number, whose female gump lies past the slots where the
+    // line's gump is no paperdoll gump.
+    uint64_t largest = 0;
+    if (!c.client) return largest;
+    for (const EquipConvLine& line : c.client->Conversions().Lines())
+        largest = std::max(largest, GumpOf(line.anim, Gender::Female));
+    return largest;
+}
+
+uint64_t LargestId(const Context& c, uint64_t reach) {
+    const NamedIds named = IdsNamed(c.options);
+    return std::max(LargestNamedGump(c), (named.known ? named.largest : uint64_t{UINT32_MAX}) + reach);
+}
 
 std::string_view ImageText(const GumpInfo& info, char (&buffer)[2 * kMaxNumberText + 1]) {
     switch (info.state) {

@@ -112,6 +112,13 @@ inline std::span<const Column> ColumnsOf(const Context& c) {
     return c.client && !c.command.clientColumns.empty() ? c.command.clientColumns : c.command.columns;
 }
 
+// The largest ID the rows of a table may hold, which its ID cells are sized
+// for: any gump that the client's definition files make a paperdoll show,
+// and the largest ID the operands name, `reach` past it; where standard
+// input gives the IDs, the largest any can be.
+uint64_t LargestNamedGump(const Context& c);
+uint64_t LargestId(const Context& c, uint64_t reach);
+
 // What the client columns share: an image as "44x71", "missing", "no slot"
 // or "unreadable" (the buffer holds the size); a gump looked up, with an
 // unreadable one reported once; and the ID a paperdoll shows, if any.

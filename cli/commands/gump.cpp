@@ -6,7 +6,7 @@ namespace wendrak::cli {
 
 void RunGump(Context& c) {
     const Options& o = c.options;
-    RecordWriter w(c.out, o.format, o.style, ColumnsOf(c));
+    RecordWriter w(c.out, o.format, o.style, ColumnsOf(c), LargestId(c, kFemaleGumpOffset));
     char sizeText[2 * kMaxNumberText + 1];
     NoteList notes;
     const bool uop = c.client && c.client->Index().IsUop();

@@ -22,7 +22,7 @@ void RunItem(Context& c) {
         WritePaperdolls(c, item.anim, item.PartialHue());
         return;
     }
-    RecordWriter w(c.out, c.options.format, c.options.style, ColumnsOf(c));
+    RecordWriter w(c.out, c.options.format, c.options.style, ColumnsOf(c), LargestId(c, 0));
     NoteList notes;
     ProblemList problems;
     ForEachId(c, c.options.operands, [&](uint32_t id) {

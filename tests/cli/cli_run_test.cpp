@@ -814,6 +814,93 @@ TEST_F(Clients, DamagedPatchesAreWhatTheClientTakes) {
         std::string::npos);
 }
 
+// A table's ID cells are as wide as the largest ID its rows can hold, so
+// that IDs past 0x1869F (the gumps of an animation past 0xFFFF) keep the
+// columns in line: sized from the arguments where they give the IDs, for
+// the largest any ID can make where standard input gives them, and for the
+// female gump of an equipconv.def line's gump below 50000, which is past
+// 99999. The usual tables stay as they are.
+TEST_F(Clients, TablesLineUpForIdsPastTheUsual) {
+    const std::filesystem::path wide = s_root / "wide";
+    std::filesystem::create_directories(wide);
+    const std::vector<testing::UopEntry> entries = {{{50622, 4, 4}}, {{100000, 3, 3}}};
+    testing::WriteFile(wide / "gumpartLegacyMUL.uop", testing::WriteUop(entries, 4));
+    const testing::TestItem items[] = {{5, 0x00400000, 0x26E}};
+    testing::WriteFile(wide / "tiledata.mul", testing::WriteTileData(false, 8, items));
+    testing::WriteFile(wide / "equipconv.def", "401 622 622 40000 0\n");
+    Check({
+        {{"gump", "26A", "FFFFFFFF"},
+         "",
+         "ANIM                    MALE                    FEMALE                  NOTES\n"
+         "0x26A       618         0xC5BA      50618       0xECCA      60618\n"
+         "0xFFFFFFFF  4294967295  0x10000C34F 4295017295  0x10000EA5F 4295027295  no slot for the male or "
+         "the "
+         "female gump in the gump index (0 to 0xFFFE); the animation ID does not fit the item data's 16-bit "
+         "animation field (above 0xFFFF)\n",
+         "",
+         0},
+        {{"anim"},
+         "26A\nFFFF\n",
+         "GUMP                   GENDER      ANIM                   NOTES\n"
+         "0x26A      618         -           -                      no paperdoll gump: they start at 50000 "
+         "(0xC350)\n"
+         "0xFFFF     65535       female      0x159F     5535        ambiguous: the female gump of 0x159F or "
+         "the "
+         "male gump of 0x3CAF; no slot in the gump index (0 to 0xFFFE)\n"
+         "0xFFFF     65535       male        0x3CAF     15535       ambiguous: the female gump of 0x159F or "
+         "the "
+         "male gump of 0x3CAF; no slot in the gump index (0 to 0xFFFE)\n",
+         "",
+         0},
+        {{"item", "-c", Utf8(wide), "5"},
+         "",
+         "ITEM            NAME                  FLAGS                 LAYER        ANIM            MALE "
+         "IMAGE   "
+         "FEM. IMAGE   MALE SHOWN      FEMALE SHOWN    ANIMATION            NOTES\n"
+         "0x5     5       item                  wearable              0            0x26E   622     4x4       "
+         "   "
+         "3x3          0xC5BE  50622   0x186A0 100000  -                    on the female human body "
+         "(0x191), "
+         "line 1 of equipconv.def keeps its animation 0x26E, with gump 0x186A0; no animation: no anim file "
+         "has frames for 0x26E, so it is invisible when worn\n",
+         "",
+         0},
+        {{"audit", "-c", Utf8(wide)},
+         "",
+         "ITEM            NAME                  FLAGS                 LAYER        ANIM            MALE "
+         "IMAGE   "
+         "FEM. IMAGE   MALE SHOWN      FEMALE SHOWN    ANIMATION            NOTES\n"
+         "0x5     5       item                  wearable              0            0x26E   622     4x4       "
+         "   "
+         "3x3          0xC5BE  50622   0x186A0 100000  -                    on the female human body "
+         "(0x191), "
+         "line 1 of equipconv.def keeps its animation 0x26E, with gump 0x186A0; no animation: no anim file "
+         "has frames for 0x26E, so it is invisible when worn\n"
+         "1 wearable items checked, 1 with a broken link\nno animation: 1\n",
+         "",
+         0},
+        {{"item", "-c", Utf8(s_mul), "5", "FFFFFFFF"},
+         "",
+         "ITEM                   NAME                  FLAGS                 LAYER        ANIM               "
+         "    "
+         "MALE IMAGE   FEM. IMAGE   MALE SHOWN             FEMALE SHOWN           ANIMATION            "
+         "NOTES\n"
+         "0x5        5           item                  wearable              0            0x26E      622     "
+         "    "
+         "missing      missing      -                      -                      -                    no "
+         "animation: no anim file has frames for 0x26E, so it is invisible when worn; no male gump; no "
+         "female "
+         "gump; the male paperdoll shows nothing; the female paperdoll shows nothing\n"
+         "0xFFFFFFFF 4294967295  -                     -                     -            -                  "
+         "    "
+         "-            -            -                      -                      -                    no "
+         "such "
+         "item: tiledata.mul holds items 0 to 0xFF\n",
+         "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n",
+         1},
+    });
+}
+
 #ifndef _WIN32
 // Whatever stands in for a client file, a FIFO or a folder, is no file,
 // said without waiting on it; a folder whose name only differs in case does

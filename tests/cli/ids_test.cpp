@@ -259,5 +259,57 @@ TEST(RecordWriter, WritesTheHeaderOfNoRows) {
     }
 }
 
+// A table's ID cells are sized for the largest ID its rows may hold, so
+// that the columns after them line up whatever the rows hold; never
+// narrower than the usual, and the other formats are not padded.
+TEST(RecordWriter, SizesIdCellsForTheLargestIdTheRowsMayHold) {
+    constexpr Column kIds[] = {{"a", "A", Cell::Id}, {"b", "B", Cell::Id}, {"n", "N", Cell::Number}};
+    const struct {
+        Format format;
+        HexStyle style;
+        uint64_t largest;
+        const char* out;
+    } cases[] = {
+        {Format::Table, HexStyle::Prefixed, 0,
+         "A              B              N\n"
+         "0x26A   618    0x1869F 99999  1\n"
+         "-              -              2\n"},
+        {Format::Table, HexStyle::Prefixed, 0x10000EA5F,
+         "A                       B                       N\n"
+         "0x26A       618         0x10000EA5F 4295027295  1\n"
+         "-                       -                       2\n"},
+        {Format::Table, HexStyle::Sphere, 0xFFFFFFFF,
+         "A                     B                     N\n"
+         "026A      618         0FFFFFFFF 4294967295  1\n"
+         "-                     -                     2\n"},
+        {Format::Table, HexStyle::Plain, 0x1869F,
+         "A              B              N\n"
+         "26A     618    1869F   99999  1\n"
+         "-              -              2\n"},
+        {Format::Table, HexStyle::Prefixed, UINT64_MAX,
+         "A                                        B                                        N\n"
+         "0x26A              618                   0xFFFFFFFFFFFFFFFF 18446744073709551615  1\n"
+         "-                                        -                                        2\n"},
+        {Format::Csv, HexStyle::Prefixed, 0x10000EA5F,
+         "a_hex,a_dec,b_hex,b_dec,n\n0x26A,618,0x10000EA5F,4295027295,1\n,,,,2\n"},
+    };
+    for (const auto& c : cases) {
+        std::FILE* f = std::tmpfile();
+        {
+            Output out(f);
+            RecordWriter w(out, c.format, c.style, kIds, c.largest);
+            w.Id(0x26A);
+            w.Id(c.largest ? c.largest : 0x1869F);
+            w.Number(1);
+            w.EndRow();
+            w.Id(std::nullopt);
+            w.Id(std::nullopt);
+            w.Number(2);
+            w.EndRow();
+        }
+        EXPECT_EQ(ContentsOf(f), c.out) << c.largest;
+    }
+}
+
 }  // namespace
 }  // namespace wendrak::cli

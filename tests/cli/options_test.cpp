@@ -219,5 +219,45 @@ TEST(Options, HelpTellsOfTheEndOfOptions) {
     }
 }
 
+// What the operands name before a command runs, and so what it opens of a
+// client: a command that names few IDs reads gumpidx.mul a record at a
+// time; one that walks (standard input, its default range, every item) or
+// names many reads it whole.
+TEST(Options, FewIdsNamedReadTheGumpIndexAsAsked) {
+    const struct {
+        std::vector<std::string> args;
+        bool known;
+        uint64_t count;
+        uint32_t largest;
+        bool few;
+    } cases[] = {
+        {{"png", "-c", "x", "C5BA", "-o", "a.png"}, true, 1, 0xC5BA, true},
+        {{"paperdoll", "-c", "x", "-d", "618", "-o", "a.png"}, true, 1, 0x26A, true},
+        {{"item", "-c", "x", "1F03", "-o", "-"}, true, 1, 0x1F03, true},
+        {{"gump", "-c", "x", "26A", "100-1FF", "xyz"}, true, 257, 0x26A, false},
+        {{"gump", "-c", "x", "100-1FF"}, true, 256, 0x1FF, true},
+        {{"anim", "-c", "x", "FFFFFFFF", "0"}, true, 2, 0xFFFFFFFF, true},
+        {{"gumpdef", "-c", "x", "26F"}, true, 1, 0x26F, true},
+        {{"gump", "-c", "x", "0-FFFFFFFF"}, true, uint64_t{1} << 32, 0xFFFFFFFF, false},
+        {{"gump", "-c", "x", "26A", "-"}, false, 0, 0, false},
+        {{"gump", "-c", "x"}, false, 0, 0, false},
+        {{"gumpdef", "-c", "x"}, false, 0, 0, false},
+        {{"free", "-c", "x", "--from", "26A", "--to", "26A"}, false, 0, 0, false},
+        {{"audit", "-c", "x"}, false, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"wendrak-cli"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Options o;
+        ASSERT_EQ(ParseCommandLine(args, o), "") << c.args[0];
+        const NamedIds named = IdsNamed(o);
+        EXPECT_EQ(named.known, c.known) << c.args.back();
+        EXPECT_EQ(named.count, c.count) << c.args.back();
+        EXPECT_EQ(named.largest, c.largest) << c.args.back();
+        EXPECT_EQ(ClientReadsOf(o), o.command->reads | (c.few ? uo::ClientReads{uo::kFewGumps} : 0))
+            << c.args.back();
+    }
+}
+
 }  // namespace
 }  // namespace wendrak::cli

@@ -88,45 +88,132 @@ TEST(MulGumpIndex, ReadsEachRecordsStateAndSize) {
         testing::PutU32(index, i * 12 + 4, static_cast<uint32_t>(records[i].length));
         testing::PutU32(index, i * 12 + 8, static_cast<uint32_t>(records[i].extra));
     }
-    MemorySource source = Source(index);
-    GumpIndex gumps = ReadMulGumpIndex(source, "gumpidx.mul", 100, "gumpart.mul");
-    ASSERT_TRUE(gumps.Usable());
-    EXPECT_TRUE(gumps.Problems().empty());
-    for (uint32_t i = 0; i < std::size(records); ++i) {
-        EXPECT_EQ(gumps.Info(i).state, records[i].state) << "record " << i;
-        EXPECT_EQ(gumps.Occupied(i), records[i].state != GumpState::Missing) << "record " << i;
+    // Read whole or a record at a time, each record gets the same checks.
+    for (MulRecords read : {MulRecords::Whole, MulRecords::AsAsked}) {
+        SCOPED_TRACE(read == MulRecords::Whole ? "whole" : "as asked");
+        MemorySource source = Source(index);
+        GumpIndex gumps = ReadMulGumpIndex(source, "gumpidx.mul", 100, "gumpart.mul", false, read);
+        ASSERT_TRUE(gumps.Usable());
+        EXPECT_TRUE(gumps.Problems().empty());
+        for (uint32_t i = 0; i < std::size(records); ++i) {
+            EXPECT_EQ(gumps.Info(i).state, records[i].state) << "record " << i;
+            EXPECT_EQ(gumps.Occupied(i), records[i].state != GumpState::Missing) << "record " << i;
+        }
+        EXPECT_EQ(gumps.Info(0).width, 44);
+        EXPECT_EQ(gumps.Info(0).height, 71);
+        // Data past the art file's end is the art file's fault.
+        EXPECT_EQ(gumps.Info(6).problem.Text(),
+                  "gumpart.mul: gump 0x6: its data lies past the end of the file");
+        EXPECT_EQ(gumps.Info(4).problem, (Problem{"gumpidx.mul",
+                                                  "gump 0x4: its record points at data but gives no size (0 "
+                                                  "x 71), so clients draw nothing for it",
+                                                  Level::Note}));
+        // Past the file's records the slots are empty; past 0xFFFE there are none.
+        EXPECT_EQ(gumps.Info(8).state, GumpState::Missing);
+        EXPECT_EQ(gumps.Info(0xFFFF).state, GumpState::NoSlot);
     }
-    EXPECT_EQ(gumps.Info(0).width, 44);
-    EXPECT_EQ(gumps.Info(0).height, 71);
-    // Data past the art file's end is the art file's fault.
-    EXPECT_EQ(gumps.Info(6).problem.Text(), "gumpart.mul: gump 0x6: its data lies past the end of the file");
-    EXPECT_EQ(
-        gumps.Info(4).problem,
-        (Problem{
-            "gumpidx.mul",
-            "gump 0x4: its record points at data but gives no size (0 x 71), so clients draw nothing for it",
-            Level::Note}));
-    // Past the file's records the slots are empty; past 0xFFFE there are none.
-    EXPECT_EQ(gumps.Info(8).state, GumpState::Missing);
-    EXPECT_EQ(gumps.Info(0xFFFF).state, GumpState::NoSlot);
 }
 
 TEST(MulGumpIndex, ReportsAPartRecordAndAMissingArtFile) {
     const TestGump gumps[] = {{1, 44, 71}};
     testing::MulFiles mul = testing::WriteMul(gumps, 2);
     mul.index += "\x01\x02\x03\x04\x05\x06";
-    MemorySource source = Source(mul.index);
-    GumpIndex index = ReadMulGumpIndex(source, "GUMPIDX.MUL", std::nullopt, "gumpart.mul");
-    ASSERT_TRUE(index.Usable());
-    EXPECT_EQ(
-        Texts(index.Problems()),
-        (std::vector<std::string>{"GUMPIDX.MUL: 30 bytes is not a whole number of 12-byte records",
-                                  "GUMPIDX.MUL: gumpart.mul not found: the images' data is not checked"}));
-    // A record cut short is damage; an absent art file changes no answer.
-    EXPECT_EQ(index.Problems()[0].level, Level::Error);
-    EXPECT_EQ(index.Problems()[1].level, Level::Note);
-    EXPECT_EQ(index.Info(1).state, GumpState::Present);
-    EXPECT_EQ(index.Info(2).state, GumpState::Missing);
+    // The file's size tells both, before any record is read.
+    for (MulRecords read : {MulRecords::Whole, MulRecords::AsAsked}) {
+        MemorySource source = Source(mul.index);
+        GumpIndex index = ReadMulGumpIndex(source, "GUMPIDX.MUL", std::nullopt, "gumpart.mul", false, read);
+        ASSERT_TRUE(index.Usable());
+        EXPECT_EQ(Texts(index.Problems()),
+                  (std::vector<std::string>{
+                      "GUMPIDX.MUL: 30 bytes is not a whole number of 12-byte records",
+                      "GUMPIDX.MUL: gumpart.mul not found: the images' data is not checked"}));
+        // A record cut short is damage; an absent art file changes no answer.
+        EXPECT_EQ(index.Problems()[0].level, Level::Error);
+        EXPECT_EQ(index.Problems()[1].level, Level::Note);
+        EXPECT_EQ(index.Info(1).state, GumpState::Present);
+        EXPECT_EQ(index.Info(2).state, GumpState::Missing);
+    }
+}
+
+// A source that counts what is read of it, and fails every read that
+// touches the bytes from failFrom up to failTo.
+class WatchedSource : public ByteSource {
+public:
+    explicit WatchedSource(std::string_view bytes, uint64_t failFrom = 0, uint64_t failTo = 0)
+        : m_bytes(bytes), m_failFrom(failFrom), m_failTo(failTo) {}
+    uint64_t Size() const override { return m_bytes.Size(); }
+    bool ReadAt(uint64_t offset, void* out, size_t n) override {
+        ++reads;
+        bytes += n;
+        if (offset < m_failTo && offset + n > m_failFrom) return false;
+        return m_bytes.ReadAt(offset, out, n);
+    }
+    uint64_t reads = 0, bytes = 0;
+
+private:
+    MemorySource m_bytes;
+    uint64_t m_failFrom, m_failTo;
+};
+
+// One gump asked for costs one read of its 12 bytes, not the 786 KB of the
+// file; reading every record afterwards changes no answer.
+TEST(MulGumpIndex, AsAskedReadsOnlyTheRecordsOfTheGumpsAskedFor) {
+    const TestGump gumps[] = {{50618, 44, 71}, {60618, 40, 70}, {100, 0, 5}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, kGumpSlotCount);
+    WatchedSource wholeSource(mul.index), source(mul.index);
+    GumpIndex whole = ReadMulGumpIndex(wholeSource, "gumpidx.mul", mul.art.size(), "gumpart.mul");
+    EXPECT_EQ(wholeSource.bytes, mul.index.size());
+    GumpIndex index =
+        ReadMulGumpIndex(source, "gumpidx.mul", mul.art.size(), "gumpart.mul", false, MulRecords::AsAsked);
+    EXPECT_EQ(source.reads, 0u);
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(index.Info(50618).width, 44);
+        EXPECT_TRUE(index.Occupied(60618));
+        EXPECT_FALSE(index.Occupied(60619));
+    }
+    EXPECT_EQ(source.reads, 3u);
+    EXPECT_EQ(source.bytes, 3u * 12);
+    index.ReadEveryRecord();
+    EXPECT_EQ(source.bytes, 3u * 12 + mul.index.size());
+    const uint64_t reads = source.reads;
+    for (uint32_t id = 0; id <= kLastGumpSlot; ++id) {
+        const GumpInfo a = index.Info(id), b = whole.Info(id);
+        ASSERT_TRUE(a.state == b.state && a.width == b.width && a.height == b.height &&
+                    a.problem == b.problem)
+            << id;
+    }
+    EXPECT_EQ(source.reads, reads);
+}
+
+// Read whole, a record that cannot be read is the file's problem and ends
+// the reading there, as it always did; read as asked, it spoils only its
+// gump's answer. Reading every record stops at a block that fails, and
+// leaves the records from there to be read one by one.
+TEST(MulGumpIndex, AReadThatFailsIsTheFilesProblemWholeAndTheGumpsAsAsked) {
+    const TestGump gumps[] = {{1, 4, 4}, {0x3000, 5, 5}, {0x3001, 6, 6}, {0x5000, 7, 7}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, kGumpSlotCount);
+    const uint64_t failAt = 0x3000 * 12;  // gump 0x3000's record, which starts a block of 4096
+    WatchedSource wholeSource(mul.index, failAt, failAt + 12), source(mul.index, failAt, failAt + 12);
+    GumpIndex whole = ReadMulGumpIndex(wholeSource, "gumpidx.mul", mul.art.size(), "gumpart.mul");
+    EXPECT_EQ(Texts(whole.Problems()),
+              std::vector<std::string>{"gumpidx.mul: cannot read the records from byte 147,456"});
+    EXPECT_EQ(whole.Info(1).state, GumpState::Present);
+    EXPECT_EQ(whole.Info(0x3001).state, GumpState::Missing);
+
+    GumpIndex index =
+        ReadMulGumpIndex(source, "gumpidx.mul", mul.art.size(), "gumpart.mul", false, MulRecords::AsAsked);
+    EXPECT_TRUE(index.Problems().empty());
+    const GumpInfo failed = index.Info(0x3000);
+    EXPECT_EQ(failed.state, GumpState::Unreadable);
+    EXPECT_EQ(failed.problem,
+              (Problem{"gumpidx.mul", "gump 0x3000: its record could not be read", Level::Error}));
+    EXPECT_TRUE(index.Occupied(0x3000));
+    index.ReadEveryRecord();
+    EXPECT_EQ(index.Info(1).width, 4);
+    EXPECT_EQ(index.Info(0x3001).width, 6);
+    EXPECT_EQ(index.Info(0x5000).width, 7);
+    EXPECT_EQ(index.Info(0x5001).state, GumpState::Missing);
+    EXPECT_TRUE(index.Problems().empty());
 }
 
 TEST(MulGumpIndex, WrittenFilesReadBackAsWritten) {
@@ -563,12 +650,16 @@ TEST(GumpIndexPatches, GoOverMulAndUop) {
     const std::string uop = testing::WriteUop(entries, 10);
     MemorySource mulSource = Source(mul.index), uopSource = Source(uop);
     GumpIndex indices[] = {ReadMulGumpIndex(mulSource, "gumpidx.mul", mul.art.size(), "gumpart.mul"),
-                           ReadUopGumpIndex(uopSource, "gumpartLegacyMUL.uop")};
+                           ReadUopGumpIndex(uopSource, "gumpartLegacyMUL.uop"),
+                           ReadMulGumpIndex(mulSource, "gumpidx.mul", mul.art.size(), "gumpart.mul", false,
+                                            MulRecords::AsAsked)};
     for (GumpIndex& index : indices) {
         index.Patch(50620, {20, 40, 30 << 16 | 10}, "verdata.mul", 100);  // a new gump
         index.Patch(50619, {20, 40, 5 << 16 | 6}, "verdata.mul", 100);    // another size
         index.Patch(50618, {-1, 0, 0}, "verdata.mul", 100);               // taken away
         index.Patch(50621, {90, 40, 5 << 16 | 6}, "verdata.mul", 100);    // data past its end
+        // Records read later, as gump.def's fills read them, leave the patches.
+        index.ReadEveryRecord();
         const GumpInfo added = index.Info(50620), resized = index.Info(50619);
         EXPECT_EQ(added.state, GumpState::Present);
         EXPECT_EQ(added.width, 30);
@@ -580,10 +671,10 @@ TEST(GumpIndexPatches, GoOverMulAndUop) {
                   "verdata.mul: gump 0xC5BD: its data lies past the end of the file");
     }
     // A MUL index has no slot past 0xFFFE to patch; a UOP file does.
-    indices[0].Patch(70000, {20, 40, 5 << 16 | 6}, "verdata.mul", 100);
-    indices[1].Patch(70000, {20, 40, 5 << 16 | 6}, "verdata.mul", 100);
+    for (GumpIndex& index : indices) index.Patch(70000, {20, 40, 5 << 16 | 6}, "verdata.mul", 100);
     EXPECT_EQ(indices[0].Info(70000).state, GumpState::NoSlot);
     EXPECT_EQ(indices[1].Info(70000).state, GumpState::Present);
+    EXPECT_EQ(indices[2].Info(70000).state, GumpState::NoSlot);
 }
 
 TEST(UopGumpIndex, PlaceholdersAndGumpsPastTheMulSlots) {

@@ -148,9 +148,11 @@ bool GumpIndex::AddUopEntry(const UopEntry& entry) {
     return true;
 }
 
-// A UOP slot is looked up by its name's hash when it is first asked for.
+// A UOP slot is looked up by its name's hash when it is first asked for,
+// and so is a MUL slot read as asked.
 void GumpIndex::Resolve(uint32_t id) {
     Slot& slot = *SlotOf(id);
+    if (!m_uop && m_asAsked && !(slot.flags & kResolved)) ReadRecord(id, slot);
     if (!m_uop || (slot.flags & kResolved)) return;
     slot.flags = kResolved | kSizeKnown;
     const UopEntry* e = FindUopEntry(UopGumpNameHash(id));
@@ -181,6 +183,47 @@ void GumpIndex::Resolve(uint32_t id) {
         slot.state = kPresent;
         slot.flags = kResolved;  // its size is read when it is asked for
     }
+}
+
+void GumpIndex::ReadRecord(uint32_t id, Slot& slot) {
+    unsigned char r[kMulRecord];
+    if (id >= m_records) {
+        slot = {};
+    } else if (m_data->ReadAt(uint64_t{id} * kMulRecord, r, sizeof r)) {
+        Classify(slot, {LoadI32(r), LoadI32(r + 4), LoadI32(r + 8)}, m_artSize);
+    } else {
+        slot = {};
+        slot.state = kUnreadable;
+        slot.fault = Fault::RecordUnread;
+    }
+    slot.flags = kResolved;
+}
+
+std::optional<uint64_t> GumpIndex::ReadRecords() {
+    constexpr uint32_t kBlock = 4096;
+    unsigned char block[kBlock * kMulRecord];
+    // Held apart from the members, which the slots' byte fields could alias.
+    Slot* const slots = m_slots.get();
+    const std::optional<uint64_t> artSize = m_artSize;
+    const bool asAsked = m_asAsked;
+    for (uint32_t first = 0; first < m_records; first += kBlock) {
+        const uint32_t count = std::min(kBlock, m_records - first);
+        if (!m_data->ReadAt(uint64_t{first} * kMulRecord, block, size_t{count} * kMulRecord)) {
+            return uint64_t{first} * kMulRecord;
+        }
+        Slot* slot = slots + first;
+        for (const unsigned char* r = block; r != block + size_t{count} * kMulRecord;
+             r += kMulRecord, ++slot) {
+            if (asAsked && (slot->flags & kResolved)) continue;  // read as asked already, or patched
+            Classify(*slot, {LoadI32(r), LoadI32(r + 4), LoadI32(r + 8)}, artSize);
+            if (asAsked) slot->flags = kResolved;
+        }
+    }
+    return std::nullopt;
+}
+
+void GumpIndex::ReadEveryRecord() {
+    if (m_asAsked && m_slots) ReadRecords();
 }
 
 bool GumpIndex::Occupied(uint32_t id) {
@@ -352,6 +395,8 @@ std::string GumpIndex::FaultText(uint32_t id, const Slot& slot) const {
         case Fault::NoSize:
             return "its record points at data but gives no size (" + std::to_string(slot.width) + " x " +
                    std::to_string(slot.height) + "), so clients draw nothing for it";
+        case Fault::RecordUnread:
+            return "its record could not be read";
     }
     return "";
 }
@@ -370,10 +415,11 @@ void GumpIndex::AddProblem(std::string what, Level level) {
 }
 
 GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
-                           std::string artName, bool artThere) {
+                           std::string artName, bool artThere, MulRecords records) {
     GumpIndex result;
     result.m_fileName = std::move(fileName);
     result.m_artName = artName;
+    result.m_artSize = artSize;
     result.m_data = &index;
     const uint64_t size = index.Size();
     if (size == 0) {
@@ -383,21 +429,12 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
     if (size % kMulRecord != 0) {
         result.AddProblem(Grouped(size) + " bytes is not a whole number of 12-byte records");
     }
-    const uint64_t records = std::min<uint64_t>(size / kMulRecord, kGumpSlotCount);
+    result.m_records = static_cast<uint32_t>(std::min<uint64_t>(size / kMulRecord, kGumpSlotCount));
     if (!result.AllocateSlots()) return result;
-
-    unsigned char chunk[4096 * kMulRecord];
-    for (uint64_t first = 0; first < records; first += 4096) {
-        const size_t count = static_cast<size_t>(std::min<uint64_t>(4096, records - first));
-        if (!index.ReadAt(first * kMulRecord, chunk, count * kMulRecord)) {
-            result.AddProblem("cannot read the records from byte " + Grouped(first * kMulRecord));
-            break;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const unsigned char* r = chunk + i * kMulRecord;
-            GumpIndex::Classify(result.m_slots[static_cast<size_t>(first + i)],
-                                {LoadI32(r), LoadI32(r + 4), LoadI32(r + 8)}, artSize);
-        }
+    if (records == MulRecords::AsAsked) {
+        result.m_asAsked = true;
+    } else if (const std::optional<uint64_t> failed = result.ReadRecords()) {
+        result.AddProblem("cannot read the records from byte " + Grouped(*failed));
     }
     // Every answer stands without it; only the check against its end is lost.
     if (!artSize && artThere) {

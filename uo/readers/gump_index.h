@@ -1,7 +1,9 @@
 // The client's gump index, read from gumpidx.mul (with gumpart.mul's size) or
 // from gumpartLegacyMUL.uop: which gumps hold an image, and its size. A MUL
 // index has the slots 0 to kLastGumpSlot; a UOP file names each gump, so any ID can
-// be looked up there. verdata.mul's gump patches go over either.
+// be looked up there. verdata.mul's gump patches go over either. A MUL index
+// is read whole for a caller that walks it, or a record at a time as the
+// gumps are asked for, for one that asks few.
 //
 //   GumpIndex index = ReadUopGumpIndex(source, "gumpartLegacyMUL.uop");
 //   for (const Problem& p : index.Problems()) ...   // file-level problems
@@ -62,6 +64,14 @@ struct StoredArt {
     std::vector<unsigned char> data;
 };
 
+// How much of gumpidx.mul is read: all its records at once, or each record
+// when its gump is first asked for.
+enum class MulRecords { Whole, AsAsked };
+// Up to this many gumps asked for, a read of 12 bytes each costs less than
+// the 786 KB of a whole index (and the memory its slots then take): on
+// Linux they cost the same at about 1,500; a read costs more under Wine.
+inline constexpr uint32_t kFewGumpRecords = 512;
+
 class GumpIndex {
 public:
     GumpIndex() = default;
@@ -91,8 +101,14 @@ public:
     // the slots are left out.
     void Patch(uint32_t id, const MulRecord& record, const std::string& patchFile, uint64_t dataSize);
 
+    // A MUL index read as asked reads the records it has not read yet, in
+    // large blocks, for a caller about to ask for many gumps. A block that
+    // cannot be read leaves its records to be read one by one when asked.
+    void ReadEveryRecord();
+
 private:
-    friend GumpIndex ReadMulGumpIndex(ByteSource&, std::string, std::optional<uint64_t>, std::string, bool);
+    friend GumpIndex ReadMulGumpIndex(ByteSource&, std::string, std::optional<uint64_t>, std::string, bool,
+                                      MulRecords);
     friend GumpIndex ReadUopGumpIndex(ByteSource&, std::string);
 
     enum class Fault : uint8_t {
@@ -105,15 +121,16 @@ private:
         BadSize,
         ReadFailed,
         NoSize,
+        RecordUnread,  // a MUL record read as asked
     };
-    // All zero is an empty MUL slot, or a UOP slot not looked up yet, so the
+    // All zero is an empty MUL slot, or a slot not looked up yet, so the
     // slots come from zeroed memory that only the slots used ever touch.
     struct Slot {
         uint16_t width, height;
         uint32_t entry;  // UOP: index + 1 into m_entries, 0 for none
         uint8_t state;   // kEmpty, kPresent, kUnreadable, kPlaceholder or kNoSize
         Fault fault;
-        uint8_t flags;  // kResolved, kSizeKnown (UOP only), kPatched
+        uint8_t flags;  // kResolved (UOP, or MUL as asked), kSizeKnown (UOP only), kPatched
     };
     static constexpr uint8_t kEmpty = 0, kPresent = 1, kUnreadable = 2, kPlaceholder = 3, kNoSize = 4;
     static constexpr uint8_t kResolved = 1, kSizeKnown = 2, kPatched = 4;
@@ -138,6 +155,11 @@ private:
     const UopEntry* FindUopEntry(uint64_t hash) const;
     bool AddUopEntry(const UopEntry& entry);  // false when there is no memory for more
     void Resolve(uint32_t id);
+    // The MUL records from the first on, in blocks, into the slots not
+    // resolved yet, up to a read that fails: the byte it failed at, if one did.
+    std::optional<uint64_t> ReadRecords();
+    // One MUL record, read as asked, into its slot.
+    void ReadRecord(uint32_t id, Slot& slot);
     std::string FaultText(uint32_t id, const Slot& slot) const;
     const std::string& DataFile(const Slot& slot) const;  // the file a slot's fault is in
     void AddProblem(std::string what, Level level = Level::Error);
@@ -150,8 +172,11 @@ private:
     Slot m_none{};                                   // the slot of any other
     uint32_t m_lastMissing = 0;                      // the last of those looked up (0: none; 0 has a slot)
     bool m_uop = false;
-    std::string m_artName;    // MUL: gumpart.mul as found
-    std::string m_patchFile;  // verdata.mul as found, once it patched a slot
+    bool m_asAsked = false;             // MUL: records read when first asked for
+    uint32_t m_records = 0;             // MUL: the whole records of the file, up to the slots
+    std::optional<uint64_t> m_artSize;  // MUL: gumpart.mul's, when known
+    std::string m_artName;              // MUL: gumpart.mul as found
+    std::string m_patchFile;            // verdata.mul as found, once it patched a slot
     std::unordered_map<uint32_t, MulRecord> m_patchRecords;
     ByteSource* m_data = nullptr;  // the UOP file, for the sizes; or gumpidx.mul, for the art's place
     // What the compressed entries need: their stored bytes, an unpacker, and
@@ -166,13 +191,16 @@ private:
 };
 
 // gumpidx.mul: 12-byte records (offset, length, width << 16 | height); for
-// ReadArt the source must outlive the index. With
-// artSize, entries that reach past the end of gumpart.mul are unreadable.
-// Without it the index still answers: a note says that this is not checked
-// when the art file is absent, an error when something else is in its place
-// (artThere).
+// ReadArt, and for records read as asked, the source must outlive the index.
+// With artSize, entries that reach past the end of gumpart.mul are
+// unreadable. Without it the index still answers: a note says that this is
+// not checked when the art file is absent, an error when something else is
+// in its place (artThere). The file's size is checked at once either way; a
+// read that fails is a problem of the file when it is read whole, and the
+// problem of its gump's answer when its record is read as asked.
 GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
-                           std::string artName, bool artThere = false);
+                           std::string artName, bool artThere = false,
+                           MulRecords records = MulRecords::Whole);
 
 // gumpartLegacyMUL.uop: the table blocks are read now, the images' sizes
 // later; the source must outlive the index.
