@@ -169,6 +169,89 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
     return false;
 }
 
+namespace {
+
+// Whether path names nothing, or a regular file itself (no folder, device
+// or link), so that a file may be renamed over it.
+bool ReplaceableAt(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ||
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+}  // namespace
+
+FileBeside::~FileBeside() {
+    Discard();
+}
+
+void FileBeside::Discard() {
+    if (!m_handle) return;
+    CloseHandle(m_handle);
+    m_handle = nullptr;
+    DeleteFileW(Wide(m_beside).c_str());
+}
+
+bool FileBeside::Open(const std::string& path, std::string& error) {
+    Discard();
+    if (!ReplaceableAt(path)) {
+        error = "is there, but no regular file";
+        return false;
+    }
+    m_path = path;
+    // The process and a count name it; CREATE_NEW takes no name that is
+    // there already, whatever it is.
+    const std::string stem = path + ".new-" + std::to_string(GetCurrentProcessId()) + "-";
+    DWORD failure = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < 100 && failure == ERROR_FILE_EXISTS; ++attempt) {
+        m_beside = stem + std::to_string(attempt);
+        const HANDLE h = CreateFileW(Wide(m_beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            m_handle = h;
+            return true;
+        }
+        failure = GetLastError();
+    }
+    error = "cannot write a file beside it: " + Why(failure);
+    return false;
+}
+
+bool FileBeside::Append(std::string_view bytes, std::string& error) {
+    for (size_t at = 0; at < bytes.size();) {
+        const DWORD want =
+            bytes.size() - at > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size() - at);
+        DWORD wrote = 0;
+        if (!m_handle || !WriteFile(m_handle, bytes.data() + at, want, &wrote, nullptr) || wrote == 0) {
+            error = "cannot write " + std::string(FileNameOf(m_beside)) + ": " + Why(GetLastError());
+            return false;
+        }
+        at += wrote;
+    }
+    return true;
+}
+
+bool FileBeside::Commit(std::string& error) {
+    if (!m_handle) {
+        error = "was not opened";
+        return false;
+    }
+    const bool ok = FlushFileBuffers(m_handle);
+    const DWORD failure = ok ? 0 : GetLastError();
+    CloseHandle(m_handle);
+    m_handle = nullptr;
+    if (ok && !ReplaceableAt(m_path)) {
+        error = "is there, but no regular file";
+    } else if (ok && MoveFileExW(Wide(m_beside).c_str(), Wide(m_path).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    } else {
+        error = "cannot put the new file in its place: " + Why(ok ? GetLastError() : failure);
+    }
+    DeleteFileW(Wide(m_beside).c_str());
+    return false;
+}
+
 std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     if (!RegularFileSize(path)) {
         const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
@@ -295,6 +378,93 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
     }
     error = std::string("cannot put the new file in its place: ") + std::strerror(failure ? failure : errno);
     ::unlink(beside.c_str());
+    return false;
+}
+
+namespace {
+
+// Whether path names nothing, or a regular file itself (no folder, FIFO,
+// device or link), so that a file may be renamed over it.
+bool ReplaceableAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+FileBeside::~FileBeside() {
+    Discard();
+}
+
+void FileBeside::Discard() {
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_beside.c_str());
+}
+
+bool FileBeside::Open(const std::string& path, std::string& error) {
+    Discard();
+    if (!ReplaceableAt(path)) {
+        error = "is there, but no regular file";
+        return false;
+    }
+    m_path = path;
+    // The process and a count name it; O_EXCL takes no name that is there
+    // already, whatever it is, a link too.
+    const std::string stem = path + ".new-" + std::to_string(::getpid()) + "-";
+    int failure = EEXIST;
+    for (int attempt = 0; attempt < 100 && failure == EEXIST; ++attempt) {
+        m_beside = stem + std::to_string(attempt);
+        m_fd = ::open(m_beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (m_fd >= 0) return true;
+        failure = errno;
+    }
+    error = std::string("cannot write a file beside it: ") + std::strerror(failure);
+    return false;
+}
+
+bool FileBeside::Append(std::string_view bytes, std::string& error) {
+    for (size_t at = 0; at < bytes.size();) {
+        const ssize_t wrote = m_fd < 0 ? -1 : ::write(m_fd, bytes.data() + at, bytes.size() - at);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            error = "cannot write " + std::string(FileNameOf(m_beside)) + ": " +
+                    std::strerror(wrote < 0 && m_fd >= 0 ? errno : EIO);
+            return false;
+        }
+        at += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+bool FileBeside::Commit(std::string& error) {
+    if (m_fd < 0) {
+        error = "was not opened";
+        return false;
+    }
+    bool ok = ::fsync(m_fd) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(m_fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    m_fd = -1;
+    if (ok && !ReplaceableAt(m_path)) {
+        error = "is there, but no regular file";
+    } else if (ok && ::rename(m_beside.c_str(), m_path.c_str()) == 0) {
+        // The rename itself lasts once the folder is on the disk too.
+        const std::string dir(m_path.substr(0, m_path.size() - FileNameOf(m_path).size()));
+        const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+        return true;
+    } else {
+        error = std::string("cannot put the new file in its place: ") + std::strerror(ok ? errno : failure);
+    }
+    ::unlink(m_beside.c_str());
     return false;
 }
 

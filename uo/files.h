@@ -74,6 +74,34 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
 // system can do that at once (Linux); elsewhere its files are left to it.
 void SyncFolder(const std::string& dir);
 
+// A file written a piece at a time and put at path only when it is whole:
+// the pieces go to a file made beside path under a name no other file has
+// (never one that was there, nor a link), which Commit flushes to the disk
+// and renames over path. Until then path is as it was; a file not committed
+// is removed. Only a regular file at path is ever replaced.
+class FileBeside {
+public:
+    FileBeside() = default;
+    ~FileBeside();
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+
+    // False, with error set to why, when the file cannot be made or path is
+    // something else than a regular file.
+    bool Open(const std::string& path, std::string& error);
+    bool Append(std::string_view bytes, std::string& error);
+    bool Commit(std::string& error);
+
+private:
+    void Discard();
+    std::string m_path, m_beside;
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+};
+
 // The folder at path, made if there is none. False, with error set to why,
 // when something else is there or it cannot be made.
 bool MakeFolder(const std::string& path, std::string& error);
