@@ -12,7 +12,7 @@ packages=(
     wine wine64 fonts-wine                            # running Wendrak.exe on Linux
     xvfb xdotool imagemagick                          # the Windows tests' private display
     zip unzip                                         # the release archives and their test
-    chromium                                          # the audit's HTML report checked in a real browser
+    chromium nodejs                                   # the audit's HTML report checked in a real browser
 )
 
 missing=()
