@@ -205,8 +205,9 @@ bool FileBeside::Open(const std::string& path, std::string& error) {
     DWORD failure = ERROR_FILE_EXISTS;
     for (int attempt = 0; attempt < 100 && failure == ERROR_FILE_EXISTS; ++attempt) {
         m_beside = stem + std::to_string(attempt);
-        const HANDLE h = CreateFileW(Wide(m_beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Readable meanwhile, as it is elsewhere: what is there so far.
+        const HANDLE h = CreateFileW(Wide(m_beside).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             m_handle = h;
             return true;
