@@ -4,12 +4,15 @@
 // full tiledata, a gump.def, the five anim indexes beside sparse .mul files,
 // a mobtypes.txt and three AnimationFrame UOP files. The gump art is a
 // 600 MiB sparse file whose real entries are spread over its whole length,
-// so reads land across it.
+// so reads land across it. DIR/many is DIR/mul with 20,000 wearables in its
+// tiledata, and DIR/real a client shaped like a real 7.0.102 one (see
+// WriteRealClient).
 //
-//   wendrak_make_client [--only mul|uop|uop3] DIR
+//   wendrak_make_client [--only mul|uop|uop3|many|real] DIR
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "uo/chain.h"
+#include "uo/pictures/paperdoll.h"
 #include "uo/readers/mob_types.h"
 #include "uo/readers/anim_index.h"
 #include "uo/readers/gump_index.h"
@@ -46,6 +51,7 @@ constexpr uint32_t kStaticGroups = 2048;  // 0x10000 items
 // A fixed-seed generator: the same client on every run and machine.
 class Random {
 public:
+    explicit Random(uint64_t seed = 0x9E3779B97F4A7C15) : m_state(seed) {}
     uint32_t Next() {
         m_state ^= m_state << 13;
         m_state ^= m_state >> 7;
@@ -55,7 +61,7 @@ public:
     uint32_t Below(uint32_t n) { return Next() % n; }
 
 private:
-    uint64_t m_state = 0x9E3779B97F4A7C15;
+    uint64_t m_state;
 };
 
 // Low gumps (interface art) mostly there, nearly every male paperdoll gump,
@@ -176,7 +182,7 @@ void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps, uin
             std::string data;
             PutU32(data, 0, static_cast<uint32_t>(g.width));
             PutU32(data, 4, static_cast<uint32_t>(g.height));
-            data += GumpImage(g);
+            data += g.art.empty() ? GumpImage(g) : g.art;
             std::optional<uint32_t> inflated;
             if (compression == 3) {
                 const Bytes t = Transform(Bytes(data.begin(), data.end()));
@@ -200,12 +206,12 @@ void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps, uin
     uop.Finish(kArtSize);
 }
 
-// 5,000 wearables, each at an item of its own, naming animations, some of
-// them more than once, with their layers and names.
-std::string MakeTileData(Random& random) {
+// Wearables (5,000 unless told), each at an item of its own, naming
+// animations, some of them more than once, with their layers and names.
+std::string MakeTileData(Random& random, size_t wearables = 5000) {
     std::vector<TestItem> items;
     std::vector<bool> taken(0x10000);
-    while (items.size() < 5000) {
+    while (items.size() < wearables) {
         const uint32_t index = 0x1500 + random.Below(0x10000 - 0x1500);
         if (taken[index]) continue;
         taken[index] = true;
@@ -336,24 +342,205 @@ void WriteAnimFrameFiles(Random& random, const fs::path& dir) {
     }
 }
 
+// Paperdoll art as the client's gumps have it: a shape of shaded colour
+// (a body's skin, an item's cloth) on transparency, from the origin.
+Pixels ShapeArt(uint32_t width, uint32_t height, uint32_t seed) {
+    Pixels rows(height, std::vector<uint16_t>(width, 0));
+    const uint32_t r = 8 + seed % 20, g = 6 + seed / 20 % 20, b = 4 + seed / 400 % 20;
+    const double cx = width / 2.0, cy = height / 2.0;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const double dx = (x - cx) / cx, dy = (y - cy) / cy;
+            if (dx * dx + dy * dy > 1) continue;
+            // Lit from the left, with the weave's grain.
+            const uint32_t shade = x * 6 / width + (y / 4 & 1);
+            rows[y][x] =
+                static_cast<uint16_t>((r > shade ? r - shade : 0) << 10 | (g > shade ? g - shade : 0) << 5 |
+                                      (b > shade ? b - shade : 0));
+        }
+    }
+    return rows;
+}
+
+// A client shaped like a real 7.0.102 one, as modders' clients are: its
+// gumps stored in gumpartLegacyMUL.uop uncompressed (the clients compress
+// them from 7.0.104 on), 1,124 wearable items of the wide tiledata, many of
+// them sharing an animation, their male gumps nearly all there and their
+// female ones in three cases of five, the three bodies' gumps, 3,000 hues,
+// gump.def fills for some of the missing female gumps, and the definition
+// files as shipped: mobtypes.txt with EQUIPMENT lines that have no flags
+// ("492 EQUIPMENT # Bandanna") and lines with a fourth column, a
+// Bodyconv.def that names some bodies twice, and an Equipconv.def with
+// lines whose CONVERT-TO is -1 ("666 865 -1 50885 0") and lines without a
+// hue ("401 680 685 60685"). The names are cased as the client has them.
+constexpr size_t kRealWearables = 1124;
+
+void WriteRealClient(const fs::path& dir, Random& random) {
+    static const struct {
+        const char* name;
+        uint8_t layer;
+    } kKinds[] = {{"robe", 22},    {"cloak", 20},    {"tunic", 13},    {"shirt", 5},     {"doublet", 13},
+                  {"surcoat", 17}, {"kilt", 24},     {"skirt", 24},    {"apron", 12},    {"sash", 17},
+                  {"boots", 3},    {"sandals", 3},   {"gloves", 7},    {"cap", 6},       {"bandana", 6},
+                  {"ring", 8},     {"bracelet", 14}, {"earrings", 18}, {"necklace", 10}, {"gorget", 10},
+                  {"helm", 6},     {"sleeves", 19},  {"leggings", 4},  {"quiver", 20}};
+    static const char* const kMakes[] = {"",         "fancy ", "elven ", "gargish ", "leather ",
+                                         "studded ", "bone ",  "fur ",   "hooded ",  "woven "};
+    // The animations worn, from 0x190 up with gaps; the items pick among
+    // them, so many share one (dyed or reworked versions of an item).
+    std::vector<uint32_t> anims;
+    for (uint32_t a = 0x190; anims.size() < 700; ++a) {
+        if (random.Below(3) != 0) anims.push_back(a);
+    }
+    std::vector<TestItem> items;
+    std::vector<bool> taken(0x10000);
+    while (items.size() < kRealWearables) {
+        const uint32_t index = 0x1300 + random.Below(0xA000 - 0x1300);
+        if (taken[index]) continue;
+        taken[index] = true;
+        const auto& kind = kKinds[random.Below(std::size(kKinds))];
+        std::string name = std::string(kMakes[random.Below(std::size(kMakes))]) + kind.name;
+        items.push_back({index, kWearableFlag | (random.Below(10) < 3 ? kPartialHueFlag : 0u),
+                         static_cast<uint16_t>(anims[random.Below(static_cast<uint32_t>(anims.size()))]),
+                         kind.layer, name});
+    }
+    std::sort(items.begin(), items.end(),
+              [](const TestItem& a, const TestItem& b) { return a.index < b.index; });
+    WriteFile(dir / "tiledata.mul", WriteTileData(true, kStaticGroups, items));
+
+    std::vector<TestGump> gumps;
+    // Interface art below the paperdolls' bodies and items, without art of
+    // its own (four bytes a row).
+    for (uint32_t id = 0x10; id < 0x3000; ++id) {
+        if (random.Below(10) < 8)
+            gumps.push_back({id, static_cast<int32_t>(20 + random.Below(200)),
+                             static_cast<int32_t>(20 + random.Below(200))});
+    }
+    for (Body body : kBodies) {
+        const BodyGumps g = BodyGumpsOf(body);
+        for (uint32_t id : {g.male, g.female}) {
+            gumps.push_back({id, 180, 250, GumpArtBytes(ShapeArt(180, 250, id))});
+        }
+    }
+    std::string def = "# gump.def: missing gumps and what the client shows instead\r\n";
+    for (uint32_t a : anims) {
+        for (Gender gender : {Gender::Male, Gender::Female}) {
+            const bool there = random.Below(100) < (gender == Gender::Male ? 96u : 60u);
+            const auto id = static_cast<uint32_t>(GumpOf(a, gender));
+            if (!there) {
+                if (gender == Gender::Female && random.Below(3) == 0) {
+                    def += std::to_string(id) + " {" + std::to_string(GumpOf(a, Gender::Male)) + "} " +
+                           std::to_string(random.Below(4) == 0 ? 1 + random.Below(3000) : 0) + "\r\n";
+                }
+                continue;
+            }
+            const uint32_t w = 40 + random.Below(140), h = 60 + random.Below(190);
+            gumps.push_back(
+                {id, static_cast<int32_t>(w), static_cast<int32_t>(h), GumpArtBytes(ShapeArt(w, h, id))});
+        }
+    }
+    std::sort(gumps.begin(), gumps.end(), [](const TestGump& a, const TestGump& b) { return a.id < b.id; });
+    WriteUopClient(dir, gumps, 0);
+    WriteFile(dir / "gump.def", def);
+
+    std::vector<std::array<uint16_t, 32>> hues(3000);
+    for (size_t h = 0; h < hues.size(); ++h) {
+        for (uint32_t i = 0; i < 32; ++i) {
+            hues[h][i] = static_cast<uint16_t>((i * (h % 7 + 1) / 7) << 10 | (i * (h % 5 + 1) / 5) << 5 |
+                                               (i * (h % 3 + 1) / 3));
+        }
+    }
+    WriteFile(dir / "hues.mul", WriteHues(hues));
+
+    // mobtypes.txt as MakeMobTypes has it, then the worn animations'
+    // EQUIPMENT lines, many without flags, and lines with a fourth column.
+    std::string mobTypes = MakeMobTypes(random);
+    std::vector<TestMobType> worn;
+    for (size_t i = 0; i < items.size(); i += 5) {
+        TestMobType line{items[i].anim, "EQUIPMENT", 0};
+        if (i % 2 == 0) {
+            line.noFlags = true;
+            line.after = "# " + items[i].name;
+        } else if (i % 3 == 0) {
+            line.after = std::to_string(random.Below(2));
+        }
+        worn.push_back(line);
+    }
+    mobTypes += WriteMobTypes(worn, kMobCrlf);
+    WriteFile(dir / "mobtypes.txt", mobTypes);
+
+    // Monsters and animals of the later files, some named twice (the later
+    // line counts).
+    std::vector<TestBodyConv> bodies;
+    for (uint32_t body = 1; bodies.size() < 300; body += 1 + random.Below(4)) {
+        TestBodyConv line;
+        line.body = body;
+        line.anims[random.Below(4)] = static_cast<int32_t>(random.Below(1000));
+        line.form.gaps = {"\t"};
+        line.form.end = LineEnd::CrLf;
+        bodies.push_back(line);
+        if (random.Below(30) == 0) {
+            line.anims = {-1, -1, -1, -1, -1};
+            line.anims[random.Below(4)] = static_cast<int32_t>(random.Below(1000));
+            bodies.push_back(line);
+        }
+    }
+    WriteFile(dir / "Bodyconv.def", WriteBodyConv(bodies).text);
+
+    // Elves and gargoyles wear some items as others; the female human body
+    // a few as well.
+    const uint32_t kElfMale = IdsOf(Body::Elf).male, kElfFemale = IdsOf(Body::Elf).female;
+    const uint32_t kGargoyleMale = IdsOf(Body::Gargoyle).male, kHumanFemale = IdsOf(Body::Human).female;
+    std::vector<TestEquipConv> conversions;
+    for (size_t i = 0; i < anims.size(); i += 7) {
+        const uint32_t a = anims[i], other = anims[(i + 3) % anims.size()];
+        TestEquipConv line;
+        line.body = kElfMale;
+        line.equipment = a;
+        line.convertTo = other;
+        line.form.gaps = {"\t"};
+        line.form.end = LineEnd::CrLf;
+        conversions.push_back(line);
+        line.body = kElfFemale;
+        line.gump = -1;
+        conversions.push_back(line);
+        line.body = kGargoyleMale;  // "666 865 -1 50885 0"
+        line.convertToNone = true;
+        line.gump = static_cast<int32_t>(GumpOf(other, Gender::Male));
+        conversions.push_back(line);
+        if (i % 21 == 0) {
+            line.body = kHumanFemale;  // "401 680 685 60685"
+            line.convertToNone = false;
+            line.gump = static_cast<int32_t>(GumpOf(other, Gender::Female));
+            line.noHue = true;
+            line.form.gaps = {" "};
+            conversions.push_back(line);
+        }
+    }
+    WriteFile(dir / "Equipconv.def", WriteEquipConv(conversions).text);
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3] DIR\n");
+    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3|many|real] DIR\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool mul = true, uop = true, uop3 = true;
+    bool mul = true, uop = true, uop3 = true, many = true, real = true;
     fs::path dir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--only" && i + 1 < argc) {
             const std::string which = argv[++i];
-            if (which != "mul" && which != "uop" && which != "uop3") return Usage();
+            if (which != "mul" && which != "uop" && which != "uop3" && which != "many" && which != "real")
+                return Usage();
             mul = which == "mul";
             uop = which == "uop";
             uop3 = which == "uop3";
+            many = which == "many";
+            real = which == "real";
         } else if (dir.empty() && !arg.starts_with("-")) {
             dir = arg;
         } else {
@@ -370,29 +557,43 @@ int main(int argc, char** argv) {
         for (const AnimFileShape& shape : kAnimShapes) animIndexes.push_back(MakeAnimIndex(random, shape));
         const std::string mobTypes = MakeMobTypes(random);
         const Random animFrames = random;
-        auto common = [&](const fs::path& to) {
+        auto animations = [&](const fs::path& to) {
             fs::create_directories(to);
-            WriteFile(to / "tiledata.mul", tiles);
-            WriteFile(to / "gump.def", def);
             for (size_t i = 0; i < std::size(kAnimShapes); ++i) {
                 WriteFile(to / AnimIndexName(kAnimShapes[i].file), animIndexes[i]);
                 SparseFile(to / AnimDataName(kAnimShapes[i].file)).Finish(kAnimShapes[i].mulSize);
             }
-            WriteFile(to / "mobtypes.txt", mobTypes);
             Random frames = animFrames;  // the same files in every folder
             WriteAnimFrameFiles(frames, to);
         };
+        auto common = [&](const fs::path& to, const std::string& tiledata) {
+            animations(to);
+            WriteFile(to / "tiledata.mul", tiledata);
+            WriteFile(to / "gump.def", def);
+            WriteFile(to / "mobtypes.txt", mobTypes);
+        };
         if (mul) {
-            common(dir / "mul");
+            common(dir / "mul", tiles);
             WriteMulClient(dir / "mul", gumps);
         }
         if (uop) {
-            common(dir / "uop");
+            common(dir / "uop", tiles);
             WriteUopClient(dir / "uop", gumps, 0);
         }
         if (uop3) {
-            common(dir / "uop3");
+            common(dir / "uop3", tiles);
             WriteUopClient(dir / "uop3", gumps, 3);
+        }
+        // Generators of their own, so that the folders above stay as they were.
+        if (many) {
+            Random wearables(0x5DEECE66D);
+            common(dir / "many", MakeTileData(wearables, 20000));
+            WriteMulClient(dir / "many", gumps);
+        }
+        if (real) {
+            Random shape(0x2545F4914F6CDD1D);
+            animations(dir / "real");
+            WriteRealClient(dir / "real", shape);
         }
         std::printf("%zu gumps in %u slots\n", gumps.size(), kGumpSlotCount);
     } catch (const std::exception& e) {

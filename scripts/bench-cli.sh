@@ -37,12 +37,13 @@ fi
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor \
-    wendrak_png_floor >/dev/null
+    wendrak_png_floor wendrak_report_floor >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
 inflate_floor=$build/bench/wendrak_inflate_floor
 png_floor=$build/bench/wendrak_png_floor
+report_floor=$build/bench/wendrak_report_floor
 if [ "$with_wine" -eq 1 ] && command -v wine >/dev/null; then
     mingw=$root/build/mingw
     [ -f "$mingw/CMakeCache.txt" ] || cmake --preset mingw >/dev/null
@@ -60,8 +61,8 @@ else
 fi
 # A client older than its maker may have been made differently.
 if [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mul" ] ||
-    [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] ||
-    [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
+    [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] || [ ! -f "$client/many/gumpidx.mul" ] ||
+    [ ! -f "$client/real/Equipconv.def" ] || [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
     rm -rf "$client"
     "$maker" "$client" >/dev/null
 fi
@@ -96,6 +97,27 @@ median_us() {
     printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
+# The median wall times in microseconds of two commands, named by their
+# arrays, run in turns $1 times (after an untimed run of each), so that a
+# change of the machine's load meets both alike: "first second".
+median_pair_us() {
+    local n=$1 i start
+    local -n first=$2 second=$3
+    local a=() b=()
+    "${first[@]}" >/dev/null 2>&1
+    "${second[@]}" >/dev/null 2>&1
+    for ((i = 0; i < n; i++)); do
+        start=$(now_us)
+        "${first[@]}" >/dev/null 2>&1
+        a+=($(($(now_us) - start)))
+        start=$(now_us)
+        "${second[@]}" >/dev/null 2>&1
+        b+=($(($(now_us) - start)))
+    done
+    echo "$(printf '%s\n' "${a[@]}" | sort -n | sed -n "$(((n + 1) / 2))p")" \
+        "$(printf '%s\n' "${b[@]}" | sort -n | sed -n "$(((n + 1) / 2))p")"
+}
+
 # Peak resident memory in KiB of running "$@", with standard input from
 # $stdin (a command, not a shell function: time runs it).
 max_rss_kib() {
@@ -109,7 +131,7 @@ mib() { awk -v kib="$1" 'BEGIN { printf "%.1f MiB", kib / 1024 }'; }
 rows=()
 failed=0
 row() {  # figure measured reference ratio goal result
-    rows+=("$(printf '%-44s %11s %11s %8s %-20s %s' "$@")")
+    rows+=("$(printf '%-50s %11s %11s %8s %-20s %s' "$@")")
     [ "$6" = pass ] || failed=$((failed + 1))
 }
 
@@ -122,9 +144,15 @@ time_row() {
     row "$figure" "$(ms "$measured")" "$(ms "$reference")" "$ratio x" "$goal" "$result"
 }
 
-memory_row() {  # figure kib [limit in MiB]
-    local figure=$1 kib=$2 limit=${3:-32}
-    row "$figure" "$(mib "$kib")" - - "under $limit MiB" "$( [ "$kib" -lt $((limit * 1024)) ] && echo pass || echo FAIL)"
+memory_row() {  # figure kib [limit in MiB] [reference kib]
+    local figure=$1 kib=$2 limit=${3:-32} reference=${4:-}
+    local shown=- ratio=-
+    if [ -n "$reference" ]; then
+        shown=$(mib "$reference")
+        ratio=$(awk -v m="$kib" -v r="$reference" 'BEGIN { printf "%.2f x", m / r }')
+    fi
+    row "$figure" "$(mib "$kib")" "$shown" "$ratio" "under $limit MiB" \
+        "$( [ "$kib" -lt $((limit * 1024)) ] && echo pass || echo FAIL)"
 }
 
 cat_files() { cat "$@"; }
@@ -226,6 +254,59 @@ row "audit --html, $wearables wearables" "$(ms "$html_us")" - - "under 10 s" \
 html_memory=$(max_rss_kib "${html_cmd[@]}")
 html_pictures=$(find "$tmp/report" -name '*.png' | wc -l)
 
+# The streamed report beside a floor that draws and writes the same
+# pictures as the report does and nothing else (bench/report_floor.cpp: no
+# tiledata, no chains, no page), in time and in peak memory: on a client
+# shaped like a real 7.0.102 one (its definition files as shipped, which
+# give messages, and so an exit status of 1, where a reader refuses their
+# lines) and on one of 20,000 wearables. Medians of at most 5 runs in
+# turns: each writes thousands of files and puts the file system on the
+# disk, which other work on the machine slows too.
+html_runs=$((runs < 5 ? runs : 5))
+declare -A report_ms=() report_kib=() report_pictures=()
+report_rows() {  # key dir figure
+    local key=$1 dir=$2 figure=$3 out=$tmp/report-$1 floor_out=$tmp/floor-$1
+    local cmd=("$cli" audit -c "$dir" --html "$out" -f csv)
+    "${cmd[@]}" >/dev/null 2>"$tmp/report-$key.err" || true
+    grep -q 'note: the report is' "$tmp/report-$key.err" || {
+        echo "bench: audit --html failed on $dir" >&2
+        exit 1
+    }
+    find "$out" -name 'paperdoll-*.png' -printf '%f\n' | sort >"$tmp/report-$key.names"
+    local floor_cmd=("$report_floor" "$dir" "$tmp/report-$key.names" "$floor_out")
+    "${floor_cmd[@]}" >/dev/null
+    while IFS= read -r name; do
+        cmp -s "$out/$name" "$floor_out/$name" || {
+            echo "bench: the floor drew $name otherwise than the report" >&2
+            exit 1
+        }
+    done <"$tmp/report-$key.names"
+    local times
+    read -r -a times <<<"$(median_pair_us "$html_runs" cmd floor_cmd)"
+    report_ms[$key]=${times[0]}
+    time_row "audit --html, $figure" "${times[0]}" "${times[1]}" 1.2 "within 1.2 x floor"
+    report_kib[$key]=$(max_rss_kib "${cmd[@]}")
+    report_pictures[$key]=$(wc -l <"$tmp/report-$key.names")
+    memory+=("audit --html, $figure:${report_kib[$key]}:16:$(max_rss_kib "${floor_cmd[@]}")")
+}
+real=$client/real
+real_wearables=$( ("$cli" audit -c "$real" -f csv 2>&1 >/dev/null || true) |
+    sed -n 's/.*note: \([0-9,]*\) wearable items checked.*/\1/p')
+# What audit reads of it: the UOP's tables, tiledata, the anim indexes (its
+# Bodyconv.def routes bodies to every file), the AnimationFrame tables and
+# the definition files.
+real_tables=$(frame_table_bytes "$real/gumpartLegacyMUL.uop")
+head -c "$real_tables" /dev/zero >"$tmp/real-tables.bin"
+real_audit_cmd=("$cli" audit -c "$real" -f csv)
+real_audit_ms=$(median_us "${real_audit_cmd[@]}")
+time_row "audit of a 7.0.102-shaped client" "$real_audit_ms" \
+    "$(median_us cat_files "$tmp/real-tables.bin" "$real/tiledata.mul" "$real"/anim*.idx "$tmp/frame-tables.bin" \
+        "$real/mobtypes.txt" "$real/Bodyconv.def" "$real/Equipconv.def" "$real/gump.def")" 3 "within 3 x cat"
+real_audit_kib=$(max_rss_kib "${real_audit_cmd[@]}")
+memory+=("audit of a 7.0.102-shaped client:$real_audit_kib")
+report_rows real "$real" "7.0.102-shaped client"
+report_rows many "$client/many" "20,000 wearables"
+
 # Current clients compress every gump (zlib, then the transform): the same
 # command beside a floor that only inflates the same entries.
 uop3=$client/uop3
@@ -260,7 +341,10 @@ time_row "gump -d, 1,000,000 IDs on stdin" "$(median_us gump_d)" "$ref_awk" 1 "n
 time_row "gump -d -f csv, 1,000,000 IDs" "$(median_us gump_d_csv)" "$ref_awk" 1 "no slower than awk"
 memory+=("gump -d, 1,000,000 IDs:$(stdin=$tmp/ids.txt max_rss_kib "$cli" gump -d)")
 memory+=("gump -d -f csv, 1,000,000 IDs:$(stdin=$tmp/ids.txt max_rss_kib "$cli" gump -d -f csv)")
-for m in "${memory[@]}"; do memory_row "peak memory: ${m%:*}" "${m##*:}"; done
+for m in "${memory[@]}"; do
+    IFS=: read -r figure kib limit reference <<<"$m"
+    memory_row "peak memory: $figure" "$kib" "${limit:-32}" "$reference"
+done
 memory_row "peak memory: audit --html" "$html_memory" 64
 
 size() { stat -c %s "$1"; }
@@ -272,8 +356,13 @@ echo "client: $(size "$mul/gumpidx.mul") bytes gumpidx.mul, gumpart.mul and gump
     "tiledata.mul $(size "$mul/tiledata.mul") bytes"
 echo "awk is $(readlink -f "$(command -v awk)"); the report holds $html_pictures pictures," \
     "$(du -sk "$tmp/report" | cut -f1) KiB"
+echo "7.0.102-shaped client: $real_wearables wearables; audit --html $(ms "${report_ms[real]}")," \
+    "$(mib "${report_kib[real]}") peak, ${report_pictures[real]} pictures, beside audit $(ms "$real_audit_ms")," \
+    "$(mib "$real_audit_kib") peak"
+echo "20,000 wearables: audit --html $(ms "${report_ms[many]}"), $(mib "${report_kib[many]}") peak," \
+    "${report_pictures[many]} pictures, index.html $(($(size "$tmp/report-many/index.html") / 1024)) KiB"
 echo
-printf '%-44s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
+printf '%-50s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
 for r in "${rows[@]}"; do echo "$r"; done
 echo
 if [ "$failed" -eq 0 ]; then echo "all goals met"; else echo "$failed goals not met"; fi

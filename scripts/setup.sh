@@ -13,7 +13,7 @@ packages=(
     xvfb xdotool imagemagick                          # the Windows tests' private display
     zip unzip                                         # the release archives and their test
     strace                                            # the faults injected into the companion's writes
-    chromium                                          # the audit's HTML report checked in a real browser
+    chromium nodejs                                   # the audit's HTML report checked in a real browser
 )
 
 missing=()

@@ -229,20 +229,37 @@ bool WriteStream(const std::string& path, std::string_view bytes, std::string& e
     return ok;
 }
 
-bool Replace(const std::string& path, std::string_view bytes, std::string& error, Flush flush) {
+uint64_t NameSeed() {
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    const uint64_t seed =
-        static_cast<uint64_t>(counter.QuadPart) ^ static_cast<uint64_t>(GetCurrentProcessId()) << 32;
-    std::string beside;
+    return static_cast<uint64_t>(counter.QuadPart) ^ static_cast<uint64_t>(GetCurrentProcessId()) << 32;
+}
+
+}  // namespace
+
+void FileBeside::Discard() {
+    if (!m_handle) return;
+    // Removed through the handle: whatever the name is by now, only the file
+    // made is.
+    FILE_DISPOSITION_INFO remove{TRUE};
+    SetFileInformationByHandle(m_handle, FileDispositionInfo, &remove, sizeof remove);
+    CloseHandle(m_handle);
+    m_handle = nullptr;
+}
+
+bool FileBeside::Open(const std::string& path, std::string& error) {
+    Discard();
+    if (!Replaceable(path, error)) return false;
+    m_path = path;
+    const uint64_t seed = NameSeed();
     HANDLE h = INVALID_HANDLE_VALUE;
     DWORD failure = 0;
     for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < kNameTries; ++attempt) {
-        beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
-        // Ours alone while it is open: nobody else can open it, and it can
-        // be renamed, or removed through this handle, whatever its name.
-        h = CreateFileW(Wide(beside).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
+        // Readable meanwhile, but for nobody else to write; it can be
+        // renamed, or removed through this handle, whatever its name.
+        h = CreateFileW(Wide(m_beside).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         failure = GetLastError();
         if (failure != ERROR_FILE_EXISTS && failure != ERROR_ALREADY_EXISTS) break;
     }
@@ -250,28 +267,38 @@ bool Replace(const std::string& path, std::string_view bytes, std::string& error
         error = "cannot make a file beside it: " + Why(failure);
         return false;
     }
-    bool ok = WriteAll(h, bytes) && (flush == Flush::Later || FlushFileBuffers(h));
+    m_handle = h;
+    return true;
+}
+
+bool FileBeside::Append(std::string_view bytes, std::string& error) {
+    if (m_handle && WriteAll(m_handle, bytes)) return true;
+    error = "cannot write the new file beside it: " + Why(GetLastError());
+    return false;
+}
+
+bool FileBeside::Commit(std::string& error, Flush flush) {
+    if (!m_handle) return false;
+    bool ok = flush == Flush::Later || FlushFileBuffers(m_handle);
     if (!ok) {
         error = "cannot write the new file beside it: " + Why(GetLastError());
     } else {
         // Whatever took the path's place meanwhile is not replaced either.
-        const Kind now = KindOf(path, error);
-        ok = now == Kind::Absent || now == Kind::File;
+        ok = Replaceable(m_path, error);
     }
-    if (ok && !MoveFileExW(Wide(beside).c_str(), Wide(path).c_str(),
+    if (ok && !MoveFileExW(Wide(m_beside).c_str(), Wide(m_path).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = "cannot put the new file in its place: " + Why(GetLastError());
         ok = false;
     }
     if (!ok) {
-        FILE_DISPOSITION_INFO remove{TRUE};
-        SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
+        Discard();
+        return false;
     }
-    CloseHandle(h);
-    return ok;
+    CloseHandle(m_handle);
+    m_handle = nullptr;
+    return true;
 }
-
-}  // namespace
 
 std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     if (!RegularFileSize(path)) {
@@ -431,13 +458,13 @@ bool WriteStream(const std::string& path, std::string_view bytes, std::string& e
 
 // Removes the new file where it could not take its place, if it is still
 // the one made: a name is never trusted to be ours.
-void RemoveIfOurs(const std::string& beside, const struct stat& made) {
+void RemoveIfOurs(const std::string& beside, dev_t device, ino_t inode) {
     struct stat st {};
-    if (::lstat(beside.c_str(), &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino)
+    if (::lstat(beside.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode)
         ::unlink(beside.c_str());
 }
 
-bool Replace(const std::string& path, std::string_view bytes, std::string& error, Flush flush) {
+uint64_t NameSeed() {
     uint64_t seed = 0;
     if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
         timespec now{};
@@ -445,43 +472,73 @@ bool Replace(const std::string& path, std::string_view bytes, std::string& error
         seed = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
                static_cast<uint64_t>(::getpid()) << 48;
     }
-    std::string beside;
+    return seed;
+}
+
+}  // namespace
+
+void FileBeside::Discard() {
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    m_fd = -1;
+    RemoveIfOurs(m_beside, m_device, m_inode);
+}
+
+bool FileBeside::Open(const std::string& path, std::string& error) {
+    Discard();
+    if (!Replaceable(path, error)) return false;
+    m_path = path;
+    const uint64_t seed = NameSeed();
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < kNameTries; ++attempt) {
-        beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
-        fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        m_beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
+        fd = ::open(m_beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
+    struct stat made {};
+    if (fd < 0 || ::fstat(fd, &made) != 0) {
         error = Failed("cannot make a file beside it", errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
-    struct stat made {};
-    const bool known = ::fstat(fd, &made) == 0;
-    bool ok = WriteAll(fd, bytes) && (flush == Flush::Later || ::fsync(fd) == 0);
+    m_fd = fd;
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
+    return true;
+}
+
+bool FileBeside::Append(std::string_view bytes, std::string& error) {
+    if (m_fd >= 0 && WriteAll(m_fd, bytes)) return true;
+    error = Failed("cannot write the new file beside it", m_fd >= 0 ? errno : EBADF);
+    return false;
+}
+
+bool FileBeside::Commit(std::string& error, Flush flush) {
+    if (m_fd < 0) return false;
+    bool ok = flush == Flush::Later || ::fsync(m_fd) == 0;
     int failure = errno;
-    if (::close(fd) != 0 && ok) {
+    if (::close(m_fd) != 0 && ok) {
         ok = false;
         failure = errno;
     }
+    m_fd = -1;
     if (!ok) {
         error = Failed("cannot write the new file beside it", failure);
     } else {
         // Whatever took the path's place meanwhile is not replaced either.
-        const Kind now = KindOf(path, error);
-        ok = now == Kind::Absent || now == Kind::File;
+        ok = Replaceable(m_path, error);
     }
-    if (ok && ::rename(beside.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(m_beside.c_str(), m_path.c_str()) != 0) {
         error = Failed("cannot put the new file in its place", errno);
         ok = false;
     }
     if (!ok) {
-        if (known) RemoveIfOurs(beside, made);
+        RemoveIfOurs(m_beside, m_device, m_inode);
         return false;
     }
     if (flush == Flush::Each) {
         // The rename itself lasts once the folder is on the disk too.
-        const std::string dir(path.substr(0, path.size() - FileNameOf(path).size()));
+        const std::string dir(m_path.substr(0, m_path.size() - FileNameOf(m_path).size()));
         const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {
             ::fsync(dirFd);
@@ -490,8 +547,6 @@ bool Replace(const std::string& path, std::string_view bytes, std::string& error
     }
     return true;
 }
-
-}  // namespace
 
 std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     // Told apart before anything is opened: a FIFO would block an open for
@@ -546,9 +601,14 @@ bool Replaceable(const std::string& path, std::string& why) {
 
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush,
                     Specials specials) {
-    const Kind kind = KindOf(path, error);
-    if (kind == Kind::Stream && specials == Specials::Streamed) return WriteStream(path, bytes, error);
-    return (kind == Kind::Absent || kind == Kind::File) && Replace(path, bytes, error, flush);
+    if (KindOf(path, error) == Kind::Stream && specials == Specials::Streamed)
+        return WriteStream(path, bytes, error);
+    FileBeside file;
+    return file.Open(path, error) && file.Append(bytes, error) && file.Commit(error, flush);
+}
+
+FileBeside::~FileBeside() {
+    Discard();
 }
 
 }  // namespace wendrak::uo

@@ -85,6 +85,37 @@ bool Replaceable(const std::string& path, std::string& why);
 // system can do that at once (Linux); elsewhere its files are left to it.
 void SyncFolder(const std::string& dir);
 
+// A file written a piece at a time and put at path only when it is whole:
+// the pieces go to a file made beside path under a name no other file has
+// (made exclusively: never one that was there, nor a link), which Commit
+// flushes to the disk (unless Flush::Later) and renames over path, if path
+// is still a regular file or nothing. Until then path is as it was; a file
+// not committed is removed, and nothing but it. WriteReplacing is one
+// Append of it.
+class FileBeside {
+public:
+    FileBeside() = default;
+    ~FileBeside();
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+
+    // False, with error set to why, when the file cannot be made or path is
+    // something else than a regular file.
+    bool Open(const std::string& path, std::string& error);
+    bool Append(std::string_view bytes, std::string& error);
+    bool Commit(std::string& error, Flush flush = Flush::Each);
+
+private:
+    void Discard();
+    std::string m_path, m_beside;
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+    uint64_t m_device = 0, m_inode = 0;  // of the file made, to know it again
+#endif
+};
+
 // The folder at path, made if there is none. False, with error set to why,
 // when something else is there or it cannot be made.
 bool MakeFolder(const std::string& path, std::string& error);

@@ -3,57 +3,152 @@
 namespace wendrak::cli {
 namespace {
 
-// The page's look, and its filters: a row shows when any of its kinds is
-// checked; "#kind=KEY" in the address checks that kind alone. The title
-// tells how many thumbnails loaded and how many rows show.
+// The page's look. The summary and the search come last in the file, once
+// the counts are known, and are shown above the table all the same.
 constexpr std::string_view kStyle = R"(<style>
-body { font: 14px sans-serif; margin: 1em; color: #222; background: #fafafa; }
+body { font: 14px sans-serif; margin: 1em; color: #222; background: #fafafa;
+       display: flex; flex-direction: column; align-items: flex-start; }
+header { order: -2; }
+#tools { order: -1; }
+h1 { margin: 0 0 0.2em; }
+header p, #tools p { margin: 0.4em 0; }
 table { border-collapse: collapse; }
 th, td { border-bottom: 1px solid #ccc; padding: 4px 8px; text-align: left; vertical-align: top; }
-th { background: #eee; position: sticky; top: 0; }
+th { background: #eee; position: sticky; top: 0; white-space: nowrap; cursor: pointer; }
+th button { font: inherit; font-weight: bold; color: inherit; background: none; border: 0; padding: 0; cursor: pointer; }
+th[aria-sort=ascending] button::after { content: " \25B2"; }
+th[aria-sort=descending] button::after { content: " \25BC"; }
 td.id { font-family: monospace; white-space: nowrap; }
+td.id a { color: inherit; }
+tr.item { scroll-margin-top: 3em; }
+tr.item:target td { background: #ffe88a; }
 img.thumb { max-width: 96px; max-height: 128px; image-rendering: pixelated; background: #ddd; }
-ul.kinds { list-style: none; padding: 0; }
+ul.kinds { list-style: none; padding: 0; margin: 0.4em 0; }
 ul.kinds li { display: inline-block; margin-right: 1.5em; }
 td ul { margin: 0; padding-left: 1.2em; }
+#find { width: 14em; }
+#reading { color: #555; }
 </style>
 )";
 
-constexpr std::string_view kScript = R"(<script>
+// What the page does, in the page: the search, the filters (a row shows
+// when any of its kinds is checked and it is what the search asks for;
+// "#kind=KEY" checks that kind alone), the sorting and the anchors. The
+// header and the title tell how many rows show; the title also how many
+// thumbnails loaded.
+constexpr std::string_view kScript = R"js(<script>
 (function () {
-  function boxes() { return Array.prototype.slice.call(document.querySelectorAll('input.kind')); }
-  function rows() { return Array.prototype.slice.call(document.querySelectorAll('tr.item')); }
+  'use strict';
+  const table = document.getElementById('items');
+  const heads = Array.from(table.tHead.rows[0].cells);
+  const boxes = Array.from(document.querySelectorAll('input.kind'));
+  const find = document.getElementById('find');
+  const reading = document.getElementById('reading');
+  const shown = document.getElementById('shown');
+  const howItReads = reading.textContent;
+  const items = Array.from(table.tBodies[0].rows, function (row) {
+    return {row: row, id: parseInt(row.id.slice(7), 16), name: row.cells[1].textContent.toLowerCase(),
+            kinds: row.getAttribute('data-kinds').split(' ')};
+  });
+  function count(n) { return n.toLocaleString('en-US'); }
+  // An item ID in hexadecimal, with or without 0x, digits alone in decimal
+  // too, and any text as part of a name.
+  function sought() {
+    const text = find.value.trim().toLowerCase();
+    const ids = [];
+    if (/^0x[0-9a-f]+$/.test(text)) ids.push(parseInt(text.slice(2), 16));
+    else if (/^[0-9a-f]+$/.test(text)) ids.push(parseInt(text, 16));
+    if (/^[0-9]+$/.test(text) && parseInt(text, 10) !== ids[0]) ids.push(parseInt(text, 10));
+    return {text: text, ids: ids};
+  }
   function tell() {
-    var thumbs = Array.prototype.slice.call(document.querySelectorAll('img.thumb'));
-    var loaded = thumbs.filter(function (i) { return i.complete && i.naturalWidth > 0; }).length;
-    var all = rows(), shown = all.filter(function (r) { return !r.hasAttribute('hidden'); }).length;
-    document.title = 'loaded ' + loaded + ' of ' + thumbs.length + ' thumbnails; showing ' + shown +
-        ' of ' + all.length + ' rows';
+    const thumbs = Array.from(document.querySelectorAll('img.thumb'));
+    const loaded = thumbs.filter(function (i) { return i.complete && i.naturalWidth > 0; }).length;
+    const visible = items.filter(function (i) { return !i.row.hidden; }).length;
+    shown.textContent = 'Showing ' + count(visible) + ' of ' + count(items.length) + ' items.';
+    document.title = 'loaded ' + loaded + ' of ' + thumbs.length + ' thumbnails; showing ' + visible +
+        ' of ' + items.length + ' rows';
   }
   function apply() {
-    var on = {};
-    boxes().forEach(function (b) { if (b.checked) on[b.value] = true; });
-    rows().forEach(function (r) {
-      var show = r.getAttribute('data-kinds').split(' ').some(function (k) { return on[k]; });
-      if (show) r.removeAttribute('hidden'); else r.setAttribute('hidden', '');
+    const on = {};
+    boxes.forEach(function (b) { on[b.value] = b.checked; });
+    const s = sought();
+    items.forEach(function (i) {
+      i.row.hidden = !(i.kinds.some(function (k) { return on[k]; }) &&
+          (s.text === '' || s.ids.indexOf(i.id) >= 0 || i.name.indexOf(s.text) >= 0));
     });
+    reading.textContent = s.text === '' ? howItReads : 'looking for ' + s.ids.map(function (id) {
+      return 'item 0x' + id.toString(16).toUpperCase() + ' (' + id + ')';
+    }).concat('a name with \u201C' + find.value.trim() + '\u201D').join(' or ');
     tell();
   }
-  window.addEventListener('load', function () {
-    var m = /^#kind=([a-z-]+)$/.exec(location.hash);
-    if (m) boxes().forEach(function (b) { b.checked = b.value === m[1]; });
-    boxes().forEach(function (b) { b.addEventListener('change', apply); });
+  // A click on a header sorts by its column, a second one the other way;
+  // rows alike stay in the order of their IDs, the page's own (the sort is
+  // stable).
+  const collator = new Intl.Collator('en', {numeric: true, sensitivity: 'base'});
+  function sortBy(column) {
+    const th = heads[column];
+    const order = th.getAttribute('aria-sort') === 'ascending' ? -1 : 1;
+    heads.forEach(function (h) { h.removeAttribute('aria-sort'); });
+    th.setAttribute('aria-sort', order > 0 ? 'ascending' : 'descending');
+    const number = th.hasAttribute('data-number');
+    const keyed = items.map(function (i) {
+      const cell = i.row.cells[column];
+      const v = cell.hasAttribute('data-v') ? cell.getAttribute('data-v') : cell.textContent;
+      return {item: i, key: number ? Number(v) : v};
+    });
+    keyed.sort(function (a, b) {
+      return (number ? a.key - b.key : collator.compare(a.key, b.key)) * order;
+    });
+    const rows = document.createDocumentFragment();
+    keyed.forEach(function (k) { rows.appendChild(k.item.row); });
+    table.tBodies[0].appendChild(rows);
+  }
+  heads.forEach(function (th, column) { th.addEventListener('click', function () { sortBy(column); }); });
+  // "#kind=KEY" shows that kind alone; "#item-0x1F03" goes to its row,
+  // shown again if the filters or the search hid it.
+  function follow() {
+    const kind = /^#kind=([a-z-]+)$/.exec(location.hash);
+    if (kind) {
+      boxes.forEach(function (b) { b.checked = b.value === kind[1]; });
+      apply();
+      return;
+    }
+    const row = /^#item-0x[0-9A-F]+$/.test(location.hash) ? document.getElementById(location.hash.slice(1)) : null;
+    if (!row || !row.hidden) return;
+    find.value = '';
+    boxes.forEach(function (b) { b.checked = true; });
     apply();
-  });
+    // Not every browser goes to a row that was hidden when it was asked to.
+    row.scrollIntoView({block: 'center'});
+  }
+  boxes.forEach(function (b) { b.addEventListener('change', apply); });
+  find.addEventListener('input', apply);
+  window.addEventListener('hashchange', follow);
+  apply();
+  follow();
+  // The thumbnails counted once they are in (and a search the browser put
+  // back into its box applied).
+  window.addEventListener('load', apply);
 })();
 </script>
-)";
+)js";
 
-void AddCell(std::string& out, std::string_view text, const char* cls = nullptr) {
-    out += cls ? std::string("<td class=\"") + cls + "\">" : std::string("<td>");
+void AddCell(std::string& out, std::string_view text) {
+    out += "<td>";
     out += text;
     out += "</td>";
 }
+
+// A number's cell: its text, and the value it sorts by.
+void AddIdCell(std::string& out, uint64_t value, std::string_view text) {
+    out += "<td class=\"id\" data-v=\"" + std::to_string(value) + "\">";
+    out += text;
+    out += "</td>";
+}
+
+// A page's worth of text for one write: the pictures' writes are larger.
+constexpr size_t kWriteSize = size_t{1} << 16;
 
 }  // namespace
 
@@ -86,12 +181,48 @@ std::string HtmlText(std::string_view text) {
 
 bool Report::Begin(Context& c) {
     m_dir = *c.options.html;
+    m_path = PathIn(m_dir, "index.html");
     std::string error;
     if (!MakeFolder(m_dir, error)) {
         c.diag.Error(m_dir + ": " + error);
         return false;
     }
-    return ChosenPaint(c, false, m_paint) && ChosenPaint(c, true, m_partialPaint) && ReadBodyArt(c, m_body);
+    if (!ChosenPaint(c, false, m_paint) || !ChosenPaint(c, true, m_partialPaint) || !ReadBodyArt(c, m_body))
+        return false;
+    if (!m_file.Open(m_path, error)) {
+        c.diag.Error(m_path + ": " + error);
+        return false;
+    }
+    const std::string body = IdsOf(c.options.body).name;
+    m_page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>wendrak-cli audit</title>\n";
+    m_page += kStyle;
+    m_page += "</head>\n<body>\n<header>\n<h1>Wearables of " + HtmlText(c.client->Dir()) + "</h1>\n";
+    m_page += "<p>Paperdolls on the " + body + " body (<code>--body " + body + "</code>)";
+    if (c.options.hue != 0) {
+        m_page += ", in hue " + std::to_string(c.options.hue) + (c.options.partial ? " (partial)" : "");
+    }
+    m_page += ". <strong id=\"shown\"></strong></p>\n</header>\n";
+    m_page +=
+        "<table id=\"items\">\n<thead><tr><th data-number aria-sort=\"ascending\"><button "
+        "type=\"button\">Item</button></th><th><button type=\"button\">Name</button></th><th "
+        "data-number><button type=\"button\">Layer</button></th><th data-number><button "
+        "type=\"button\">Animation</button></th><th data-number><button "
+        "type=\"button\">Male</button></th><th "
+        "data-number><button type=\"button\">Female</button></th><th><button "
+        "type=\"button\">Notes</button></th></tr></thead>\n<tbody>\n";
+    return true;
+}
+
+void Report::Write(Context& c, bool all) {
+    if (m_failed || (!all && m_page.size() < kWriteSize)) return;
+    std::string error;
+    if (!m_file.Append(m_page, error)) {
+        c.diag.Error(m_path + ": " + error);
+        m_failed = true;
+    }
+    m_page.clear();
 }
 
 std::string Report::Thumbnail(Context& c, PaperdollArt& doll) {
@@ -131,37 +262,54 @@ void Report::Add(Context& c, const ItemRow& row, const NoteList& notes) {
         ++m_okCount;
     }
     ++m_rowCount;
-    std::string& out = m_rows;
-    out += "<tr class=\"item\" data-kinds=\"" + kinds + "\">";
-    AddCell(out, Hex(row.id) + "<br>" + std::to_string(row.id), "id");
+    const std::string anchor = "item-" + Hex(row.id);
+    std::string& out = m_page;
+    out += "<tr id=\"" + anchor + "\" class=\"item\" data-kinds=\"" + kinds + "\">";
+    AddIdCell(out, row.id,
+              "<a href=\"#" + anchor + "\">" + Hex(row.id) + "</a><br>" + std::to_string(row.id));
     AddCell(out, HtmlText(TextFromFile(row.item->Name())));
     AddCell(out, std::to_string(row.item->quality));
-    AddCell(out, Hex(row.item->anim) + "<br>" + std::to_string(row.item->anim), "id");
+    const std::string_view file = row.chain.animation;
+    AddIdCell(out, row.item->anim,
+              Hex(row.item->anim) + "<br>" + std::to_string(row.item->anim) + "<br>" +
+                  (file.empty() ? std::string("&ndash;") : HtmlText(file)));
     const Paint& paint = row.item->PartialHue() ? m_partialPaint : m_paint;
     for (Gender g : {Gender::Male, Gender::Female}) {
         // What each paperdoll shows is the chain's, worked out for the row.
+        const Shown& shown = g == Gender::Male ? row.chain.maleShown : row.chain.femaleShown;
         PaperdollArt doll;
         NoteList ignored;
-        doll.Make(*c.client, m_body, g == Gender::Male ? row.chain.maleShown : row.chain.femaleShown, g,
-                  paint, ignored);
+        doll.Make(*c.client, m_body, shown, g, paint, ignored);
         const std::string picture = Thumbnail(c, doll);
         const char* const who = g == Gender::Male ? "male" : "female";
-        AddCell(out, picture.empty() ? std::string("&ndash;")
-                                     : "<img class=\"thumb\" src=\"" + HtmlText(picture) + "\" alt=\"" + who +
-                                           " paperdoll\" title=\"" + who + " paperdoll\">");
+        // Sorted by the gump shown, those that show none first.
+        const std::optional<uint64_t> id = IdOf(shown);
+        out += "<td data-v=\"" + (id ? std::to_string(*id) : std::string("-1")) + "\">";
+        if (picture.empty()) {
+            out += "&ndash;";
+        } else {
+            const std::string title =
+                std::string(who) + " paperdoll" + (id ? ", gump " + Hex(*id) : std::string(", bare body"));
+            out += "<img class=\"thumb\" src=\"" + HtmlText(picture) + "\" alt=\"" + who +
+                   " paperdoll\" title=\"" + title + "\">";
+        }
+        out += "</td>";
     }
     out += "<td><ul>";
     for (size_t i = 0; i < notes.Size(); ++i) out += "<li>" + HtmlText(notes[i]) + "</li>";
     out += "</ul></td></tr>\n";
+    Write(c, false);
 }
 
 bool Report::End(Context& c, uint64_t checked, std::span<const uint64_t> counts) {
     if (m_failed) return false;
-    std::string page =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>wendrak-cli audit</title>\n";
-    page += kStyle;
-    page += "</head>\n<body>\n<h1>Wearables of " + HtmlText(c.client->Dir()) + "</h1>\n";
+    std::string& page = m_page;
+    page += "</tbody>\n</table>\n<section id=\"tools\">\n";
+    page +=
+        "<p><label>Find <input type=\"search\" id=\"find\" autocomplete=\"off\" placeholder=\"ID or part of "
+        "a "
+        "name\"></label> <span id=\"reading\">an item ID in hexadecimal (1F03 or 0x1F03) or decimal (7939), "
+        "digits alone read both ways, or any part of a name</span></p>\n";
     page += "<p class=\"summary\">" + Grouped(checked) + " wearable items checked, " +
             Grouped(m_rowCount - m_okCount) +
             " with a broken link. Show the items with:</p>\n<ul class=\"kinds\">\n";
@@ -173,22 +321,20 @@ bool Report::End(Context& c, uint64_t checked, std::span<const uint64_t> counts)
         if (counts[k] > 0) box(kBrokenKinds[k].key, kBrokenKinds[k].name, counts[k]);
     }
     box("ok", "no broken link", m_okCount);
-    page +=
-        "</ul>\n<table>\n<thead><tr><th>Item</th><th>Name</th><th>Layer</th><th>Animation</th>"
-        "<th>Male</th><th>Female</th><th>Notes</th></tr></thead>\n<tbody>\n";
-    page += m_rows;
-    page += "</tbody>\n</table>\n";
+    page += "</ul>\n</section>\n";
     page += kScript;
     page += "</body>\n</html>\n";
+    Write(c, true);
+    if (m_failed) return false;
     // The pictures on the disk before the page that shows them.
     SyncFolder(m_dir);
     std::string error;
-    const std::string path = PathIn(m_dir, "index.html");
-    if (!WriteReplacing(path, page, error)) {
-        c.diag.Error(path + ": " + error);
+    if (!m_file.Commit(error)) {
+        c.diag.Error(m_path + ": " + error);
         return false;
     }
-    c.diag.Report({{}, "the report is " + path + ", with " + Grouped(m_written) + " pictures", Level::Note});
+    c.diag.Report(
+        {{}, "the report is " + m_path + ", with " + Grouped(m_written) + " pictures", Level::Note});
     return true;
 }
 

@@ -1,8 +1,11 @@
 // audit --html: a folder that a browser shows without a server: index.html,
-// with every wearable's row, its male and female paperdolls as thumbnails,
-// its notes, filters by kind of broken link and a summary; and a PNG of
-// each paperdoll beside it. Every file is written beside its place and
-// renamed over it, index.html last, so the folder never holds half a file.
+// with every wearable's row (its anchor, its male and female paperdolls as
+// thumbnails, where its frames are, its notes), a search by ID or name,
+// sortable columns, filters by kind of broken link and a summary; and a PNG
+// of each paperdoll beside it. The page is written as the rows come, beside
+// its place, and renamed over it at the end, after the pictures are on the
+// disk, so the folder never holds half a file and the writer never holds
+// the page.
 #pragma once
 
 #include <map>
@@ -14,23 +17,28 @@ namespace wendrak::cli {
 
 class Report {
 public:
-    // False, with the error told, when the folder cannot be had.
+    // False, with the error told, when the folder or the page's file cannot
+    // be had.
     bool Begin(Context& c);
     // One wearable's row, its pictures written when they are new.
     void Add(Context& c, const ItemRow& row, const NoteList& notes);
-    // The summary and the page; false, with the error told, when it could
-    // not be written.
+    // The summary and the end of the page, put in its place; false, with the
+    // error told, when it could not be written.
     bool End(Context& c, uint64_t checked, std::span<const uint64_t> counts);
 
 private:
     std::string Thumbnail(Context& c, PaperdollArt& doll);
+    // Hands what the page has gathered to its file once it is enough for one
+    // write, or all of it.
+    void Write(Context& c, bool all);
 
-    std::string m_dir;
+    std::string m_dir, m_path;
     BodyArt m_body;
     Paint m_paint, m_partialPaint;
     std::map<std::string, bool> m_pictures;  // by name: whether it was written
     uint64_t m_written = 0;
-    std::string m_rows;
+    FileBeside m_file;
+    std::string m_page;  // what is not in the file yet
     uint64_t m_rowCount = 0, m_okCount = 0;
     bool m_failed = false;
 };

@@ -4,8 +4,11 @@
 # address index.html#kind=KIND shows the rows of that kind and no others, and
 # the page draws something. The page's script puts what it did in its title:
 #   loaded L of N thumbnails; showing S of R rows
+# With --drive, the report being the sample client's, drive_report.js then
+# works it with real input: the search, the sorting, the filter boxes and
+# the items' links.
 #
-#   check_report.sh REPORT_DIR OUT_DIR
+#   check_report.sh [--drive] REPORT_DIR OUT_DIR
 # Leaves the page's screenshot, report.png, and the browser's log in OUT_DIR.
 # Needs no display and no network: no host name resolves for the browser, so
 # a report that reaches out fails alike on every machine.
@@ -18,7 +21,9 @@ fail() {
     [ -z "${log:-}" ] || grep -h 'CONSOLE' "$log" | sed 's/^/browser:   /' >&2 || true
     exit 1
 }
-[ $# -eq 2 ] || { echo "usage: $(basename "$0") REPORT_DIR OUT_DIR" >&2; exit 2; }
+drive=0
+if [ "${1:-}" = --drive ]; then drive=1; shift; fi
+[ $# -eq 2 ] || { echo "usage: $(basename "$0") [--drive] REPORT_DIR OUT_DIR" >&2; exit 2; }
 [ -f "$1/index.html" ] || fail "no index.html in $1"
 report=$(realpath -- "$1")
 mkdir -p -- "$2"
@@ -37,7 +42,7 @@ flags=(
     --disable-background-networking --disable-extensions --disable-sync
     --disable-component-update --disable-dev-shm-usage --mute-audio
     --host-resolver-rules="MAP * ~NOTFOUND"
-    --enable-logging=stderr --virtual-time-budget=5000
+    --enable-logging=stderr
 )
 # Chromium's sandbox will not start as root.
 if [ "$(id -u)" -eq 0 ]; then flags+=(--no-sandbox); fi
@@ -56,7 +61,8 @@ browse() {
     mkdir -p "$tmp/home$runs"
     echo "== $url $*" >>"$log"
     HOME=$tmp/home$runs XDG_CONFIG_HOME=$tmp/home$runs/.config XDG_CACHE_HOME=$tmp/home$runs/.cache \
-        timeout -k 5 60 "$browser" "${flags[@]}" --user-data-dir="$tmp/profile$runs" "$@" "$url" \
+        timeout -k 5 60 "$browser" "${flags[@]}" --virtual-time-budget=5000 --user-data-dir="$tmp/profile$runs" \
+        "$@" "$url" \
         2>>"$log" || status=$?
     [ "$status" -ne 124 ] || fail "chromium did not finish with $url in 60 seconds; see $log"
     [ "$status" -eq 0 ] || fail "chromium exited with $status on $url; see $log"
@@ -155,3 +161,9 @@ if [ "$colours" -le 8 ] || awk -v d="$deviation" 'BEGIN { exit d > 0 }'; then
     fail "the screenshot $out/report.png is blank: $colours colours, deviation $deviation"
 fi
 echo "browser: the screenshot has $colours colours ok"
+
+[ "$drive" -eq 1 ] || exit 0
+command -v node >/dev/null || fail "node is not on PATH; scripts/setup.sh installs it"
+echo "== drive_report.js" >>"$log"
+node "$(dirname "$0")/drive_report.js" "$browser" "$report" "$log" "${flags[@]}" ||
+    fail "the report did not do what was asked of it; see $log"

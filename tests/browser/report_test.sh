@@ -15,4 +15,4 @@ rm -rf client report
 # In hue 3: the robes are partial hues, so only their greys take it.
 "$cli" audit -c client --html report --hue 3 >audit.txt 2>audit.err
 grep -q "note: the report is" audit.err || { cat audit.err >&2; exit 1; }
-bash "$here/check_report.sh" report .
+bash "$here/check_report.sh" --drive report .

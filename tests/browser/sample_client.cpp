@@ -137,7 +137,11 @@ int main(int argc, char** argv) {
                               {0x1F05, kWearable, 0x26C, 17, "sash"},
                               {0x1F06, kWearable, 0x26D, 8, "ring"},
                               {0x1F07, kWearable | kPartialHue, 0x26E, 13, "apron <&> \"fine\""},
-                              {0x1F08, kWearable | kPartialHue, 0x26A, 20, "robe of the guild"}};
-    WriteFile(dir / "tiledata.mul", WriteTileData(false, 256, items));
+                              {0x1F08, kWearable | kPartialHue, 0x26A, 20, "robe of the guild"},
+                              // For the search: a name of hexadecimal letters, and an item whose ID
+                              // in hexadecimal has the digits of the other's in decimal (7950).
+                              {0x1F0E, kWearable, 0x26B, 10, "bead necklace"},
+                              {0x7950, kWearable | kPartialHue, 0x26A, 20, "robe of office"}};
+    WriteFile(dir / "tiledata.mul", WriteTileData(false, 1024, items));
     return 0;
 }

@@ -807,11 +807,12 @@ TEST_F(Clients, DamagedPatchesAreWhatTheClientTakes) {
     EXPECT_EQ(audit.out, items);
     EXPECT_EQ(audit.err.find(torn + shortGroup + unreadable + "wendrak-cli: note: the report is "), 0u)
         << audit.err;
-    EXPECT_NE(
-        testing::ReadFile(dir / "report" / "index.html")
-            .find(
-                "<td>robe</td><td>20</td><td class=\"id\">0x26A<br>618</td><td>&ndash;</td><td>&ndash;</td>"),
-        std::string::npos);
+    const std::string page = testing::ReadFile(dir / "report" / "index.html");
+    const size_t robe = page.find("<td>robe</td><td>20</td>");
+    ASSERT_NE(robe, std::string::npos);
+    const std::string row = page.substr(robe, page.find("</tr>", robe) - robe);
+    EXPECT_EQ(row.find("<img"), std::string::npos) << row;
+    EXPECT_NE(row.find("&ndash;</td><td data-v="), std::string::npos) << row;
 }
 
 // A table's ID cells are as wide as the largest ID its rows can hold, so

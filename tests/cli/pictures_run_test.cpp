@@ -13,6 +13,7 @@
 #endif
 
 #include "cli_program.h"
+#include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
 #include "tests/uo/png_reader.h"
 #include "run_program.h"
@@ -419,17 +420,30 @@ TEST_F(Pictures, AuditWritesAReportFolder) {
     EXPECT_EQ(page.find("robe <b>"), std::string::npos);
     EXPECT_EQ(page.find("http"), std::string::npos);
     EXPECT_EQ(page.find("src=\"/"), std::string::npos);
-    // A row per wearable, each paperdoll's picture beside the page.
-    const std::regex row("<tr class=\"item\" data-kinds=\"([a-z -]+)\">");
-    EXPECT_EQ(std::distance(std::sregex_iterator(page.begin(), page.end(), row), std::sregex_iterator()), 3);
+    // A row per wearable, with its anchor, which its ID links to.
+    const std::regex row(
+        "<tr id=\"(item-0x[0-9A-F]+)\" class=\"item\" data-kinds=\"[a-z -]+\"><td "
+        "class=\"id\" data-v=\"[0-9]+\"><a href=\"#([^\"]+)\">");
+    std::vector<std::string> anchors;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ((*it)[1], (*it)[2]);
+        anchors.push_back((*it)[1]);
+    }
+    EXPECT_EQ(anchors, (std::vector<std::string>{"item-0x5", "item-0x6", "item-0x7"}));
+    // Each paperdoll's picture beside the page, and nothing else but the page.
     const std::regex img("<img class=\"thumb\" src=\"([^\"]+)\"");
-    size_t pictures = 0;
+    std::set<std::string> pictures;
     for (auto it = std::sregex_iterator(page.begin(), page.end(), img); it != std::sregex_iterator(); ++it) {
         const Rgba p = PictureFile(dir / (*it)[1].str());
         EXPECT_GT(p.width, 0u);
-        ++pictures;
+        pictures.insert((*it)[1]);
     }
-    EXPECT_EQ(pictures, 6u);
+    EXPECT_EQ(pictures.size(), 6u);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files.insert(testing::Utf8(entry.path().filename()));
+    pictures.insert("index.html");
+    EXPECT_EQ(files, pictures);
     EXPECT_NE(page.find("value=\"female-shows-male\" checked> the female paperdoll shows the male gump: 1"),
               std::string::npos);
 
@@ -442,10 +456,10 @@ TEST_F(Pictures, AuditWritesAReportFolder) {
     EXPECT_NE(damaged.err.find(says), std::string::npos) << damaged.err;
     EXPECT_EQ(damaged.err.find(says), damaged.err.rfind(says)) << damaged.err;
     const std::string tornPage = testing::ReadFile(torn / "index.html");
-    EXPECT_NE(
-        tornPage.find(
-            "<td>torn</td><td>3</td><td class=\"id\">0x26D<br>621</td><td>&ndash;</td><td>&ndash;</td>"),
-        std::string::npos)
+    EXPECT_NE(tornPage.find(
+                  "<td>torn</td><td>3</td><td class=\"id\" data-v=\"621\">0x26D<br>621<br>&ndash;</td><td "
+                  "data-v=\"50621\">&ndash;</td><td data-v=\"50621\">&ndash;</td>"),
+              std::string::npos)
         << tornPage;
     EXPECT_EQ(PictureFile(torn / "paperdoll-male-50618.png"), Over(Expected(s_maleBody), Expected(s_patch)));
 
@@ -456,6 +470,75 @@ TEST_F(Pictures, AuditWritesAReportFolder) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("is there, but no folder"), std::string::npos) << refused.err;
     EXPECT_EQ(testing::ReadFile(file), "mine");
+}
+
+// The page names its client's folder (escaped, as all that comes from the
+// client), the body and the hue; each row's animation cell the file its
+// frames are in.
+TEST_F(Pictures, ReportTellsItsClientBodyHueAndFrames) {
+    const auto client = s_root / "client & 'co'";
+    std::filesystem::create_directories(client);
+    for (const char* name : {"gumpidx.mul", "gumpart.mul", "gump.def", "hues.mul", "tiledata.mul"})
+        std::filesystem::copy_file(s_mul / name, client / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    const testing::TestAnimAction frames[] = {{0x26A, 0, 31}};
+    const testing::AnimMulFiles anim =
+        testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
+    testing::WriteFile(client / "anim.idx", anim.index);
+    testing::WriteFile(client / "anim.mul", std::string(anim.mulSize, '\0'));
+    const auto dir = s_root / "named report";
+    const testing::RunResult r =
+        Run({"audit", "-c", Path(client), "--html", Path(dir), "--body", "elf", "--hue", "2", "--partial"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string page = testing::ReadFile(dir / "index.html");
+    EXPECT_NE(page.find("<h1>Wearables of "), std::string::npos) << page;
+    EXPECT_NE(page.find("client &amp; &#39;co&#39;</h1>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("client & 'co'"), std::string::npos);
+    EXPECT_NE(page.find("Paperdolls on the elf body (<code>--body elf</code>), in hue 2 (partial)."),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<td class=\"id\" data-v=\"618\">0x26A<br>618<br>anim.mul</td>"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<td class=\"id\" data-v=\"619\">0x26B<br>619<br>&ndash;</td>"), std::string::npos)
+        << page;
+}
+
+// Where index.html is no regular file the report is refused before a
+// picture is drawn, and what is there stays.
+TEST_F(Pictures, ReportReplacesOnlyARegularIndex) {
+    const auto dir = s_root / "odd report";
+    const auto index = dir / "index.html";
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& index);
+        bool (*stays)(const std::filesystem::path& index);
+    };
+    std::vector<Case> cases = {
+        {"a folder", [](const std::filesystem::path& i) { std::filesystem::create_directory(i); },
+         [](const std::filesystem::path& i) { return std::filesystem::is_directory(i); }},
+    };
+#ifndef _WIN32
+    cases.push_back({"a FIFO",
+                     [](const std::filesystem::path& i) { ASSERT_EQ(::mkfifo(i.c_str(), 0644), 0); },
+                     [](const std::filesystem::path& i) { return std::filesystem::is_fifo(i); }});
+    cases.push_back({"a link",
+                     [](const std::filesystem::path& i) { std::filesystem::create_symlink("elsewhere", i); },
+                     [](const std::filesystem::path& i) { return std::filesystem::is_symlink(i); }});
+#endif
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        c.make(index);
+        const testing::RunResult r = Run({"audit", "-c", Path(s_mul), "--html", Path(dir)});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find("index.html: is a"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(", which is left as it is: only a regular file is replaced"), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(c.stays(index)) << c.what;
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+            << c.what;
+    }
 }
 
 }  // namespace

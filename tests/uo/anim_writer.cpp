@@ -73,8 +73,10 @@ std::string WriteMobTypes(std::span<const TestMobType> lines, uint32_t forms) {
         std::string gap = forms & kMobTabs ? "\t" : " ";
         if (forms & kMobMixedBlanks) gap = i % 3 == 0 ? "\t" : i % 3 == 1 ? "   " : " \t ";
         if (forms & kMobComments) out += "# body " + std::to_string(m.id) + end;
-        out += std::to_string(m.id) + gap + m.type + gap + Hex(m.flags);
-        if (forms & kMobFourthColumn) out += gap + "0";
+        out += std::to_string(m.id) + gap + m.type;
+        if (!m.noFlags) out += gap + Hex(m.flags);
+        if (!m.noFlags && (forms & kMobFourthColumn)) out += gap + "0";
+        if (!m.after.empty()) out += gap + m.after;
         if (forms & kMobTrailing) out += gap + "# a " + m.type + " 10000";
         if (forms & kMobNoFlagLines)
             out += end + std::to_string(m.id + 1) + gap + "EQUIPMENT" + gap + "# Bandanna";

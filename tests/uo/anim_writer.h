@@ -36,10 +36,14 @@ uint64_t AnimRecordsFor(AnimFile file, std::span<const TestAnimAction> actions);
 void PutAnimRecord(std::string& index, uint64_t record, uint32_t offset, int32_t length);
 
 // A line of mobtypes.txt: the type as written, flags in hexadecimal.
+// Shipped files also have lines without flags ("492 EQUIPMENT # Bandanna")
+// and lines with a column after them.
 struct TestMobType {
     uint32_t id = 0;
     std::string type;
     uint32_t flags = 0;
+    bool noFlags = false;
+    std::string after = {};  // written after the flags (or the type), a blank between
 };
 
 // The shapes of lines and files that real mobtypes.txt files have; each

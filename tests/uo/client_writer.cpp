@@ -296,11 +296,11 @@ WrittenDef WriteEquipConv(std::span<const TestEquipConv> lines) {
         "# convertToID: -1 = not converted, the gump given is used\n";
     uint64_t line = 5;
     for (const TestEquipConv& l : lines) {
-        def.lines.push_back(
-            PutDefLine(def.text, line,
-                       {std::to_string(l.body), std::to_string(l.equipment), std::to_string(l.convertTo),
-                        std::to_string(l.gump), std::to_string(l.hue)},
-                       l.form));
+        std::vector<std::string> columns = {std::to_string(l.body), std::to_string(l.equipment),
+                                            l.convertToNone ? "-1" : std::to_string(l.convertTo),
+                                            std::to_string(l.gump)};
+        if (!l.noHue) columns.push_back(std::to_string(l.hue));
+        def.lines.push_back(PutDefLine(def.text, line, columns, l.form));
     }
     return def;
 }

@@ -141,13 +141,17 @@ struct TestBodyConv {
 };
 WrittenDef WriteBodyConv(std::span<const TestBodyConv> lines);
 
-// equipconv.def: the shipped header comments, then the lines.
+// equipconv.def: the shipped header comments, then the lines. Shipped
+// files also have lines whose CONVERT-TO is -1, and lines of four columns,
+// without HUE.
 struct TestEquipConv {
     uint32_t body = 0, equipment = 0;
     int32_t convertTo = 0;  // -1: not converted
     int32_t gump = 0;
     uint32_t hue = 0;
     DefLineForm form;
+    bool convertToNone = false;  // CONVERT-TO written as -1
+    bool noHue = false;
 };
 WrittenDef WriteEquipConv(std::span<const TestEquipConv> lines);
 
