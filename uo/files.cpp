@@ -239,12 +239,21 @@ uint64_t NameSeed() {
 
 void FileBeside::Discard() {
     if (!m_handle) return;
-    // Removed through the handle: whatever the name is by now, only the file
-    // made is.
-    FILE_DISPOSITION_INFO remove{TRUE};
-    SetFileInformationByHandle(m_handle, FileDispositionInfo, &remove, sizeof remove);
     CloseHandle(m_handle);
     m_handle = nullptr;
+    // Removed only if the name is still the file made: opened again, known
+    // by its volume and file index, and removed through that handle.
+    const HANDLE h =
+        CreateFileW(Wide(m_beside).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(h, &info) && info.dwVolumeSerialNumber == m_volume &&
+        (uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow) == m_index) {
+        FILE_DISPOSITION_INFO remove{TRUE};
+        SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
+    }
+    CloseHandle(h);
 }
 
 bool FileBeside::Open(const std::string& path, std::string& error) {
@@ -257,9 +266,9 @@ bool FileBeside::Open(const std::string& path, std::string& error) {
     for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < kNameTries; ++attempt) {
         m_beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
         // Readable meanwhile, but for nobody else to write; it can be
-        // renamed, or removed through this handle, whatever its name.
-        h = CreateFileW(Wide(m_beside).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // renamed while it is open.
+        h = CreateFileW(Wide(m_beside).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         failure = GetLastError();
         if (failure != ERROR_FILE_EXISTS && failure != ERROR_ALREADY_EXISTS) break;
     }
@@ -267,6 +276,10 @@ bool FileBeside::Open(const std::string& path, std::string& error) {
         error = "cannot make a file beside it: " + Why(failure);
         return false;
     }
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(h, &info);
+    m_volume = info.dwVolumeSerialNumber;
+    m_index = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
     m_handle = h;
     return true;
 }

@@ -110,6 +110,7 @@ private:
     std::string m_path, m_beside;
 #ifdef _WIN32
     void* m_handle = nullptr;
+    uint64_t m_volume = 0, m_index = 0;  // of the file made, to know it again
 #else
     int m_fd = -1;
     uint64_t m_device = 0, m_inode = 0;  // of the file made, to know it again
