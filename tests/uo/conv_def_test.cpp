@@ -212,12 +212,15 @@ TEST(EquipConv, EachLineWithItsGumpAndProblems) {
         {"x 1 2 0 0\n1 2 3 0\n1 2 3 -2 0\n1 2 3 0 0 9\n1 2 3 0 65536\n1 2 3 0x1 0\n-1 2 3 0 0\n1 2 3 0 0\n"
          "1 2 -2 0 0",
          {"1 2>3 gump 0=50002 hue 0 @8"},
-         {"equipconv.def: line 1: BODY is no number", "equipconv.def: line 2: no HUE column",
-          "equipconv.def: line 3: GUMP is not from -1 to 65534",
+         {"equipconv.def: line 1: BODY is no number", "equipconv.def: line 3: GUMP is not from -1 to 65534",
           "equipconv.def: line 4: more than the five columns BODY EQUIPMENT CONVERT-TO GUMP HUE",
           "equipconv.def: line 5: HUE is not from 0 to 65535", "equipconv.def: line 6: GUMP is no number",
           "equipconv.def: line 7: BODY is not from 0 to 65535",
-          "equipconv.def: line 9: CONVERT-TO is not from -1 to 65535"}},
+          "equipconv.def: line 9: CONVERT-TO is not from -1 to 65535",
+          // A line short of its columns the client passes over.
+          "note equipconv.def: line 2: fewer than the five columns BODY EQUIPMENT CONVERT-TO GUMP HUE: "
+          "passed "
+          "over, as the client passes over it"}},
     };
     for (const Case& c : cases) {
         const EquipConv conv = ReadEquip(c.text);

@@ -22,8 +22,15 @@ bool ReadColumn(std::string_view& text, int64_t& value) {
     return ReadDefNumber(text, value) && (text.empty() || IsDefBlank(text.front()));
 }
 
-// Empty when the line holds a definition; else what is wrong.
-std::string ParseLine(std::string_view text, EquipConvLine& line) {
+// A line that ends before its five columns: the open client reads a line
+// of five parts only, and passes over a shorter one.
+constexpr std::string_view kShortLine =
+    "fewer than the five columns BODY EQUIPMENT CONVERT-TO GUMP HUE: passed over, as the client passes over "
+    "it";
+
+// Empty when the line holds a definition, or is one the client passes over
+// (skip is set then); else what is wrong.
+std::string ParseLine(std::string_view text, EquipConvLine& line, bool& skip) {
     struct Column {
         const char* name;
         int64_t first, last;
@@ -37,7 +44,10 @@ std::string ParseLine(std::string_view text, EquipConvLine& line) {
     for (size_t i = 0; i < 5; ++i) {
         const Column& c = kColumns[i];
         SkipDefBlanks(text);
-        if (text.empty()) return std::string("no ") + c.name + " column";
+        if (text.empty()) {
+            skip = true;
+            return {};
+        }
         if (!ReadColumn(text, values[i])) return std::string(c.name) + " is no number";
         if (values[i] < c.first || values[i] > c.last) {
             return std::string(c.name) + " is not from " + std::to_string(c.first) + " to " +
@@ -79,9 +89,14 @@ EquipConv ReadEquipConv(ByteSource& source, const std::string& fileName) {
     ReadDefinitions(source, problems, kQuotedProse, [&](std::string_view text, uint64_t number) {
         EquipConvLine line{};
         line.line = number;
-        const std::string what = ParseLine(text, line);
+        bool skip = false;
+        const std::string what = ParseLine(text, line, skip);
         if (!what.empty()) {
             problems.Add(number, what);
+            return;
+        }
+        if (skip) {
+            problems.Note(number, kShortLine);
             return;
         }
         conv.m_lines.Add(Key(line.body, line.equipment), line, problems,
