@@ -176,15 +176,18 @@ const AnimIndex* Client::AnimIndexOf(AnimFile kind) const {
 
 AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
     AnimationRoute route;
+    auto found = [&](std::string_view file, uint32_t inFile, uint32_t actions) {
+        route.file = file;
+        route.body = inFile;
+        route.actions = actions;
+    };
     if (const MobTypeLine* mob = m_mobTypes.Lookup(body); mob && (mob->flags & kMobUopFrames)) {
         const UopActions uop =
             countActions ? m_frames.Actions(body) : UopActions{0, {}, m_frames.FirstFile(body)};
         std::string note =
             "mobtypes.txt line " + std::to_string(mob->line) + " gives it frames in the UOP files";
         if (uop.firstFile) {
-            route.file = m_frames.FileName(*uop.firstFile);
-            route.body = body;
-            route.actions = uop.count;
+            found(m_frames.FileName(*uop.firstFile), body, uop.count);
             route.notes.push_back(std::move(note));
             return route;
         }
@@ -206,9 +209,7 @@ AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
             std::string note = "bodyconv.def line " + std::to_string(line->line) + " takes its frames from " +
                                AnimDataName(file) + " as body " + Hex(r->body);
             if (actions > 0) {
-                route.file = AnimDataName(file);
-                route.body = r->body;
-                route.actions = actions;
+                found(AnimDataName(file), r->body, actions);
             } else {
                 note += ", which has none";
             }
@@ -218,11 +219,7 @@ AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
     }
     if (const AnimIndex* index = AnimIndexOf(AnimFile::Anim)) {
         const uint32_t actions = index->ActionsWithFrames(body);
-        if (actions > 0) {
-            route.file = AnimDataName(AnimFile::Anim);
-            route.body = body;
-            route.actions = actions;
-        }
+        if (actions > 0) found(AnimDataName(AnimFile::Anim), body, actions);
     }
     return route;
 }

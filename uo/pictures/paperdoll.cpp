@@ -64,15 +64,11 @@ void PaperdollArt::Make(Client& client, const BodyArt& body, const Shown& shown,
     m_hueNumber = paint.number;
     if (shown.source != Shown::Own && shown.hue != 0) {
         // The client paints a fill in its line's hue.
-        Hue fill;
-        if (client.HueOf(shown.hue, fill)) {
+        if (HueFor(client, shown.hue, paint.partial, m_hue)) {
             notes.Add({"gump.def's hue ", std::to_string(shown.hue),
                        " is not in hues.mul: the fill is drawn unhued"});
-            m_hue.reset();
             m_hueNumber = 0;
         } else {
-            fill.partial = paint.partial;
-            m_hue = fill;
             m_hueNumber = shown.hue;
         }
     }
