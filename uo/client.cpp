@@ -34,7 +34,8 @@ bool Client::ReadIndex(const Folder& folder, ClientReads reads, ProblemList& pro
         return false;
     }
     std::string name;
-    m_indexFile = OpenFound(folder, uop ? "gumpartlegacymul.uop" : "gumpidx.mul", problems, &name);
+    m_indexFile =
+        OpenFound(folder, uop ? "gumpartlegacymul.uop" : "gumpidx.mul", problems, &name, &m_indexPath);
     if (!m_indexFile) return false;
     if (uop) {
         m_index = ReadUopGumpIndex(*m_indexFile, name);
@@ -98,7 +99,7 @@ bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& proble
     if (tileData && folder.Find("tiledata.mul")) {
         m_tilesState = TileDataState::Unusable;
         std::string name;
-        if (auto file = OpenFound(folder, "tiledata.mul", problems, &name)) {
+        if (auto file = OpenFound(folder, "tiledata.mul", problems, &name, &m_tilesPath)) {
             TileData data =
                 ReadTileData(*file, name, verdata ? &*verdata : nullptr, m_verdataFile.get(), items);
             Append(problems, data.problems);

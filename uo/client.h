@@ -72,6 +72,11 @@ public:
     bool Open(const std::string& dir, ClientReads reads, ProblemList& problems);
 
     GumpIndex& Index() { return m_index; }
+    // The gump index's file (the UOP file or gumpidx.mul), and gumpart.mul
+    // beside a MUL index (empty when there is none).
+    const std::string& IndexPath() const { return m_indexPath; }
+    ByteSource* IndexFile() { return m_indexFile.get(); }
+    const std::string& ArtPath() const { return m_artPath; }
     const GumpDef& Def() const { return m_def; }
     const EquipConv& Conversions() const { return m_conv; }
 
@@ -91,6 +96,7 @@ public:
     // anim indexes): told after the command's answers.
     ProblemList TakeLaterProblems() { return std::move(m_later); }
     const TileData* Tiles() const { return m_tiles ? &*m_tiles : nullptr; }
+    const std::string& TilesPath() const { return m_tilesPath; }  // empty when there is none
     TileDataState TilesState() const { return m_tilesState; }
     const std::string& GumpDefPath() const { return m_defPath; }  // empty when there is none
     // Whether gump.def, where there is one, was read to its end: what is
@@ -126,7 +132,8 @@ private:
 
     std::string m_dir;
     std::unique_ptr<File> m_indexFile, m_verdataFile;
-    std::string m_artPath, m_huesPath;  // found, not opened until art or a hue is asked for
+    std::string m_indexPath, m_artPath, m_huesPath,
+        m_tilesPath;  // found, not opened until art or a hue is asked for
     std::unique_ptr<File> m_artFile;
     bool m_artOpened = false;
     std::optional<Hues> m_hues;

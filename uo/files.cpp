@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -320,8 +321,11 @@ std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
                                                       : "is not a regular file";
         return nullptr;
     }
-    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for renaming too: a file read here may be replaced by a rename
+    // while it is still open.
+    const HANDLE h =
+        CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error = "cannot open: " + Why(GetLastError());
         return nullptr;
@@ -356,6 +360,132 @@ bool File::ReadAt(uint64_t offset, void* out, size_t n) {
         if (!ReadFile(m_handle, to, want, &got, nullptr) || got == 0) return false;
         to += got, n -= got;
     }
+    return true;
+}
+
+namespace {
+
+std::string OpenFailure(DWORD failure) {
+    return failure == ERROR_SHARING_VIOLATION || failure == ERROR_LOCK_VIOLATION
+               ? "is open in another program (the client?): close it first"
+               : "cannot be opened for writing: " + Why(failure);
+}
+
+bool SeekTo(HANDLE h, uint64_t offset) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN);
+}
+
+}  // namespace
+
+std::unique_ptr<FileToChange> FileToChange::Open(const std::string& path, std::string& error) {
+    std::string why;
+    if (KindOf(path, why) != Kind::File) {
+        error = why.empty() ? "is not there" : why;
+        return nullptr;
+    }
+    if (IsReadOnly(path)) {
+        error = "is marked read-only";
+        return nullptr;
+    }
+    // Read by others meanwhile (the tools that look), written by nobody else.
+    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = OpenFailure(GetLastError());
+        return nullptr;
+    }
+    LARGE_INTEGER size;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+        error = "is not a regular file";
+        CloseHandle(h);
+        return nullptr;
+    }
+    std::unique_ptr<FileToChange> file(new FileToChange);
+    file->m_handle = h;
+    file->m_size = static_cast<uint64_t>(size.QuadPart);
+    return file;
+}
+
+FileToChange::~FileToChange() {
+    CloseHandle(m_handle);
+}
+
+bool FileToChange::ReadAt(uint64_t offset, void* out, size_t n) {
+    if (offset > m_size || n > m_size - offset || !SeekTo(m_handle, offset)) return false;
+    auto* to = static_cast<char*>(out);
+    while (n > 0) {
+        const DWORD want = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+        DWORD got = 0;
+        if (!ReadFile(m_handle, to, want, &got, nullptr) || got == 0) return false;
+        to += got, n -= got;
+    }
+    return true;
+}
+
+bool FileToChange::WriteAt(uint64_t offset, std::string_view bytes, std::string& error) {
+    if (!SeekTo(m_handle, offset) || !WriteAll(m_handle, bytes)) {
+        const DWORD failure = GetLastError();
+        error = failure == ERROR_DISK_FULL || failure == ERROR_HANDLE_DISK_FULL
+                    ? "cannot be written: the disk is full"
+                    : "cannot be written: " + Why(failure);
+        return false;
+    }
+    m_size = std::max<uint64_t>(m_size, offset + bytes.size());
+    return true;
+}
+
+bool FileToChange::Flush(std::string& error) {
+    if (FlushFileBuffers(m_handle)) return true;
+    error = "cannot be put on the disk: " + Why(GetLastError());
+    return false;
+}
+
+bool CanReplaceNow(const std::string& path, std::string& why) {
+    if (KindOf(path, why) != Kind::File) {
+        if (why.empty()) why = "is not there";
+        return false;
+    }
+    if (IsReadOnly(path)) {
+        why = "is marked read-only";
+        return false;
+    }
+    // What a rename over it needs: no handle of another program that does
+    // not share it for deleting.
+    const HANDLE h = CreateFileW(Wide(path).c_str(), DELETE | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        why = OpenFailure(GetLastError());
+        return false;
+    }
+    CloseHandle(h);
+    return true;
+}
+
+FolderLock::~FolderLock() {
+    if (m_handle) CloseHandle(m_handle);
+}
+
+bool FolderLock::Take(const std::string& dir, const std::string& name, std::string& error) {
+    const HANDLE h =
+        CreateFileW(Wide(Join(dir, name)).c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = "cannot make " + name + ": " + Why(GetLastError());
+        return false;
+    }
+    OVERLAPPED at{};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD failure = GetLastError();
+        CloseHandle(h);
+        error = failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING
+                    ? "another wendrak-cli is changing this client (it holds " + name + ")"
+                    : "cannot lock " + name + ": " + Why(failure);
+        return false;
+    }
+    m_handle = h;
     return true;
 }
 
@@ -602,6 +732,108 @@ bool File::ReadAt(uint64_t offset, void* out, size_t n) {
         if (got <= 0) return false;
         to += got, offset += static_cast<uint64_t>(got), n -= static_cast<size_t>(got);
     }
+    return true;
+}
+
+namespace {
+
+std::string WriteFailure(int failure) {
+    return failure == ENOSPC ? "cannot be written: the disk is full" : Failed("cannot be written", failure);
+}
+
+}  // namespace
+
+std::unique_ptr<FileToChange> FileToChange::Open(const std::string& path, std::string& error) {
+    std::string why;
+    if (KindOf(path, why) != Kind::File) {
+        error = why.empty() ? "is not there" : why;
+        return nullptr;
+    }
+    if (IsReadOnly(path)) {
+        error = "is marked read-only";
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = fd < 0 ? Failed("cannot be opened for writing", errno) : "is not a regular file";
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<FileToChange> file(new FileToChange);
+    file->m_fd = fd;
+    file->m_size = static_cast<uint64_t>(st.st_size);
+    return file;
+}
+
+FileToChange::~FileToChange() {
+    ::close(m_fd);
+}
+
+bool FileToChange::ReadAt(uint64_t offset, void* out, size_t n) {
+    if (offset > m_size || n > m_size - offset) return false;
+    auto* to = static_cast<char*>(out);
+    while (n > 0) {
+        const ssize_t got = ::pread(m_fd, to, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got, offset += static_cast<uint64_t>(got), n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool FileToChange::WriteAt(uint64_t offset, std::string_view bytes, std::string& error) {
+    for (size_t at = 0; at < bytes.size();) {
+        const ssize_t wrote =
+            ::pwrite(m_fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(offset + at));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            error = WriteFailure(wrote == 0 ? EIO : errno);
+            return false;
+        }
+        at += static_cast<size_t>(wrote);
+    }
+    m_size = std::max<uint64_t>(m_size, offset + bytes.size());
+    return true;
+}
+
+bool FileToChange::Flush(std::string& error) {
+    if (::fsync(m_fd) == 0) return true;
+    error = Failed("cannot be put on the disk", errno);
+    return false;
+}
+
+bool CanReplaceNow(const std::string& path, std::string& why) {
+    if (KindOf(path, why) != Kind::File) {
+        if (why.empty()) why = "is not there";
+        return false;
+    }
+    if (IsReadOnly(path)) {
+        why = "is marked read-only";
+        return false;
+    }
+    return true;
+}
+
+FolderLock::~FolderLock() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool FolderLock::Take(const std::string& dir, const std::string& name, std::string& error) {
+    const int fd =
+        ::open(Join(dir, name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = Failed(("cannot make " + name).c_str(), errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int failure = errno;
+        ::close(fd);
+        error = failure == EWOULDBLOCK ? "another wendrak-cli is changing this client (it holds " + name + ")"
+                                       : Failed(("cannot lock " + name).c_str(), failure);
+        return false;
+    }
+    m_fd = fd;
     return true;
 }
 

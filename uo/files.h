@@ -121,6 +121,59 @@ private:
 // when something else is there or it cannot be made.
 bool MakeFolder(const std::string& path, std::string& error);
 
+// An existing regular file opened to be changed in place: read, written at
+// offsets and flushed. Nobody else may write it meanwhile; on Windows a file
+// another program holds without sharing it for writing (the client running)
+// cannot be opened, and error says so.
+class FileToChange : public ByteSource {
+public:
+    static std::unique_ptr<FileToChange> Open(const std::string& path, std::string& error);
+    ~FileToChange() override;
+    FileToChange(const FileToChange&) = delete;
+    FileToChange& operator=(const FileToChange&) = delete;
+
+    uint64_t Size() const override { return m_size; }
+    bool ReadAt(uint64_t offset, void* out, size_t n) override;
+    // False, with error set to why, when not all of bytes could be written.
+    bool WriteAt(uint64_t offset, std::string_view bytes, std::string& error);
+    // Puts what was written on the disk.
+    bool Flush(std::string& error);
+
+private:
+    FileToChange() = default;
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    uint64_t m_size = 0;
+};
+
+// Whether the file at path could be replaced by a rename now: a regular
+// file, not marked read-only, that no other program holds open without
+// sharing it (on Windows: the client running); else false, with why set.
+bool CanReplaceNow(const std::string& path, std::string& why);
+
+// The one writer of a folder: a lock on a file of that name in it, made if
+// there is none, held while the object lives and released by the system
+// should the process end. False, with error set to why, when another
+// process holds it or it cannot be taken.
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Take(const std::string& dir, const std::string& name, std::string& error);
+
+private:
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+};
+
 class File : public ByteSource {
 public:
     // Null, with error set to why, when the path names no regular file that

@@ -101,6 +101,13 @@ public:
     // the slots are left out.
     void Patch(uint32_t id, const MulRecord& record, const std::string& patchFile, uint64_t dataSize);
 
+    // Whether verdata.mul patches gump id: the client shows the patch, not
+    // what the index has.
+    bool Patched(uint32_t id) {
+        const Slot* slot = SlotOf(id);
+        return slot != nullptr && (slot->flags & kPatched);
+    }
+
     // A MUL index read as asked reads the records it has not read yet, in
     // large blocks, for a caller about to ask for many gumps. A block that
     // cannot be read leaves its records to be read one by one when asked.

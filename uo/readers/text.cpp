@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <algorithm>
+
 #include "core/number_text.h"
 
 namespace wendrak::uo {
@@ -18,12 +20,42 @@ std::string Hex(uint64_t value) {
     return std::string(text, 2 + WriteHexDigits(text + 2, value));
 }
 
+namespace {
+
+// Windows-1252's letters and signs in 0x80 to 0x9F; 0 where it has none.
+constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+std::optional<std::string> TextForFile(std::string_view utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 0;
+        if (n == 0 || utf8.size() - i < n) return std::nullopt;
+        uint32_t c = n == 1 ? b : n == 2 ? b & 0x1F : b & 0x0F;
+        for (size_t k = 1; k < n; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            c = c << 6 | (next & 0x3F);
+        }
+        i += n;
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return std::nullopt;
+        if (c < 0x100) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        const uint16_t* at = std::find(kHigh, kHigh + 32, c);
+        if (at == kHigh + 32) return std::nullopt;
+        out += static_cast<char>(0x80 + (at - kHigh));
+    }
+    return out;
+}
+
 std::string TextFromFile(std::string_view bytes) {
-    // Windows-1252's letters and signs in 0x80 to 0x9F; 0 where it has none.
-    static constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     static const char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char b : bytes) {

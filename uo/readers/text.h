@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,8 @@ std::string Grouped(uint64_t value);
 // that every output format and every terminal can take: control bytes and
 // the bytes that Windows-1252 leaves undefined as \xNN.
 std::string TextFromFile(std::string_view bytes);
+// The other way: UTF-8 text as Windows-1252 bytes; nothing when a character
+// has no byte there, or is a control character.
+std::optional<std::string> TextForFile(std::string_view utf8);
 
 }  // namespace wendrak::uo

@@ -27,6 +27,10 @@ const Layout& LayoutFor(TileDataLayout layout) {
     return layout == TileDataLayout::Wide ? kWide : kClassic;
 }
 
+// An item's fields after its flags: weight, quality, a word, a byte, the
+// quantity, the animation, five bytes, the name.
+constexpr size_t kQualityAt = 1, kAnimAt = 6, kNameAt = 13;
+
 // How many of the first land groups' names read as text (printable ASCII,
 // then only NULs) under a layout: nearly all under the right one, few under
 // the other, whose fields are 4 bytes off from the second entry on.
@@ -52,6 +56,19 @@ std::string_view ItemRecord::Name() const {
     size_t n = 0;
     while (n < sizeof name && name[n] != '\0') ++n;
     return std::string_view(name, n);
+}
+
+std::optional<ItemPlace> ItemPlaceOf(TileDataLayout layout, uint64_t fileSize, uint32_t item) {
+    if (layout == TileDataLayout::Unknown || item > 0xFFFF) return std::nullopt;
+    const Layout& l = LayoutFor(layout);
+    if (!l.Fits(fileSize) || item / 32 >= l.Groups(fileSize)) return std::nullopt;
+    const size_t f = static_cast<size_t>(l.flagsSize);
+    return ItemPlace{l.LandBlock() + item / 32 * l.StaticGroup() + 4 + item % 32 * l.staticEntry,
+                     static_cast<size_t>(l.staticEntry),
+                     f,
+                     f + kQualityAt,
+                     f + kAnimAt,
+                     f + kNameAt};
 }
 
 TileDataLayout TileDataLayoutOf(uint64_t size) {
@@ -137,16 +154,15 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, const Ver
                     return fail("cannot read verdata.mul's patch of the static group " + Grouped(first + g));
                 }
                 ++data.patchedGroups;
+                data.patched.set(first + g);
             }
             for (size_t i = 0; i < 32; ++i) {
                 const unsigned char* entry = group + 4 + i * layout.staticEntry;
-                // Flags, weight, quality, a word, a byte, the quantity, the
-                // animation, five bytes, the name.
                 ItemRecord item;
                 item.flags = layout.flagsSize == 8 ? LoadU64(entry) : LoadU32(entry);
-                item.quality = entry[layout.flagsSize + 1];
-                item.anim = LoadU16(entry + layout.flagsSize + 6);
-                std::memcpy(item.name, entry + layout.flagsSize + 13, sizeof item.name);
+                item.quality = entry[layout.flagsSize + kQualityAt];
+                item.anim = LoadU16(entry + layout.flagsSize + kAnimAt);
+                std::memcpy(item.name, entry + layout.flagsSize + kNameAt, sizeof item.name);
                 const auto id = static_cast<uint32_t>((first + g) * 32 + i);
                 if (item.Wearable()) {
                     data.wornAnims.set(item.anim);

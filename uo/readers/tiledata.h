@@ -11,6 +11,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,10 +55,21 @@ struct TileData {
     std::vector<uint32_t> wearableIds;  // ItemsKept::Wearables: in ID order,
     std::vector<ItemRecord> wearables;  // each with its record
     uint64_t patchedGroups = 0;         // item groups that verdata.mul replaced
+    std::bitset<65536 / 32> patched;    // which
     std::bitset<65536> wornAnims;       // animations named by a wearable item
     ProblemList problems;               // an error means nothing is read
     ProblemList patchProblems;          // verdata.mul's damaged patches of item groups
 };
+
+// Where an item's record lies in tiledata.mul, and its fields in the record.
+struct ItemPlace {
+    uint64_t offset = 0;  // of the record in the file
+    size_t length = 0;    // 37, or 41 with 64-bit flags
+    size_t flagsSize = 0;
+    size_t quality = 0, anim = 0, name = 0;
+};
+// Nothing when a file of that layout and size has no record for the item.
+std::optional<ItemPlace> ItemPlaceOf(TileDataLayout layout, uint64_t fileSize, uint32_t item);
 
 // The layouts a file of this size may have: Unknown when neither fits, or
 // when both fit and its statics make whole pages in both or in neither.

@@ -90,6 +90,7 @@ bool UopTable::Fill(ProblemList& problems) {
         Fail(problems, "cannot read the entries of the table block at offset " + Grouped(m_blockAt));
         return false;
     }
+    m_batchAt = m_entriesAt;
     m_entriesAt += n * kUopEntrySize;
     m_left -= static_cast<uint32_t>(n);
     m_batchCount = n;
@@ -99,9 +100,10 @@ bool UopTable::Fill(ProblemList& problems) {
 
 bool UopTable::Next(UopRecord& record, ProblemList& problems) {
     if (m_batchPos == m_batchCount && !Fill(problems)) return false;
-    const unsigned char* e = m_batch + m_batchPos++ * kUopEntrySize;
+    const unsigned char* e = m_batch + m_batchPos * kUopEntrySize;
     record = {LoadI64(e),      LoadI32(e + 8),  LoadI32(e + 12), LoadI32(e + 16),
-              LoadU64(e + 20), LoadU32(e + 28), LoadU16(e + 32)};
+              LoadU64(e + 20), LoadU32(e + 28), LoadU16(e + 32), m_batchAt + m_batchPos * kUopEntrySize};
+    ++m_batchPos;
     return true;
 }
 

@@ -44,6 +44,7 @@ struct UopRecord {
     uint64_t nameHash = 0;
     uint32_t dataHash = 0;
     uint16_t compression = 0;
+    uint64_t rowAt = 0;  // where the entry's row lies in the file
 };
 
 class UopTable {
@@ -80,6 +81,7 @@ private:
     uint64_t m_blockAt = 0;
     unsigned char m_batch[kBatch * kUopEntrySize];
     size_t m_batchCount = 0, m_batchPos = 0;
+    uint64_t m_batchAt = 0;  // where the batch's first row lies
     bool m_done = true;
 };
 

@@ -1,0 +1,170 @@
+// A change made to a folder's files and undone through the journal: what
+// each file holds after either, and what is refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "uo/files.h"
+#include "uo/writers/change.h"
+
+namespace wendrak::uo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ChangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("wendrak-change-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        Put("big.uop", "HEADER--ROW1ROW2tail");
+        Put("small.mul", "0123456789");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    std::string Dir() const { return m_dir.string(); }
+    void Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(m_dir / name, std::ios::binary) << bytes;
+    }
+    std::string Get(const std::string& name) const {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // A row of the big file pointed at appended bytes, and the small file
+    // changed and grown.
+    static Change Sample() {
+        Change c{"import 0xC5BA", {}};
+        c.files.push_back({"big.uop", FileChange::How::InPlace, 20, 24, "NEW!", {{8, "ROW1", "ROWX", ""}}});
+        c.files.push_back({"small.mul",
+                           FileChange::How::Rewritten,
+                           10,
+                           14,
+                           {},
+                           {{2, "23", "ab", ""}, {12, std::string(2, '\0'), "yz", ""}}});
+        return c;
+    }
+    fs::path m_dir;
+};
+
+TEST_F(ChangeTest, MadeThenUndoneThroughTheJournal) {
+    std::vector<Change> journal;
+    std::string error;
+    ASSERT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Done) << error;
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROWXROW2tailNEW!");
+    EXPECT_EQ(Get("small.mul"), std::string("01ab456789\0\0yz", 14));
+    EXPECT_EQ(Get("small.mul.bak"), "0123456789");
+
+    std::vector<Change> read;
+    ASSERT_TRUE(ReadJournal(Dir(), read, error)) << error;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].what, "import 0xC5BA");
+    EXPECT_EQ(JournalText(read), JournalText(journal));
+    EXPECT_TRUE(read[0].files[0].appended.empty());  // the appended bytes stay in the file, not the journal
+
+    ASSERT_EQ(UndoLast(Dir(), read, error), ApplyResult::Done) << error;
+    // Old bytes back where they were pointed at; what was appended stays.
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tailNEW!");
+    EXPECT_EQ(Get("small.mul"), "0123456789");
+    ASSERT_TRUE(ReadJournal(Dir(), read, error));
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(UndoLast(Dir(), read, error), ApplyResult::Unchanged);
+    EXPECT_NE(error.find("nothing to undo"), std::string::npos);
+}
+
+TEST_F(ChangeTest, AFileNotAsExpectedIsRefusedBeforeAnythingIsWritten) {
+    std::vector<Change> journal;
+    std::string error;
+    Put("big.uop", "HEADER--ROW9ROW2tail");
+    EXPECT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Unchanged);
+    EXPECT_NE(error.find("big.uop: the bytes at offset 8"), std::string::npos) << error;
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW9ROW2tail");
+    EXPECT_EQ(Get("small.mul"), "0123456789");
+    EXPECT_FALSE(fs::exists(m_dir / kJournalName));
+
+    Put("big.uop", "HEADER--ROW1ROW2tail");
+    Put("small.mul", "01234567890");
+    EXPECT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Unchanged);
+    EXPECT_NE(error.find("small.mul: is 11 bytes, not the 10"), std::string::npos) << error;
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tail");
+}
+
+TEST_F(ChangeTest, UndoRefusesWhatWasChangedSinceAndLeavesWhatWasNeverSwitched) {
+    std::vector<Change> journal;
+    std::string error;
+    ASSERT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Done) << error;
+    Put("big.uop", "HEADER--ROWQROW2tailNEW!");
+    EXPECT_EQ(UndoLast(Dir(), journal, error), ApplyResult::Unchanged);
+    EXPECT_NE(error.find("something else changed it since"), std::string::npos) << error;
+    EXPECT_EQ(journal.size(), 1u);
+
+    // As a change stopped after its journal and before its switch leaves it.
+    Put("big.uop", "HEADER--ROW1ROW2tailNEW!");
+    Put("small.mul", "0123456789");
+    ASSERT_EQ(UndoLast(Dir(), journal, error), ApplyResult::Done) << error;
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tailNEW!");
+    EXPECT_EQ(Get("small.mul"), "0123456789");
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ChangeTest, TheJournalKeepsTheLatestChanges) {
+    std::vector<Change> journal;
+    std::string error;
+    for (size_t i = 0; i < kJournalChanges + 2; ++i) {
+        Change c{"set-item " + std::to_string(i), {}};
+        const std::string now = Get("small.mul");
+        std::string next = now;
+        next[0] = static_cast<char>('A' + i);
+        c.files.push_back({"small.mul",
+                           FileChange::How::Rewritten,
+                           10,
+                           10,
+                           {},
+                           {{0, now.substr(0, 1), next.substr(0, 1), ""}}});
+        ASSERT_EQ(ApplyChange(Dir(), c, journal, error), ApplyResult::Done) << error;
+    }
+    ASSERT_EQ(journal.size(), kJournalChanges);
+    EXPECT_EQ(journal.front().what, "set-item 2");
+    ASSERT_EQ(UndoLast(Dir(), journal, error), ApplyResult::Done) << error;
+    EXPECT_EQ(Get("small.mul")[0], 'A' + kJournalChanges);
+}
+
+TEST(Journal, DamagedTextIsRefusedWithItsLine) {
+    const std::string head = "wendrak-cli journal 1\n";
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {"", "line 0: empty"},
+        {"something else\n", "line 1: not a journal of wendrak-cli"},
+        {head + "file a.mul in-place 1 2\n", "line 2: a file before any change"},
+        {head + "change x\nat 0 00 01\n", "line 3: a region before any file"},
+        {head + "change x\nfile ../a.mul in-place 1 2\n", "line 3: a file line is not"},
+        {head + "change x\nfile a/b in-place 1 2\n", "line 3: a file line is not"},
+        {head + "change x\nfile a.mul in-place 5 2\n", "line 3: an appended file that shrinks"},
+        {head + "change x\nfile a.mul rewritten 4 4\nat 3 0000 0101\n",
+         "line 4: a region past the file's end"},
+        {head + "change x\nfile a.mul rewritten 4 4\nat 0 00 0101\n", "line 4: a region line is not"},
+        {head + "change x\nfile a.mul rewritten 4 4\nat 0 0g 01\n", "line 4: a region line is not"},
+        {head + "change x\nfile a.mul rewritten 9 9\nat 2 00 01\nat 1 00 01\n",
+         "line 5: regions out of order"},
+        {head + "bogus\n", "line 2: an unknown line"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Change> changes{{"kept?", {}}};
+        std::string error;
+        EXPECT_FALSE(ParseJournal(c.text, changes, error)) << c.text;
+        EXPECT_TRUE(error.starts_with(c.error)) << c.text << " -> " << error;
+        EXPECT_TRUE(changes.empty());
+    }
+}
+
+}  // namespace
+}  // namespace wendrak::uo

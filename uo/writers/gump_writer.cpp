@@ -1,0 +1,279 @@
+#include "gump_writer.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "gump_pack.h"
+#include "uo/readers/text.h"
+#include "uo/readers/uop.h"
+
+namespace wendrak::uo {
+namespace {
+
+constexpr size_t kMulRecordSize = 12;
+// A header before an entry's data longer than this is no header of a gump
+// file's entries.
+constexpr uint32_t kMaxEntryHeader = 64;
+// How many of a UOP file's entries tell the form of its data hashes.
+constexpr size_t kHashSamples = 8;
+// A new table block has the rows the file's header gives a block, within
+// reason.
+constexpr uint32_t kDefaultBlockRows = 1000, kMaxBlockRows = 100000;
+
+// The bytes at a place, zeros past the end (or where they cannot be read:
+// the change is checked against the file again before it is made).
+std::string Bytes(ByteSource& source, uint64_t at, size_t n) {
+    std::string out(n, '\0');
+    if (at < source.Size()) {
+        const size_t have = static_cast<size_t>(std::min<uint64_t>(n, source.Size() - at));
+        source.ReadAt(at, out.data(), have);
+    }
+    return out;
+}
+
+std::string Size(const StoredArt& art) {
+    return std::to_string(art.width) + "x" + std::to_string(art.height);
+}
+
+bool RefusePatched(Client& client, const std::vector<NewGump>& gumps, const std::string& name,
+                   ProblemList& problems) {
+    bool ok = true;
+    for (const NewGump& g : gumps) {
+        if (!client.Index().Patched(g.id)) continue;
+        problems.push_back({"verdata.mul", "patches gump " + Hex(g.id) +
+                                               ", and the client shows the patch, not what " + name +
+                                               " holds: nothing is written"});
+        ok = false;
+    }
+    return ok;
+}
+
+bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
+    ByteSource& index = *client.IndexFile();
+    const std::string indexName(FileNameOf(client.IndexPath()));
+    if (client.ArtPath().empty()) {
+        problems.push_back({"gumpart.mul", "is not there beside " + indexName + ": no art can be added"});
+        return false;
+    }
+    const std::string artName(FileNameOf(client.ArtPath()));
+    const std::optional<uint64_t> artSize = RegularFileSize(client.ArtPath());
+    if (!artSize) {
+        problems.push_back({artName, "is not a regular file: no art can be added"});
+        return false;
+    }
+    if (index.Size() % kMulRecordSize != 0) {
+        problems.push_back(
+            {indexName, "is not a whole number of 12-byte records: nothing is written into it"});
+        return false;
+    }
+    FileChange art{artName, FileChange::How::InPlace, *artSize, *artSize, {}, {}};
+    FileChange records{indexName, FileChange::How::Rewritten, index.Size(), index.Size(), {}, {}};
+    for (const NewGump& g : gumps) {
+        if (g.id > kLastGumpSlot) {
+            problems.push_back({indexName, "has no slot for gump " + Hex(g.id) + ": its slots end at " +
+                                               Hex(kLastGumpSlot) + "; nothing is written"});
+            return false;
+        }
+        const uint64_t at = *artSize + art.appended.size();
+        if (at + g.art.data.size() > INT32_MAX) {
+            problems.push_back({artName, "would pass the 2 GiB that " + indexName +
+                                             "'s records can point into: nothing is written"});
+            return false;
+        }
+        const uint64_t offset = uint64_t{g.id} * kMulRecordSize;
+        Region r{offset, Bytes(index, offset, kMulRecordSize),
+                 LittleEndian(at, 4) + LittleEndian(g.art.data.size(), 4) +
+                     LittleEndian(uint64_t{g.art.width} << 16 | g.art.height, 4),
+                 "gump " + Hex(g.id) + "'s record: " + Size(g.art) + ", its art at offset " + Grouped(at) +
+                     " of " + artName};
+        records.regions.push_back(std::move(r));
+        records.sizeAfter = std::max(records.sizeAfter, offset + kMulRecordSize);
+        art.appended.append(reinterpret_cast<const char*>(g.art.data.data()), g.art.data.size());
+    }
+    art.sizeAfter = *artSize + art.appended.size();
+    change.files.push_back(std::move(art));
+    change.files.push_back(std::move(records));
+    return true;
+}
+
+enum class HashForm { OfData, OfHeader, OfBoth, Zero, Unknown };
+
+uint32_t HashOf(HashForm form, std::string_view header, std::string_view data) {
+    const auto span = [](std::string_view s) {
+        return std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+    };
+    switch (form) {
+        case HashForm::Zero:
+            return 0;
+        case HashForm::OfHeader:
+            return Adler32Of(span(header));
+        case HashForm::OfBoth:
+            return Adler32Of(span(std::string(header) + std::string(data)));
+        default:
+            return Adler32Of(span(data));
+    }
+}
+
+// The form every sampled entry's data hash has.
+HashForm HashFormOf(ByteSource& file, const std::vector<UopRecord>& samples) {
+    if (samples.empty()) return HashForm::OfData;
+    for (HashForm form : {HashForm::OfData, HashForm::OfHeader, HashForm::OfBoth, HashForm::Zero}) {
+        const bool all = std::all_of(samples.begin(), samples.end(), [&](const UopRecord& r) {
+            const std::string header =
+                Bytes(file, static_cast<uint64_t>(r.dataOffset), static_cast<size_t>(r.headerLength));
+            const std::string data = Bytes(file, static_cast<uint64_t>(r.dataOffset) + r.headerLength,
+                                           static_cast<size_t>(r.compressedLength));
+            return HashOf(form, header, data) == r.dataHash;
+        });
+        if (all) return form;
+    }
+    return HashForm::Unknown;
+}
+
+std::string Row(uint64_t at, uint32_t headerLength, size_t stored, uint32_t decompressed, uint64_t hash,
+                uint32_t dataHash, uint16_t compression) {
+    return LittleEndian(at, 8) + LittleEndian(headerLength, 4) + LittleEndian(stored, 4) +
+           LittleEndian(decompressed, 4) + LittleEndian(hash, 8) + LittleEndian(dataHash, 4) +
+           LittleEndian(compression, 2);
+}
+
+bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
+    ByteSource& file = *client.IndexFile();
+    const std::string name(FileNameOf(client.IndexPath()));
+    UopTable table(file, name);
+    ProblemList tableProblems;
+    std::unordered_map<uint64_t, UopRecord> rows;  // the first row of each name, as readers take it
+    std::vector<UopRecord> freeRows, samples;
+    uint64_t byCompression[4] = {};
+    if (table.Open(tableProblems)) {
+        for (UopRecord r; table.Next(r, tableProblems);) {
+            if (r.dataOffset == 0 || r.nameHash == 0) {
+                // Its fields are all of its 34 bytes: a row of zeros is free.
+                if (r.headerLength == 0 && r.compressedLength == 0 && r.decompressedLength == 0 &&
+                    r.dataOffset == 0 && r.nameHash == 0 && r.dataHash == 0 && r.compression == 0) {
+                    freeRows.push_back(r);
+                }
+                continue;
+            }
+            if (!rows.emplace(r.nameHash, r).second) continue;
+            if (r.compression < 4) ++byCompression[r.compression];
+            const bool sane = r.dataOffset > 0 && r.headerLength >= 0 &&
+                              static_cast<uint32_t>(r.headerLength) <= kMaxEntryHeader &&
+                              r.compressedLength > 0 &&
+                              static_cast<uint64_t>(r.compressedLength) <= kMaxGumpDataLength;
+            if (sane && samples.size() < kHashSamples) samples.push_back(r);
+        }
+    }
+    if (!tableProblems.empty()) {
+        for (Problem& p : tableProblems) p.what += ", so nothing is written into it";
+        problems.insert(problems.end(), tableProblems.begin(), tableProblems.end());
+        return false;
+    }
+    const UopHeader header = table.Header();
+    // New entries take the compression most of the file's entries have, and
+    // the header the first has before its data.
+    uint16_t compression = 0;
+    for (uint16_t c : {uint16_t{1}, uint16_t{3}}) {
+        if (byCompression[c] > byCompression[compression]) compression = c;
+    }
+    std::string entryHeader;
+    if (!samples.empty()) {
+        entryHeader = Bytes(file, static_cast<uint64_t>(samples[0].dataOffset),
+                            static_cast<size_t>(samples[0].headerLength));
+    }
+    const HashForm form = HashFormOf(file, samples);
+    if (form == HashForm::Unknown) {
+        problems.push_back(
+            {name,
+             "its entries' data hashes are of no form known here: new entries get the Adler-32 of "
+             "their data, as current files have",
+             Level::Note});
+    }
+
+    const uint64_t size = file.Size();
+    FileChange fc{name, FileChange::How::InPlace, size, size, {}, {}};
+    std::vector<std::string> newRows;
+    std::vector<uint32_t> newIds;
+    size_t nextFree = 0;
+    for (const NewGump& g : gumps) {
+        const uint64_t hash = UopGumpNameHash(g.id);
+        const auto old = rows.find(hash);
+        const uint16_t c = old != rows.end() && (old->second.compression == 0 ||
+                                                 old->second.compression == 1 || old->second.compression == 3)
+                               ? old->second.compression
+                               : compression;
+        PackedEntry packed;
+        if (std::string fault = PackGumpEntry(c, UopGumpData(g.art), packed); !fault.empty()) {
+            problems.push_back({name, "gump " + Hex(g.id) + ": " + fault + ": nothing is written"});
+            return false;
+        }
+        const std::string stored(reinterpret_cast<const char*>(packed.stored.data()), packed.stored.size());
+        const uint64_t at = size + fc.appended.size();
+        const std::string row = Row(at, static_cast<uint32_t>(entryHeader.size()), stored.size(),
+                                    packed.decompressedLength, hash, HashOf(form, entryHeader, stored), c);
+        fc.appended += entryHeader;
+        fc.appended += stored;
+        const std::string what = "gump " + Hex(g.id) + "'s row: " + Size(g.art) + ", its entry at offset " +
+                                 Grouped(at) + ", compression " + std::to_string(c);
+        if (old != rows.end()) {
+            fc.regions.push_back(
+                {old->second.rowAt, Bytes(file, old->second.rowAt, kUopEntrySize), row, what});
+        } else if (nextFree < freeRows.size()) {
+            const uint64_t rowAt = freeRows[nextFree++].rowAt;
+            fc.regions.push_back({rowAt, std::string(kUopEntrySize, '\0'), row, what + ", in a free row"});
+        } else {
+            newRows.push_back(row);
+            newIds.push_back(g.id);
+        }
+    }
+    if (!newRows.empty()) {
+        // New blocks, chained, of as many rows as the file's blocks have;
+        // the rows not used are free for the next gumps. Nothing points at
+        // them until the last block of the file does.
+        const uint32_t perBlock = header.blockCapacity >= 1 && header.blockCapacity <= kMaxBlockRows
+                                      ? header.blockCapacity
+                                      : kDefaultBlockRows;
+        const uint64_t first = size + fc.appended.size();
+        for (size_t i = 0; i < newRows.size(); i += perBlock) {
+            const uint64_t blockAt = size + fc.appended.size();
+            const bool last = i + perBlock >= newRows.size();
+            const uint64_t next =
+                last ? 0 : blockAt + kUopBlockHeaderSize + uint64_t{perBlock} * kUopEntrySize;
+            fc.appended += LittleEndian(perBlock, 4) + LittleEndian(next, 8);
+            for (size_t k = 0; k < perBlock; ++k) {
+                fc.appended += i + k < newRows.size() ? newRows[i + k] : std::string(kUopEntrySize, '\0');
+            }
+        }
+        const std::vector<uint64_t>& blocks = table.Blocks();
+        const uint64_t linkAt = blocks.empty() ? 12 : blocks.back() + 4;
+        std::string what = "the link to " + Grouped((newRows.size() + perBlock - 1) / perBlock) +
+                           " new table block(s) at offset " + Grouped(first) + ", with the rows of gump " +
+                           Hex(newIds.front());
+        if (newIds.size() > 1) what += " and " + Grouped(newIds.size() - 1) + " more";
+        fc.regions.push_back({linkAt, Bytes(file, linkAt, 8), LittleEndian(first, 8), what});
+    }
+    const size_t added = gumps.size() - std::count_if(gumps.begin(), gumps.end(), [&](const NewGump& g) {
+                             return rows.count(UopGumpNameHash(g.id)) > 0;
+                         });
+    if (added > 0) {
+        fc.regions.push_back({24, Bytes(file, 24, 4), LittleEndian(uint64_t{header.fileCount} + added, 4),
+                              "the header's count of entries"});
+    }
+    std::sort(fc.regions.begin(), fc.regions.end(),
+              [](const Region& a, const Region& b) { return a.offset < b.offset; });
+    fc.sizeAfter = size + fc.appended.size();
+    change.files.push_back(std::move(fc));
+    return true;
+}
+
+}  // namespace
+
+bool PlanGumps(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
+    if (client.IndexFile() == nullptr) return false;
+    const std::string name(FileNameOf(client.IndexPath()));
+    if (!RefusePatched(client, gumps, name, problems)) return false;
+    return client.Index().IsUop() ? PlanUop(client, gumps, change, problems)
+                                  : PlanMul(client, gumps, change, problems);
+}
+
+}  // namespace wendrak::uo
