@@ -9,6 +9,8 @@
 #include "diagnostics.h"
 #include "options.h"
 #include "output.h"
+#include "uo/files.h"
+#include "uo/writers/change.h"
 #include "version.h"
 
 namespace wendrak::cli {
@@ -34,15 +36,24 @@ int Run(const Environment& env) {
         return diag.ExitStatus();
     }
     const CommandRow& command = *o.command;
+    std::string error;
     if (!o.client && command.client != ClientUse::None) o.client = env.client;
-    if (command.client == ClientUse::Required && (!o.client || o.client->empty())) {
+    const bool needsClient = command.client == ClientUse::Required || command.client == ClientUse::FolderOnly;
+    if (needsClient && (!o.client || o.client->empty())) {
         std::string usage(command.name);
         usage += " needs a client: give --client DIR or set WENDRAK_CLIENT";
         diag.Usage(usage);
         return diag.ExitStatus();
     }
+    // One writer at a time: the lock comes before anything is read, so that
+    // what is planned is what is changed.
+    FolderLock lock;
+    if ((command.changes || o.write) && !lock.Take(*o.client, kLockName, error)) {
+        diag.Error(*o.client + ": " + error + "; nothing is changed");
+        return diag.ExitStatus();
+    }
     std::optional<Client> client;
-    if (o.client && !o.client->empty()) {
+    if (o.client && !o.client->empty() && command.client != ClientUse::FolderOnly) {
         client.emplace();
         ProblemList problems;
         const bool usable = client->Open(*o.client, ClientReadsOf(o), problems);

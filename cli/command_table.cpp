@@ -15,6 +15,9 @@ void RunItem(Context& c);
 void RunAudit(Context& c);
 void RunPng(Context& c);
 void RunPaperdoll(Context& c);
+void RunImport(Context& c);
+void RunSetItem(Context& c);
+void RunUndo(Context& c);
 
 namespace {
 
@@ -195,6 +198,43 @@ const CommandRow kCommandRows[] = {
      .reads = uo::kReadGumpDef | uo::kReadEquipConv,
      .options = kPicture | Option::Decimal | Option::Client | Option::Body,
      .run = RunPaperdoll},
+    {.name = "import",
+     .operands = "[GUMP-ID FILE]",
+     .summary = "an image (PNG, BMP or TGA) into the client as a gump",
+     .about = "Into gumpart.mul and gumpidx.mul, or gumpartLegacyMUL.uop in its own compression; with --from "
+              "DIR, every image there named by its gump ID (0xC5BA.png, or 50618.png). A gump verdata.mul "
+              "patches is refused. Written so that a crash or a full disk leaves the client as it was or as "
+              "it is after; undo puts it back.",
+     .example = "wendrak-cli import -c ~/uo C5BA robe.png",
+     .exampleGives = "",
+     .client = ClientUse::Required,
+     .options = Option::Decimal | Option::Client | Option::From | Option::DryRun,
+     .run = RunImport,
+     .changes = true},
+    {.name = "set-item",
+     .operands = "ITEM-ID",
+     .summary = "change an item's record in tiledata.mul",
+     .about = "Its name, animation, layer and flags, in either layout of the file; an item group verdata.mul "
+              "patches is refused. tiledata.mul is written beside and renamed over; undo puts it back.",
+     .example = "wendrak-cli set-item -c ~/uo 1F03 --anim 26A --wearable",
+     .exampleGives = "",
+     .client = ClientUse::Required,
+     .reads = uo::kReadTileData,
+     .options = Option::Decimal | Option::Client | Option::DryRun | Option::Name | Option::Anim |
+                Option::Layer | Option::Wearable | Option::PartialHue,
+     .run = RunSetItem,
+     .changes = true},
+    {.name = "undo",
+     .noOperands = "it undoes the last change in the journal",
+     .summary = "put back what the last import or set-item changed",
+     .about = "From the journal wendrak-cli.journal in the client's folder, which keeps the latest 16 "
+              "changes; the art written stays in the files, pointed at by nothing.",
+     .example = "wendrak-cli undo -c ~/uo",
+     .exampleGives = "",
+     .client = ClientUse::FolderOnly,
+     .options = Option::Client | Option::DryRun,
+     .run = RunUndo,
+     .changes = true},
 };
 
 }  // namespace

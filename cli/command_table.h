@@ -29,7 +29,13 @@ enum class Option {
     Hue,
     Partial,
     Html,
-    Write
+    Write,
+    DryRun,
+    Name,
+    Anim,
+    Layer,
+    Wearable,
+    PartialHue
 };
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {
@@ -43,8 +49,9 @@ constexpr OptionSet operator|(OptionSet a, Option b) {
 }
 
 // Whether a command reads a client's files: never, with --client or
-// WENDRAK_CLIENT, or always.
-enum class ClientUse { None, Optional, Required };
+// WENDRAK_CLIENT, or always; or only needs its folder (undo, which must run
+// where the files cannot be read).
+enum class ClientUse { None, Optional, Required, FolderOnly };
 
 // The animation IDs that free and gumpdef look at by default: from the first
 // of the people and their equipment to the last whose female gump has a slot.
@@ -65,6 +72,9 @@ struct CommandRow {
     std::span<const Column> columns = {};        // its rows' columns, without a client
     std::span<const Column> clientColumns = {};  // and with one; empty: the same
     OptionSet options = 0;                       // besides --help and --version
+    // Changes the client's files: runs under the folder's lock, taken before
+    // the client is opened.
+    bool changes = false;
     void (*run)(Context&) = nullptr;
     // Reads hexadecimal numbers that may be negative: "-FF" is one of them,
     // not options, unless its first letter is an option's.

@@ -270,7 +270,9 @@ std::string CommandHelp(const CommandRow& c) {
         about += ' ';
         about += c.about;
     }
-    if (c.client == ClientUse::Required) about += " It needs a client: --client DIR or WENDRAK_CLIENT.";
+    if (c.client == ClientUse::Required || c.client == ClientUse::FolderOnly) {
+        about += " It needs a client: --client DIR or WENDRAK_CLIENT.";
+    }
     AddParagraph(out, about);
     out += "\nOptions:\n";
     for (const OptionRow& d : kOptions) {

@@ -95,6 +95,18 @@ std::string SetFlag(Options& o, const Operand&) {
     return {};
 }
 
+template <auto Member, bool On>
+std::string SetEither(Options& o, const Operand&) {
+    o.*Member = On;
+    return {};
+}
+
+std::string ApplyName(Options& o, const Operand& value) {
+    if (value.text.empty()) return "--name needs the item's name";
+    o.name = value.text;
+    return {};
+}
+
 constexpr std::string_view kWritesNoRows = "gumpdef writes gump.def lines, png and paperdoll pictures";
 
 // Help texts may name numbers as help.cpp writes them: {first-anim},
@@ -111,8 +123,8 @@ const OptionRow kOptionRows[] = {
      kWritesNoRows, ApplyHexStyle},
     {"client", 'c', "DIR", "an installed client's folder (default: the folder in $WENDRAK_CLIENT)", false,
      Option::Client, "", SetText<&Options::client>},
-    {"from", 0, "ID", "where to start looking (default {first-anim})", false, Option::From, "",
-     SetOperand<&Options::from>},
+    {"from", 0, "ID|DIR", "free: where to start looking (default {first-anim}); import: the folder of images",
+     false, Option::From, "", SetOperand<&Options::from>},
     {"to", 0, "ID", "where to stop looking (default {last-female-anim})", false, Option::To, "",
      SetOperand<&Options::to>},
     {"count", 0, "N", "stop after N IDs", false, Option::Count, "", ApplyCount},
@@ -128,6 +140,22 @@ const OptionRow kOptionRows[] = {
      Option::Html, "", ApplyHtml},
     {"write", 0, "", "add the lines to the client's gump.def, keeping the file as it was as gump.def.bak",
      false, Option::Write, "", SetFlag<&Options::write>},
+    {"dry-run", 'n', "", "list what would change, and change nothing", false, Option::DryRun, "",
+     SetFlag<&Options::dryRun>},
+    {"name", 0, "TEXT", "the item's name, at most 20 bytes in Windows-1252", false, Option::Name, "",
+     ApplyName},
+    {"anim", 0, "ID", "the item's animation ID, 0 to 0xFFFF", false, Option::Anim, "",
+     SetOperand<&Options::anim>},
+    {"layer", 0, "N", "the layer the item is worn on, 0 to 255 (decimal, or 0x hexadecimal)", false,
+     Option::Layer, "", SetOperand<&Options::layer>},
+    {"wearable", 0, "", "mark the item wearable", false, Option::Wearable, "",
+     SetEither<&Options::wearable, true>},
+    {"not-wearable", 0, "", "mark the item not wearable", false, Option::Wearable, "",
+     SetEither<&Options::wearable, false>},
+    {"partial-hue", 0, "", "mark the item partial hue: a hue paints its grey pixels only", false,
+     Option::PartialHue, "", SetEither<&Options::partialHue, true>},
+    {"no-partial-hue", 0, "", "mark the item not partial hue", false, Option::PartialHue, "",
+     SetEither<&Options::partialHue, false>},
     {"help", 'h', "", "show this help", true, {}, "", SetFlag<&Options::help>},
     {"version", 'V', "", "show the version", true, {}, "", SetFlag<&Options::version>},
 };

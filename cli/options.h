@@ -35,6 +35,11 @@ struct Options {
     std::optional<Operand> from, to;
     std::optional<uint64_t> count;
     bool write = false;  // gumpdef: into the client's gump.def
+    bool dryRun = false;
+    // set-item's edits of the record.
+    std::optional<std::string> name;
+    std::optional<Operand> anim, layer;  // read by set-item in the notation the line gives
+    std::optional<bool> wearable, partialHue;
     Body body = Body::Human;
     std::optional<std::string> output;  // the picture's file, "-" for standard output
     std::optional<std::string> html;    // audit: the report's folder

@@ -2,9 +2,14 @@
 // body and item gumps drawn as shapes a reader recognizes, for the report's
 // test in a real browser and the README's screenshot.
 //
-//   wendrak_sample_client DIR
+//   wendrak_sample_client DIR [uop]
+//
+// With uop its gumps are in gumpartLegacyMUL.uop, as current clients keep
+// them: compressed (3), with their data hashes, four rows a table block and
+// one row of the last block free.
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
@@ -103,8 +108,9 @@ TestGump Gump(uint32_t id, const Pixels& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: wendrak_sample_client DIR\n");
+    const bool uop = argc == 3 && std::string_view(argv[2]) == "uop";
+    if (argc != 2 && !uop) {
+        std::fprintf(stderr, "usage: wendrak_sample_client DIR [uop]\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
@@ -115,9 +121,16 @@ int main(int argc, char** argv) {
     const TestGump gumps[] = {Gump(0x0C, Body(false)), Gump(0x0D, Body(true)), Gump(50618, Robe(0.10)),
                               Gump(60618, Robe(0.16)), Gump(50619, Cloak()),   Gump(50620, Sash()),
                               Gump(60620, Sash()),     Gump(50622, Apron())};
-    const MulFiles mul = WriteMul(gumps, 0xFFFF);
-    WriteFile(dir / "gumpidx.mul", mul.index);
-    WriteFile(dir / "gumpart.mul", mul.art);
+    if (uop) {
+        std::vector<UopEntry> entries;
+        for (const TestGump& g : gumps) entries.push_back({.gump = g, .compression = 3, .adlerHash = true});
+        entries.push_back({.freeRow = true});
+        WriteFile(dir / "gumpartLegacyMUL.uop", WriteUop(entries, 4));
+    } else {
+        const MulFiles mul = WriteMul(gumps, 0xFFFF);
+        WriteFile(dir / "gumpidx.mul", mul.index);
+        WriteFile(dir / "gumpart.mul", mul.art);
+    }
     WriteFile(dir / "gump.def", "# the apron's female gump shows its male art, dyed\n60622 {50622} 2\n");
     const TestAnimAction frames[] = {{0x26A, 0, 31}, {0x26A, 1, 31}, {0x26B, 0, 31}, {0x26E, 0, 31}};
     const AnimMulFiles anim = WriteAnimIndex(AnimFile::Anim, frames, AnimRecordsFor(AnimFile::Anim, frames));

@@ -167,6 +167,7 @@ std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock
     for (size_t i = 0; i < entries.size(); ++i) {
         const UopEntry& e = entries[i];
         const size_t at = 28 + (i / entriesPerBlock) * blockSize + 12 + (i % entriesPerBlock) * 34;
+        if (e.freeRow) continue;
         const uint64_t dataAt = out.size();
         const StoredData stored = Store(e);
         out.append(static_cast<size_t>(std::max(e.headerLength, 0)), '\0');
@@ -177,7 +178,10 @@ std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock
         PutUopEntry(out, at,
                     {e.dataOffset >= 0 ? static_cast<uint64_t>(e.dataOffset) : dataAt,
                      static_cast<uint32_t>(e.headerLength), given(e.compressedLength, stored.bytes.size()),
-                     e.nameHash != 0 ? e.nameHash : UopNameHash(UopGumpName(e.gump.id)), 0,
+                     e.nameHash != 0 ? e.nameHash : UopNameHash(UopGumpName(e.gump.id)),
+                     e.adlerHash ? static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), stored.bytes.data(),
+                                                                 static_cast<uInt>(stored.bytes.size())))
+                                 : 0,
                      static_cast<uint16_t>(e.compression), given(e.decompressedLength, stored.inflated)});
     }
     return out;

@@ -60,6 +60,8 @@ struct UopEntry {
     int64_t decompressedLength = -1;
     uint32_t padding = 0;      // compression 3: unused bytes at the end of the transformed data
     bool placeholder = false;  // art of 0 x 0: the size, with nothing after it
+    bool adlerHash = false;    // the row's data hash the Adler-32 of the stored bytes, as current files have
+    bool freeRow = false;      // a row of zeros, which readers pass over and writers may take
     std::string body = std::string(8, '\x22');  // what follows the size, unless the gump has art
 };
 

@@ -1,0 +1,31 @@
+#include "changes.h"
+
+namespace wendrak::cli {
+
+void MakeChange(Context& c, const Change& change, const std::string& done) {
+    if (c.options.dryRun) {
+        c.out.Put(change.what + " would change:\n");
+        for (const std::string& line : ChangeLines(change)) c.out.Put("  " + line + "\n");
+        return;
+    }
+    const std::string& dir = *c.options.client;
+    std::vector<Change> journal;
+    std::string error;
+    if (!ReadJournal(dir, journal, error)) {
+        c.diag.Error(error + "; nothing is changed (move it away to start a new journal)");
+        return;
+    }
+    switch (ApplyChange(dir, change, journal, error)) {
+        case ApplyResult::Done:
+            c.diag.Report({std::string(kJournalName), done + "; wendrak-cli undo puts it back", Level::Note});
+            break;
+        case ApplyResult::Unchanged:
+            c.diag.Error(error + "; nothing is changed");
+            break;
+        case ApplyResult::Partly:
+            c.diag.Error(error + "; the change is made in part: wendrak-cli undo puts back what it made");
+            break;
+    }
+}
+
+}  // namespace wendrak::cli

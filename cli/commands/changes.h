@@ -1,0 +1,14 @@
+// What the commands that change a client share: a change made through the
+// journal, or listed for a dry run, and told as it went.
+#pragma once
+
+#include "commands.h"
+#include "uo/writers/change.h"
+
+namespace wendrak::cli {
+
+// Lists the change (--dry-run) or makes it; the messages say what became of
+// the client. `done` is the note of a change made.
+void MakeChange(Context& c, const Change& change, const std::string& done);
+
+}  // namespace wendrak::cli

@@ -1,0 +1,135 @@
+// import: images put into the client as gumps, through the journal: one
+// gump and its file, or every image of a folder named by its gump ID.
+#include <algorithm>
+
+#include "changes.h"
+#include "uo/pictures/image_in.h"
+#include "uo/writers/gump_encode.h"
+#include "uo/writers/gump_writer.h"
+
+namespace wendrak::cli {
+namespace {
+
+// No image a painting program writes for a gump comes near this.
+constexpr uint64_t kMaxImageFile = uint64_t{256} << 20;
+
+struct ImageFile {
+    uint32_t id;
+    std::string path;
+};
+
+// The gump a file of the folder is named by: 0xC5BA.png (as export names
+// them) or 50618.png, in any case; nothing for another name.
+std::optional<uint32_t> GumpNamed(std::string_view lowerName) {
+    const size_t dot = lowerName.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string_view kind = lowerName.substr(dot + 1), stem = lowerName.substr(0, dot);
+    if (kind != "png" && kind != "bmp" && kind != "tga") return std::nullopt;
+    const bool hex = stem.starts_with("0x");
+    const std::string_view digits = hex ? stem.substr(2) : stem;
+    if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return std::nullopt;
+    uint64_t id = 0;
+    for (char ch : digits) {
+        const int d = hex ? HexDigit(ch) : ch >= '0' && ch <= '9' ? ch - '0' : -1;
+        if (d < 0) return std::nullopt;
+        id = id * (hex ? 16 : 10) + static_cast<uint64_t>(d);
+    }
+    if (id > UINT32_MAX) return std::nullopt;
+    return static_cast<uint32_t>(id);
+}
+
+bool FilesOfFolder(Context& c, const std::string& dir, std::vector<ImageFile>& files) {
+    Folder folder;
+    std::string error;
+    if (!folder.List(dir, error)) {
+        c.diag.Error(dir + ": " + error + "; nothing is imported");
+        return false;
+    }
+    size_t passed = 0;
+    for (const std::string& path : folder.FindAll([&](std::string_view name) {
+             passed += !GumpNamed(name).has_value();
+             return GumpNamed(name).has_value();
+         })) {
+        std::string lower(FileNameOf(path));
+        for (char& ch : lower) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        files.push_back({*GumpNamed(lower), path});
+    }
+    if (passed > 0) {
+        c.diag.Report({dir,
+                       Grouped(passed) + (passed == 1 ? " file is" : " files are") +
+                           " not named by a gump ID (0xC5BA.png or 50618.png) and passed over",
+                       Level::Note});
+    }
+    if (files.empty()) c.diag.Error(dir + ": holds no image named by a gump ID; nothing is imported");
+    return !files.empty();
+}
+
+// The image of the file as the gump's art; false, with a message, when it
+// cannot be one.
+bool ArtOf(Context& c, const ImageFile& f, StoredArt& art) {
+    const std::string name(FileNameOf(f.path));
+    std::string error;
+    std::unique_ptr<File> file = File::Open(f.path, error);
+    if (file && file->Size() > kMaxImageFile) error = "is larger than 256 MiB, which no gump's image is";
+    std::vector<unsigned char> bytes;
+    if (file && error.empty()) {
+        bytes.resize(static_cast<size_t>(file->Size()));
+        if (!file->ReadAt(0, bytes.data(), bytes.size())) error = "cannot be read";
+    }
+    RgbaImage image;
+    if (error.empty()) error = DecodeImage(bytes, image);
+    if (error.empty()) error = EncodeGumpArt(image, art);
+    if (error.empty()) return true;
+    c.diag.Error(name + ": " + error + "; nothing is imported");
+    return false;
+}
+
+}  // namespace
+
+void RunImport(Context& c) {
+    const Options& o = c.options;
+    std::vector<ImageFile> files;
+    if (o.from) {
+        if (!o.operands.empty()) {
+            c.diag.Usage("import takes a gump ID and a file, or --from DIR, not both");
+            return;
+        }
+        if (!FilesOfFolder(c, o.from->text, files)) return;
+    } else {
+        if (o.operands.size() != 2) {
+            c.diag.Usage("import takes a gump ID and an image file, or --from DIR");
+            return;
+        }
+        const IdToken t = ReadIdToken(o.operands[0].text, o.notation);
+        if (!t.ok || t.range.first != t.range.last) {
+            c.diag.Usage("import takes one gump ID, not " + Quoted(o.operands[0].text));
+            return;
+        }
+        files.push_back({t.range.first, o.operands[1].text});
+    }
+    std::sort(files.begin(), files.end(), [](const ImageFile& a, const ImageFile& b) { return a.id < b.id; });
+    for (size_t i = 1; i < files.size(); ++i) {
+        if (files[i].id != files[i - 1].id) continue;
+        c.diag.Error(std::string(FileNameOf(files[i - 1].path)) + " and " +
+                     std::string(FileNameOf(files[i].path)) + " are both gump " + Hex(files[i].id) +
+                     "; nothing is imported");
+        return;
+    }
+    std::vector<NewGump> gumps(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        gumps[i].id = files[i].id;
+        if (!ArtOf(c, files[i], gumps[i].art)) return;
+    }
+    std::string what = "import " + Hex(gumps.front().id);
+    if (gumps.size() > 1) what += " and " + Grouped(gumps.size() - 1) + " more";
+    Change change{what, {}};
+    ProblemList problems;
+    const bool planned = PlanGumps(*c.client, gumps, change, problems);
+    c.diag.Report(problems);
+    if (!planned) return;
+    MakeChange(c, change,
+               Grouped(gumps.size()) + (gumps.size() == 1 ? " gump" : " gumps") + " imported into " +
+                   std::string(FileNameOf(c.client->IndexPath())));
+}
+
+}  // namespace wendrak::cli

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# A change to a client stopped at any step leaves it as it was or as it is
+# after: import (a MUL and a UOP client; a gump replaced, a new one in a free
+# row, new ones in a new table block), set-item and undo are run under
+# strace, which ends the run (SIGKILL) or fails the call with ENOSPC at the
+# N-th openat, write, pwrite64, fsync and rename in turn, for every N. After
+# each run:
+#   - every gump and item the change touches reads as before or as after
+#     (png and item of the real program), and so do the others;
+#   - each file of the client differs from before only in the regions the
+#     journal names, or past its old end;
+#   - a plain undo then gives the client as it was before, every gump and
+#     item.
+#
+#   change_faults.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI WORK_DIR
+set -euo pipefail
+[ $# -eq 3 ] || { echo "usage: $(basename "$0") SAMPLE_CLIENT_PROGRAM WENDRAK_CLI WORK_DIR" >&2; exit 2; }
+sample=$(realpath -- "$1") cli=$(realpath -- "$2")
+mkdir -p "$3"
+cd "$3"
+rm -rf ./*
+"$sample" mul
+"$sample" uop uop
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# The images to import: the robe's gumps, drawn by the program itself.
+"$cli" png -c mul C5BA -o robe.png
+"$cli" png -c mul ECCA -o robe-f.png
+mkdir images
+for g in C5C1 C5C2 C5C3 C5C4 C5C5 C5C6; do cp robe-f.png "images/0x$g.png"; done
+
+gumps="C5BA C5BB C5BC ECCA ECCC C5C0 C5C1 C5C2 C5C3 C5C4 C5C5 C5C6"
+items="1F03 1F04 1F05"
+# What the readers find in a client: each gump's picture (or why there is
+# none) and the items' rows, one file each in DIR's observation folder.
+observe() {
+    local dir=$1 out=$2
+    rm -rf "$out"
+    mkdir -p "$out"
+    for g in $gumps; do
+        "$cli" png -c "$dir" "$g" -o "$out/$g.png" >/dev/null 2>"$out/$g.err" || true
+        sed -i "s|$dir|DIR|g" "$out/$g.err"
+    done
+    "$cli" item -c "$dir" -f csv $items >"$out/items.csv" 2>/dev/null || true
+}
+# Whether each observation in GOT is BEFORE's or AFTER's.
+as_either() {
+    local got=$1 before=$2 after=$3 f
+    for f in "$before"/*; do
+        f=$(basename "$f")
+        cmp -s "$got/$f" "$before/$f" || cmp -s "$got/$f" "$after/$f" || { echo "$f"; return 1; }
+    done
+}
+# The regions a journal names, "OFFSET LENGTH" per line, for FILE.
+regions() {
+    awk -v file="$2" '$1 == "file" { on = $2 == file } on && $1 == "at" { print $2, length($3) / 2 }' "$1"
+}
+# Whether FILE in DIR differs from BASE's only in the regions of JOURNAL or
+# past BASE's end.
+only_regions() {
+    local base=$1 dir=$2 name=$3 journal=$4 size
+    size=$(stat -c %s "$base/$name")
+    cmp -l "$base/$name" "$dir/$name" 2>/dev/null | awk -v size="$size" -v list="$(regions "$journal" "$name")" '
+        BEGIN { n = split(list, w, /[ \n]/); for (i = 1; i + 1 <= n; i += 2) { from[i] = w[i]; len[i] = w[i + 1] } }
+        { at = $1 - 1; ok = at >= size
+          for (i in from) if (at >= from[i] && at < from[i] + len[i]) ok = 1
+          if (!ok) { print "offset " at; exit 1 } }'
+}
+
+runs=0
+# check CASE BASE DIR JOURNAL BEFORE AFTER: DIR after a faulted run.
+check() {
+    local where=$1 base=$2 dir=$3 journal=$4 before=$5 after=$6 f name bad
+    observe "$dir" seen
+    bad=$(as_either seen "$before" "$after") || fail "$where: $bad reads neither as before nor as after"
+    for f in "$base"/*; do
+        name=$(basename "$f")
+        case $name in *.bak | wendrak-cli.*) continue ;; esac
+        bad=$(only_regions "$base" "$dir" "$name" "$journal") || fail "$where: $name changed outside its regions at $bad"
+    done
+    for f in "$dir"/*; do
+        name=$(basename "$f")
+        [ -e "$base/$name" ] && continue
+        case $name in *.bak | wendrak-cli.journal | wendrak-cli.lock | *.[0-9a-f]*.tmp) ;; *) fail "$where: left $name" ;; esac
+    done
+}
+
+# run_case NAME KIND COMMAND...: KIND is mul or uop; COMMAND runs with -c DIR.
+run_case() {
+    local name=$1 kind=$2
+    shift 2
+    rm -rf "$name"
+    mkdir "$name"
+    cp -r "$kind" "$name/base"
+    cp -r "$kind" "$name/after"
+    "$cli" "$1" -c "$name/after" "${@:2}" >/dev/null 2>&1 || { fail "$name: the run without faults fails"; return; }
+    local journal=$name/after/wendrak-cli.journal
+    observe "$name/base" "$name/seen-before"
+    observe "$name/after" "$name/seen-after"
+    as_either "$name/seen-after" "$name/seen-before" "$name/seen-before" >/dev/null &&
+        { fail "$name: the run changes nothing the readers see"; return; }
+    local call fault n
+    for call in openat write pwrite64 fsync rename; do
+        for fault in signal=KILL error=ENOSPC; do
+            for n in $(seq 1 40); do
+                rm -rf "$name/work"
+                cp -r "$name/base" "$name/work"
+                { strace -f -qq -o trace -e trace="$call" -e inject="$call:$fault:when=$n" \
+                    "$cli" "$1" -c "$name/work" "${@:2}" >/dev/null 2>&1; } 2>/dev/null || true
+                grep -qE 'INJECTED|killed by SIGKILL' trace || break
+                runs=$((runs + 1))
+                check "$name, $fault at $call $n" "$name/base" "$name/work" "$journal" \
+                    "$name/seen-before" "$name/seen-after"
+                # And undo, without faults, puts back what the run made.
+                "$cli" undo -c "$name/work" >/dev/null 2>&1 || fail "$name, $fault at $call $n: undo fails"
+                observe "$name/work" seen
+                bad=$(as_either seen "$name/seen-before" "$name/seen-before") ||
+                    fail "$name, $fault at $call $n: after undo, $bad is not as before"
+            done
+        done
+    done
+    # undo itself under the same faults, from the state after.
+    for call in openat write pwrite64 fsync rename; do
+        for fault in signal=KILL error=ENOSPC; do
+            for n in $(seq 1 40); do
+                rm -rf "$name/work"
+                cp -r "$name/after" "$name/work"
+                { strace -f -qq -o trace -e trace="$call" -e inject="$call:$fault:when=$n" \
+                    "$cli" undo -c "$name/work" >/dev/null 2>&1; } 2>/dev/null || true
+                grep -qE 'INJECTED|killed by SIGKILL' trace || break
+                runs=$((runs + 1))
+                check "$name, undo, $fault at $call $n" "$name/after" "$name/work" "$journal" \
+                    "$name/seen-before" "$name/seen-after"
+                "$cli" undo -c "$name/work" >/dev/null 2>&1 || true
+                observe "$name/work" seen
+                bad=$(as_either seen "$name/seen-before" "$name/seen-before") ||
+                    fail "$name, undo, $fault at $call $n: after a second undo, $bad is not as before"
+            done
+        done
+    done
+}
+
+run_case mul-replace mul import C5BB robe.png
+run_case mul-new mul import C5C0 robe.png
+run_case uop-replace uop import C5BB robe.png
+run_case uop-free-row uop import C5C0 robe.png
+run_case uop-new-block uop import --from "$PWD/images"
+run_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue
+[ "$runs" -gt 100 ] || fail "only $runs runs were faulted: does strace inject here?"
+[ "$failed" -eq 0 ] || exit 1
+echo "change_faults: $runs faulted runs, each client as before or after, and undone"

@@ -1,0 +1,347 @@
+// The commands that change a client, end to end: import into each shape of
+// gump file, set-item in both layouts of tiledata.mul, undo, and what each
+// refuses, of the real program on clients written here.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <map>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include "cli_program.h"
+#include "run_program.h"
+#include "tests/uo/client_writer.h"
+#include "uo/readers/byte_source.h"
+#include "uo/readers/gump_index.h"
+#include "uo/readers/uop.h"
+
+namespace wendrak::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using Snapshot = std::map<std::string, std::string>;
+
+// Every file of a folder and its bytes.
+Snapshot Files(const fs::path& dir) {
+    Snapshot files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file())
+            files[testing::Utf8(entry.path().filename())] = testing::ReadFile(entry.path());
+    }
+    return files;
+}
+
+// The rows of a UOP file by name hash, as the readers take them: the first.
+std::map<uint64_t, UopRecord> Rows(const std::string& uop) {
+    MemorySource source(uop);
+    UopTable table(source, "uop");
+    ProblemList problems;
+    std::map<uint64_t, UopRecord> rows;
+    EXPECT_TRUE(table.Open(problems));
+    for (UopRecord r; table.Next(r, problems);) {
+        if (r.dataOffset != 0 && r.nameHash != 0) rows.emplace(r.nameHash, r);
+    }
+    EXPECT_TRUE(problems.empty());
+    return rows;
+}
+
+class Changes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("wendrak-changes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        m_robe = testing::ArtPattern(20, 44, 3);
+        m_cloak = testing::ArtPattern(26, 40, 4);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    // A client whose gumps are the robe (0xC5BA) and the cloak (0xC5BB):
+    // MUL, or UOP entries of the compression given, with their data
+    // hashes and a free row; items 5 and 6 in the layout given.
+    fs::path Client(const std::string& name, int compression = -1, bool wide = false) {
+        const fs::path dir = m_root / name;
+        fs::create_directories(dir);
+        const testing::TestGump gumps[] = {{50618, 20, 44, testing::GumpArtBytes(m_robe)},
+                                           {50619, 26, 40, testing::GumpArtBytes(m_cloak)}};
+        if (compression < 0) {
+            const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+            testing::WriteFile(dir / "gumpidx.mul", mul.index);
+            testing::WriteFile(dir / "gumpart.mul", mul.art);
+        } else {
+            std::vector<testing::UopEntry> entries;
+            for (const auto& g : gumps) {
+                entries.push_back(
+                    {.gump = g, .compression = static_cast<int16_t>(compression), .adlerHash = true});
+            }
+            entries.push_back({.freeRow = true});
+            testing::WriteFile(dir / "gumpartLegacyMUL.uop", testing::WriteUop(entries, 3));
+        }
+        const testing::TestItem items[] = {{5, 0x00400000 | 0x00040000, 0x26A, 20, "robe"},
+                                           {6, 0x00400000, 0x26B, 11, "cloak"}};
+        testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(wide, 8, items));
+        return dir;
+    }
+    static testing::RunResult Run(std::vector<std::string> args) {
+        return testing::RunProgram(testing::Program(), args, "", std::nullopt);
+    }
+    static std::string Path(const fs::path& p) { return testing::Utf8(p); }
+    // The gump as png draws it, or empty.
+    std::string Png(const fs::path& client, const std::string& gump) {
+        const fs::path out = m_root / "drawn.png";
+        fs::remove(out);
+        if (Run({"png", "-c", Path(client), gump, "-o", Path(out)}).status != 0) return {};
+        return testing::ReadFile(out);
+    }
+    std::string Item(const fs::path& client, const std::string& id) {
+        return Run({"item", "-c", Path(client), "-f", "csv", id}).out;
+    }
+
+    fs::path m_root;
+    testing::Pixels m_robe, m_cloak;
+};
+
+// A gump replaced and a new one, in each shape: they draw the image, the
+// others as they were, and a UOP file's new rows have its compression and
+// its entries' Adler-32 data hashes.
+TEST_F(Changes, ImportPutsAnImageInEveryShapeOfGumpFile) {
+    for (int compression : {-1, 0, 1, 3}) {
+        SCOPED_TRACE(compression);
+        const fs::path dir = Client("client" + std::to_string(compression), compression);
+        const std::string robe = Png(dir, "C5BA");
+        ASSERT_FALSE(robe.empty());
+        testing::WriteFile(m_root / "robe.png", robe);
+        for (const char* gump : {"C5BB", "C5C0", "0x10000"}) {
+            if (compression < 0 && std::string(gump) == "0x10000") continue;
+            const testing::RunResult r = Run({"import", "-c", Path(dir), gump, Path(m_root / "robe.png")});
+            EXPECT_EQ(r.status, 0) << gump << r.err;
+            EXPECT_NE(r.err.find("1 gump imported"), std::string::npos) << r.err;
+            EXPECT_EQ(Png(dir, gump), robe) << gump;
+        }
+        EXPECT_EQ(Png(dir, "C5BA"), robe);
+        if (compression < 0) continue;
+        const std::string uop = testing::ReadFile(dir / "gumpartLegacyMUL.uop");
+        for (uint32_t id : {50619u, 50624u, 0x10000u}) {
+            const UopRecord row = Rows(uop).at(UopGumpNameHash(id));
+            EXPECT_EQ(row.compression, compression) << id;
+            const auto* data = reinterpret_cast<const Bytef*>(uop.data() + row.dataOffset + row.headerLength);
+            EXPECT_EQ(row.dataHash,
+                      adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(row.compressedLength)))
+                << id;
+        }
+    }
+}
+
+// The free row is taken first, then a new block linked from the last: the
+// table's blocks, and nothing before the old end of the file but the rows,
+// the link and the header's count.
+TEST_F(Changes, NewGumpsTakeAFreeRowThenANewBlock) {
+    const fs::path dir = Client("uop", 1);
+    testing::WriteFile(m_root / "robe.png", Png(dir, "C5BA"));
+    const std::string before = testing::ReadFile(dir / "gumpartLegacyMUL.uop");
+    ASSERT_EQ(testing::UopBlockOffsets(before).size(), 1u);
+    ASSERT_EQ(Run({"import", "-c", Path(dir), "C5C0", Path(m_root / "robe.png")}).status, 0);
+    const std::string once = testing::ReadFile(dir / "gumpartLegacyMUL.uop");
+    EXPECT_EQ(testing::UopBlockOffsets(once).size(), 1u);
+    ASSERT_EQ(Run({"import", "-c", Path(dir), "C5C1", Path(m_root / "robe.png")}).status, 0);
+    const std::string twice = testing::ReadFile(dir / "gumpartLegacyMUL.uop");
+    EXPECT_EQ(testing::UopBlockOffsets(twice).size(), 2u);
+    EXPECT_EQ(Rows(twice).size(), 4u);
+    EXPECT_EQ(LoadU32(reinterpret_cast<const unsigned char*>(twice.data()) + 24), 5u);  // the header's count
+    EXPECT_EQ(Png(dir, "C5C0"), Png(dir, "C5BA"));
+    EXPECT_EQ(Png(dir, "C5C1"), Png(dir, "C5BA"));
+}
+
+TEST_F(Changes, UndoPutsBackEachChangeInTurn) {
+    const fs::path dir = Client("mul");
+    const Snapshot original = Files(dir);
+    const std::string cloak = Png(dir, "C5BB"), items = Item(dir, "5");
+    testing::WriteFile(m_root / "robe.png", Png(dir, "C5BA"));
+    ASSERT_EQ(Run({"import", "-c", Path(dir), "C5BB", Path(m_root / "robe.png")}).status, 0);
+    const testing::RunResult set = Run({"set-item", "-c", Path(dir), "5", "--name", "Röbe", "--anim", "26C",
+                                        "--layer", "7", "--not-wearable", "--no-partial-hue"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_NE(Item(dir, "5").find("0x5,Röbe,,7,0x26C"), std::string::npos) << Item(dir, "5");
+
+    const testing::RunResult first = Run({"undo", "-c", Path(dir)});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("set-item 0x5 undone"), std::string::npos) << first.err;
+    EXPECT_EQ(Item(dir, "5"), items);
+    EXPECT_EQ(Png(dir, "C5BB"), Png(dir, "C5BA"));
+    EXPECT_EQ(Run({"undo", "-c", Path(dir)}).status, 0);
+    EXPECT_EQ(Png(dir, "C5BB"), cloak);
+    const testing::RunResult none = Run({"undo", "-c", Path(dir)});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.err.find("nothing to undo"), std::string::npos) << none.err;
+    // Every file as it was but gumpart.mul, which keeps the art, pointed at
+    // by nothing, and the journal and backups.
+    Snapshot now = Files(dir);
+    EXPECT_TRUE(now.at("gumpart.mul").starts_with(original.at("gumpart.mul")));
+    for (const auto& [name, bytes] : original) {
+        if (name != "gumpart.mul") EXPECT_EQ(now.at(name), bytes) << name;
+    }
+}
+
+TEST_F(Changes, SetItemWritesEitherLayout) {
+    for (bool wide : {false, true}) {
+        const fs::path dir = Client(wide ? "wide" : "classic", -1, wide);
+        const std::string before = testing::ReadFile(dir / "tiledata.mul");
+        const testing::RunResult r = Run(
+            {"set-item", "-c", Path(dir), "6", "--name", "hooded cloak", "--partial-hue", "--layer", "0x14"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(Item(dir, "6").find("0x6,hooded cloak,\"wearable,partial-hue\",20,0x26B"),
+                  std::string::npos)
+            << Item(dir, "6");
+        // One record changed, and its name's bytes, NUL-padded.
+        const std::string after = testing::ReadFile(dir / "tiledata.mul");
+        ASSERT_EQ(after.size(), before.size());
+        size_t first = 0, last = 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (after[i] == before[i]) continue;
+            if (first == 0) first = i;
+            last = i;
+        }
+        EXPECT_LT(last - first, wide ? 41u : 37u) << wide;
+        EXPECT_NE(after.find(std::string("hooded cloak\0", 13)), std::string::npos);
+        EXPECT_EQ(testing::ReadFile(dir / "tiledata.mul.bak"), before);
+    }
+}
+
+// Each refusal says why and leaves every file as it was, the journal too.
+TEST_F(Changes, RefusalsChangeNothing) {
+    const fs::path mul = Client("mul"), uop = Client("uop", 3);
+    testing::WriteFile(m_root / "robe.png", Png(mul, "C5BA"));
+    testing::WriteFile(m_root / "not.png", "not an image at all");
+    const fs::path patched = Client("patched");
+    const testing::TestPatch patches[] = {
+        testing::GumpPatch({50618, 12, 10, testing::GumpArtBytes(testing::ArtPattern(12, 10, 9))}),
+        {30, 512, std::string(4 + 32 * 37, '\0'), 0}};
+    testing::WriteFile(patched / "verdata.mul", testing::WriteVerdata(patches));
+    const std::string robe = Path(m_root / "robe.png");
+    const struct {
+        fs::path dir;
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {patched,
+         {"import", "C5BA", robe},
+         1,
+         "verdata.mul: patches gump 0xC5BA, and the client shows the patch"},
+        {patched, {"set-item", "5", "--anim", "26C"}, 1, "verdata.mul: patches the group of item 0x5"},
+        {mul, {"import", "C5BB", Path(m_root / "not.png")}, 1, "not.png: it"},
+        {mul, {"import", "C5BB", Path(m_root / "missing.png")}, 1, "missing.png: cannot open"},
+        {mul, {"import", "0x10000", robe}, 1, "gumpidx.mul: has no slot for gump 0x10000"},
+        {mul, {"import", "C5BB"}, 2, "import takes a gump ID and an image file, or --from DIR"},
+        {mul, {"import", "C5BB", robe, "--from", Path(m_root)}, 2, "not both"},
+        {mul,
+         {"set-item", "5", "--name", "a name much longer than twenty"},
+         1,
+         "more than the 20 of an item's name"},
+        {mul, {"set-item", "5", "--name", "robe \xE2\x9C\x93"}, 1, "has a character that Windows-1252"},
+        {mul, {"set-item", "5"}, 2, "set-item needs what to change"},
+        {mul, {"set-item", "5", "--layer", "300"}, 2, "--layer is a layer from 0 to 255"},
+        {mul, {"set-item", "300"}, 1, "tiledata.mul: has no item 0x300"},
+        {mul, {"set-item", "5", "--anim", "26A"}, 0, "item 0x5 is so already"},
+        {uop, {"import", "--dry-run", "C5C0", robe}, 0, ""},
+        {mul, {"undo"}, 0, "nothing to undo"},
+    };
+    for (const auto& c : cases) {
+        const Snapshot before = Files(c.dir);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, {"-c", Path(c.dir)});
+        const testing::RunResult r = Run(args);
+        EXPECT_EQ(r.status, c.status) << c.args[1] << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args[1] << " -> " << r.err;
+        EXPECT_EQ(Files(c.dir), before) << c.args[1];
+    }
+}
+
+TEST_F(Changes, DryRunListsWhatWouldChange) {
+    const fs::path dir = Client("mul");
+    testing::WriteFile(m_root / "robe.png", Png(dir, "C5BA"));
+    const testing::RunResult r = Run({"import", "-c", Path(dir), "-n", "C5C0", Path(m_root / "robe.png")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("import 0xC5C0 would change:\n  gumpart.mul: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("gumpidx.mul: 12 bytes at offset 606,288: gump 0xC5C0's record: 20x44"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir / "wendrak-cli.journal"));
+}
+
+// Images named by gump ID, in hex as export names them or in decimal; other
+// files passed over; two names of one gump refused.
+TEST_F(Changes, ImportFromAFolderTakesImagesNamedByGumpId) {
+    const fs::path dir = Client("uop", 3);
+    const fs::path images = m_root / "images";
+    fs::create_directories(images);
+    const std::string robe = Png(dir, "C5BA"), cloak = Png(dir, "C5BB");
+    testing::WriteFile(images / "0xC5C0.png", robe);
+    testing::WriteFile(images / "50625.PNG", cloak);
+    testing::WriteFile(images / "notes.txt", "the robe's new gumps");
+    const testing::RunResult r = Run({"import", "-c", Path(dir), "--from", Path(images)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("1 file is not named by a gump ID"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 gumps imported"), std::string::npos) << r.err;
+    EXPECT_EQ(Png(dir, "C5C0"), robe);
+    EXPECT_EQ(Png(dir, "C5C1"), cloak);
+
+    testing::WriteFile(images / "0xc5c1.png", robe);
+    const Snapshot before = Files(dir);
+    const testing::RunResult twice = Run({"import", "-c", Path(dir), "--from", Path(images)});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("are both gump 0xC5C1"), std::string::npos) << twice.err;
+    EXPECT_EQ(Files(dir), before);
+}
+
+// A second writer waits for nobody: the lock held elsewhere is a message.
+// On Windows, so is a gump file the client holds open.
+TEST_F(Changes, ALockedOrOpenClientIsRefused) {
+    const fs::path dir = Client("mul");
+    testing::WriteFile(m_root / "robe.png", Png(dir, "C5BA"));
+    const Snapshot before = Files(dir);
+    const std::vector<std::string> import = {"import", "-c", Path(dir), "C5BB", Path(m_root / "robe.png")};
+#ifdef _WIN32
+    const HANDLE lock = CreateFileW((dir / "wendrak-cli.lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
+    OVERLAPPED at{};
+    ASSERT_TRUE(LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
+#else
+    const int lock = ::open((dir / "wendrak-cli.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+#endif
+    const testing::RunResult locked = Run(import);
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_NE(locked.err.find("another wendrak-cli is changing this client"), std::string::npos)
+        << locked.err;
+#ifdef _WIN32
+    CloseHandle(lock);
+    // As the client opens its files: for reading, shared for reading only.
+    const HANDLE art = CreateFileW((dir / "gumpart.mul").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(art, INVALID_HANDLE_VALUE);
+    const testing::RunResult open = Run(import);
+    EXPECT_EQ(open.status, 1);
+    EXPECT_NE(open.err.find("gumpart.mul: is open in another program"), std::string::npos) << open.err;
+    CloseHandle(art);
+#else
+    ::close(lock);
+#endif
+    Snapshot now = Files(dir);
+    now.erase("wendrak-cli.lock");
+    EXPECT_EQ(now, before);
+    EXPECT_EQ(Run(import).status, 0);
+}
+
+}  // namespace
+}  // namespace wendrak::cli
