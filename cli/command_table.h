@@ -72,13 +72,13 @@ struct CommandRow {
     std::span<const Column> columns = {};        // its rows' columns, without a client
     std::span<const Column> clientColumns = {};  // and with one; empty: the same
     OptionSet options = 0;                       // besides --help and --version
-    // Changes the client's files: runs under the folder's lock, taken before
-    // the client is opened.
-    bool changes = false;
     void (*run)(Context&) = nullptr;
     // Reads hexadecimal numbers that may be negative: "-FF" is one of them,
     // not options, unless its first letter is an option's.
     bool negativeHex = false;
+    // Changes the client's files: runs under the folder's lock, taken before
+    // the client is opened.
+    bool changes = false;
 };
 
 std::span<const CommandRow> Commands();
