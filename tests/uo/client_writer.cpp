@@ -1,5 +1,7 @@
 #include "client_writer.h"
 
+#include <zlib.h>
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
