@@ -188,7 +188,9 @@ TEST_F(Changes, UndoPutsBackEachChangeInTurn) {
     Snapshot now = Files(dir);
     EXPECT_TRUE(now.at("gumpart.mul").starts_with(original.at("gumpart.mul")));
     for (const auto& [name, bytes] : original) {
-        if (name != "gumpart.mul") EXPECT_EQ(now.at(name), bytes) << name;
+        if (name != "gumpart.mul") {
+            EXPECT_EQ(now.at(name), bytes) << name;
+        }
     }
 }
 
