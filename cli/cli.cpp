@@ -48,7 +48,7 @@ int Run(const Environment& env) {
     // One writer at a time: the lock comes before anything is read, so that
     // what is planned is what is changed.
     FolderLock lock;
-    if ((command.changes || o.write) && !lock.Take(*o.client, kLockName, error)) {
+    if ((command.changes || o.write) && !o.dryRun && !lock.Take(*o.client, kLockName, error)) {
         diag.Error(*o.client + ": " + error + "; nothing is changed");
         return diag.ExitStatus();
     }

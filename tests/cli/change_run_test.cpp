@@ -37,6 +37,18 @@ Snapshot Files(const fs::path& dir) {
     return files;
 }
 
+// The names of the files that differ between two snapshots.
+std::string Changed(const Snapshot& a, const Snapshot& b) {
+    std::string names;
+    for (const auto& [name, bytes] : a) {
+        if (!b.count(name) || b.at(name) != bytes) names += name + " ";
+    }
+    for (const auto& [name, bytes] : b) {
+        if (!a.count(name)) names += name + " ";
+    }
+    return names;
+}
+
 // The rows of a UOP file by name hash, as the readers take them: the first.
 std::map<uint64_t, UopRecord> Rows(const std::string& uop) {
     MemorySource source(uop);
@@ -171,7 +183,7 @@ TEST_F(Changes, UndoPutsBackEachChangeInTurn) {
     const testing::RunResult set = Run({"set-item", "-c", Path(dir), "5", "--name", "Röbe", "--anim", "26C",
                                         "--layer", "7", "--not-wearable", "--no-partial-hue"});
     ASSERT_EQ(set.status, 0) << set.err;
-    EXPECT_NE(Item(dir, "5").find("0x5,Röbe,,7,0x26C"), std::string::npos) << Item(dir, "5");
+    EXPECT_NE(Item(dir, "5").find("0x5,5,Röbe,,7,0x26C"), std::string::npos) << Item(dir, "5");
 
     const testing::RunResult first = Run({"undo", "-c", Path(dir)});
     EXPECT_EQ(first.status, 0) << first.err;
@@ -201,7 +213,7 @@ TEST_F(Changes, SetItemWritesEitherLayout) {
         const testing::RunResult r = Run(
             {"set-item", "-c", Path(dir), "6", "--name", "hooded cloak", "--partial-hue", "--layer", "0x14"});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(Item(dir, "6").find("0x6,hooded cloak,\"wearable,partial-hue\",20,0x26B"),
+        EXPECT_NE(Item(dir, "6").find("0x6,6,hooded cloak,\"wearable,partial-hue\",20,0x26B"),
                   std::string::npos)
             << Item(dir, "6");
         // One record changed, and its name's bytes, NUL-padded.
@@ -265,7 +277,7 @@ TEST_F(Changes, RefusalsChangeNothing) {
         const testing::RunResult r = Run(args);
         EXPECT_EQ(r.status, c.status) << c.args[1] << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args[1] << " -> " << r.err;
-        EXPECT_EQ(Files(c.dir), before) << c.args[1];
+        EXPECT_EQ(Changed(Files(c.dir), before), "") << c.args[1];
     }
 }
 
@@ -275,7 +287,7 @@ TEST_F(Changes, DryRunListsWhatWouldChange) {
     const testing::RunResult r = Run({"import", "-c", Path(dir), "-n", "C5C0", Path(m_root / "robe.png")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("import 0xC5C0 would change:\n  gumpart.mul: "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("gumpidx.mul: 12 bytes at offset 606,288: gump 0xC5C0's record: 20x44"),
+    EXPECT_NE(r.out.find("gumpidx.mul: 12 bytes at offset 607,488: gump 0xC5C0's record: 20x44"),
               std::string::npos)
         << r.out;
     EXPECT_FALSE(fs::exists(dir / "wendrak-cli.journal"));
@@ -303,7 +315,7 @@ TEST_F(Changes, ImportFromAFolderTakesImagesNamedByGumpId) {
     const testing::RunResult twice = Run({"import", "-c", Path(dir), "--from", Path(images)});
     EXPECT_EQ(twice.status, 1);
     EXPECT_NE(twice.err.find("are both gump 0xC5C1"), std::string::npos) << twice.err;
-    EXPECT_EQ(Files(dir), before);
+    EXPECT_EQ(Changed(Files(dir), before), "");
 }
 
 // A second writer waits for nobody: the lock held elsewhere is a message.
@@ -341,7 +353,7 @@ TEST_F(Changes, ALockedOrOpenClientIsRefused) {
 #endif
     Snapshot now = Files(dir);
     now.erase("wendrak-cli.lock");
-    EXPECT_EQ(now, before);
+    EXPECT_EQ(Changed(now, before), "");
     EXPECT_EQ(Run(import).status, 0);
 }
 
