@@ -27,10 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 using Snapshot = std::map<std::string, std::string>;
 
-// Every file of a folder and its bytes.
+// Every file of a folder and its bytes, but the lock, which stays once a
+// change was tried (removing it would race another run that takes it).
 Snapshot Files(const fs::path& dir) {
     Snapshot files;
     for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename() == "wendrak-cli.lock") continue;
         if (entry.is_regular_file())
             files[testing::Utf8(entry.path().filename())] = testing::ReadFile(entry.path());
     }
@@ -265,7 +267,7 @@ TEST_F(Changes, RefusalsChangeNothing) {
         {mul, {"set-item", "5", "--name", "robe \xE2\x9C\x93"}, 1, "has a character that Windows-1252"},
         {mul, {"set-item", "5"}, 2, "set-item needs what to change"},
         {mul, {"set-item", "5", "--layer", "300"}, 2, "--layer is a layer from 0 to 255"},
-        {mul, {"set-item", "300"}, 1, "tiledata.mul: has no item 0x300"},
+        {mul, {"set-item", "300", "--anim", "26C"}, 1, "tiledata.mul: has no item 0x300"},
         {mul, {"set-item", "5", "--anim", "26A"}, 0, "item 0x5 is so already"},
         {uop, {"import", "--dry-run", "C5C0", robe}, 0, ""},
         {mul, {"undo"}, 0, "nothing to undo"},
@@ -351,9 +353,7 @@ TEST_F(Changes, ALockedOrOpenClientIsRefused) {
 #else
     ::close(lock);
 #endif
-    Snapshot now = Files(dir);
-    now.erase("wendrak-cli.lock");
-    EXPECT_EQ(Changed(now, before), "");
+    EXPECT_EQ(Changed(Files(dir), before), "");
     EXPECT_EQ(Run(import).status, 0);
 }
 
