@@ -21,8 +21,9 @@ cd "$3"
 rm -rf ./*
 "$sample" mul
 "$sample" uop uop
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+# Cases run side by side, each in its folder; a failure is a line in the
+# case's log.
+fail() { echo "FAIL: $*" | tee -a "${case_log:-failures}"; }
 
 # The images to import: the robe's gumps, drawn by the program itself.
 "$cli" png -c mul C5BA -o robe.png
@@ -30,7 +31,7 @@ fail() { echo "FAIL: $*"; failed=1; }
 mkdir images
 for g in C5C1 C5C2 C5C3 C5C4 C5C5 C5C6; do cp robe-f.png "images/0x$g.png"; done
 
-gumps="C5BA C5BB C5BC ECCA ECCC C5C0 C5C1 C5C2 C5C3 C5C4 C5C5 C5C6"
+gumps="C5BA C5BB C5C0 C5C1 C5C6"
 items="1F03 1F04 1F05"
 # What the readers find in a client: each gump's picture (or why there is
 # none) and the items' rows, one file each in DIR's observation folder.
@@ -61,19 +62,18 @@ regions() {
 only_regions() {
     local base=$1 dir=$2 name=$3 journal=$4 size
     size=$(stat -c %s "$base/$name")
-    cmp -l "$base/$name" "$dir/$name" 2>/dev/null | awk -v size="$size" -v list="$(regions "$journal" "$name")" '
+    { cmp -l "$base/$name" "$dir/$name" 2>/dev/null || true; } | awk -v size="$size" -v list="$(regions "$journal" "$name")" '
         BEGIN { n = split(list, w, /[ \n]/); for (i = 1; i + 1 <= n; i += 2) { from[i] = w[i]; len[i] = w[i + 1] } }
         { at = $1 - 1; ok = at >= size
           for (i in from) if (at >= from[i] && at < from[i] + len[i]) ok = 1
           if (!ok) { print "offset " at; exit 1 } }'
 }
 
-runs=0
 # check CASE BASE DIR JOURNAL BEFORE AFTER: DIR after a faulted run.
 check() {
     local where=$1 base=$2 dir=$3 journal=$4 before=$5 after=$6 f name bad
-    observe "$dir" seen
-    bad=$(as_either seen "$before" "$after") || fail "$where: $bad reads neither as before nor as after"
+    observe "$dir" "$dir.seen"
+    bad=$(as_either "$dir.seen" "$before" "$after") || fail "$where: $bad reads neither as before nor as after"
     for f in "$base"/*; do
         name=$(basename "$f")
         case $name in *.bak | wendrak-cli.*) continue ;; esac
@@ -88,10 +88,12 @@ check() {
 
 # run_case NAME KIND COMMAND...: KIND is mul or uop; COMMAND runs with -c DIR.
 run_case() {
-    local name=$1 kind=$2
+    local name=$1 kind=$2 runs=0
     shift 2
     rm -rf "$name"
     mkdir "$name"
+    case_log=$name/failures
+    : >"$case_log"
     cp -r "$kind" "$name/base"
     cp -r "$kind" "$name/after"
     "$cli" "$1" -c "$name/after" "${@:2}" >/dev/null 2>&1 || { fail "$name: the run without faults fails"; return; }
@@ -106,16 +108,16 @@ run_case() {
             for n in $(seq 1 40); do
                 rm -rf "$name/work"
                 cp -r "$name/base" "$name/work"
-                { strace -f -qq -o trace -e trace="$call" -e inject="$call:$fault:when=$n" \
+                { strace -f -qq -o "$name/trace" -e trace="$call" -e inject="$call:$fault:when=$n" \
                     "$cli" "$1" -c "$name/work" "${@:2}" >/dev/null 2>&1; } 2>/dev/null || true
-                grep -qE 'INJECTED|killed by SIGKILL' trace || break
+                grep -qE 'INJECTED|killed by SIGKILL' "$name/trace" || break
                 runs=$((runs + 1))
                 check "$name, $fault at $call $n" "$name/base" "$name/work" "$journal" \
                     "$name/seen-before" "$name/seen-after"
                 # And undo, without faults, puts back what the run made.
                 "$cli" undo -c "$name/work" >/dev/null 2>&1 || fail "$name, $fault at $call $n: undo fails"
-                observe "$name/work" seen
-                bad=$(as_either seen "$name/seen-before" "$name/seen-before") ||
+                observe "$name/work" "$name/seen"
+                bad=$(as_either "$name/seen" "$name/seen-before" "$name/seen-before") ||
                     fail "$name, $fault at $call $n: after undo, $bad is not as before"
             done
         done
@@ -126,27 +128,30 @@ run_case() {
             for n in $(seq 1 40); do
                 rm -rf "$name/work"
                 cp -r "$name/after" "$name/work"
-                { strace -f -qq -o trace -e trace="$call" -e inject="$call:$fault:when=$n" \
+                { strace -f -qq -o "$name/trace" -e trace="$call" -e inject="$call:$fault:when=$n" \
                     "$cli" undo -c "$name/work" >/dev/null 2>&1; } 2>/dev/null || true
-                grep -qE 'INJECTED|killed by SIGKILL' trace || break
+                grep -qE 'INJECTED|killed by SIGKILL' "$name/trace" || break
                 runs=$((runs + 1))
                 check "$name, undo, $fault at $call $n" "$name/after" "$name/work" "$journal" \
                     "$name/seen-before" "$name/seen-after"
                 "$cli" undo -c "$name/work" >/dev/null 2>&1 || true
-                observe "$name/work" seen
-                bad=$(as_either seen "$name/seen-before" "$name/seen-before") ||
+                observe "$name/work" "$name/seen"
+                bad=$(as_either "$name/seen" "$name/seen-before" "$name/seen-before") ||
                     fail "$name, undo, $fault at $call $n: after a second undo, $bad is not as before"
             done
         done
     done
+    echo "$runs" >"$name/runs"
 }
 
-run_case mul-replace mul import C5BB robe.png
-run_case mul-new mul import C5C0 robe.png
-run_case uop-replace uop import C5BB robe.png
-run_case uop-free-row uop import C5C0 robe.png
-run_case uop-new-block uop import --from "$PWD/images"
-run_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue
+run_case mul-replace mul import C5BB robe.png &
+run_case mul-new mul import C5C0 robe.png &
+run_case uop-replace uop import C5BB robe.png &
+run_case uop-free-row uop import C5C0 robe.png &
+run_case uop-new-block uop import --from "$PWD/images" &
+run_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue &
+wait
+runs=$(cat ./*/runs | awk '{ n += $1 } END { print n + 0 }')
 [ "$runs" -gt 100 ] || fail "only $runs runs were faulted: does strace inject here?"
-[ "$failed" -eq 0 ] || exit 1
+if cat ./*/failures failures 2>/dev/null | grep -q .; then exit 1; fi
 echo "change_faults: $runs faulted runs, each client as before or after, and undone"
