@@ -21,6 +21,7 @@ cd "$3"
 rm -rf ./*
 "$sample" mul
 "$sample" uop uop
+: >failures
 # Cases run side by side, each in its folder; a failure is a line in the
 # case's log.
 fail() { echo "FAIL: $*" | tee -a "${case_log:-failures}"; }
