@@ -2,8 +2,9 @@
 // that agrees with the entry (no more than it declares, no more than asked
 // for, a prefix of the whole, the same from a fresh unpacker and from one
 // reused over many entries); transformed data that reads at all is what the
-// tests' writer makes of what it reads as; and what that writer made from
-// any bytes reads back as those bytes.
+// tests' writer makes of what it reads as; what that writer made from any
+// bytes reads back as those bytes; and the library's own packing of them is
+// that writer's transform with one byte of padding, and unpacks back.
 //
 // The first byte picks the mode: even unpacks the rest, odd builds an entry
 // with the writer from the rest.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "uo/readers/gump_data.h"
+#include "uo/writers/gump_pack.h"
 #include "fuzz_support.h"
 #include "tests/uo/transform_writer.h"
 
@@ -156,6 +158,15 @@ void Written(Input& in) {
     const Bytes t = wendrak::uo::testing::Transform(final, padding);
     Bytes out;
     Require(UndoTransform(t, kAll, out).empty() && out == final, "a written transform reads back whole");
+    Require(TransformForEntry(final) == wendrak::uo::testing::Transform(final, Bytes{0}),
+            "the library's transform is the writer's, padded with one byte");
+    if (final.size() >= 8) {
+        PackedEntry packed;
+        Require(PackGumpEntry(compression, final, packed).empty() &&
+                    UnpackEntry(compression, packed.stored, packed.decompressedLength, kAll, out).empty() &&
+                    out == final,
+                "a packed entry unpacks to what was packed");
+    }
 
     const Bytes data = compression == 3 ? t : final;
     const Bytes stored = wendrak::uo::testing::Deflate(data, shape >> 4 & 3 ? 6 : 0);

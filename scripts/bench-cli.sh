@@ -37,7 +37,7 @@ fi
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor \
-    wendrak_png_floor wendrak_report_floor >/dev/null
+    wendrak_png_floor wendrak_report_floor wendrak_transform_bench >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
@@ -319,6 +319,12 @@ inflate_cmd=("$inflate_floor" "$uop3/gumpartLegacyMUL.uop" 0 270F "${routed_file
 time_row "gump of 10,000 IDs, every gump compressed" "$(median_us "${gump3_cmd[@]}")" \
     "$(median_us "${inflate_cmd[@]}")" 2 "within 2 x inflate"
 memory+=("gump of 10,000 IDs, compressed:$(max_rss_kib "${gump3_cmd[@]}")")
+
+# The transform of compression 3 made for the largest data of a 640 x 480
+# gump, beside the reader undoing it, in one process.
+read -r transform_us undo_us <<<"$("$build/bench/wendrak_transform_bench" "$runs")"
+time_row "transform of a 640 x 480 gump, every pixel a run" "$transform_us" "$undo_us" 1 \
+    "no slower than undoing"
 
 # Under Wine: the same command and the same floor, both Windows programs,
 # with one Wine server kept up for all the runs.

@@ -87,16 +87,8 @@ std::string UndoInPlace(unsigned char* t, size_t size, size_t want, std::vector<
                        Grouped(length) + " bytes of segments they call for");
     }
 
-    // The segments: the most frequent byte's first, a tie the smaller byte's.
-    // Sorted as one number each: the count's complement above the byte.
-    uint64_t keys[256];
-    int k = 0;
-    for (int v = 0; v < 256; ++v) {
-        if (count[v] > 0) keys[k++] = uint64_t{UINT32_MAX - count[v]} << 8 | static_cast<uint64_t>(v);
-    }
-    std::sort(keys, keys + k);
     unsigned char order[256];
-    for (int i = 0; i < k; ++i) order[i] = static_cast<unsigned char>(keys[i] & 0xFF);
+    const int k = TransformSegmentOrder(count, order);
     size_t next[256];  // where each byte's segment is read next
     size_t at = kCountsSize;
     for (int i = 0; i < k; ++i) {
@@ -147,6 +139,18 @@ std::string UndoInPlace(unsigned char* t, size_t size, size_t want, std::vector<
 }
 
 }  // namespace
+
+// Sorted as one number each: the count's complement above the value.
+int TransformSegmentOrder(const uint32_t (&count)[256], unsigned char (&order)[256]) {
+    uint64_t keys[256];
+    int k = 0;
+    for (int v = 0; v < 256; ++v) {
+        if (count[v] > 0) keys[k++] = uint64_t{UINT32_MAX - count[v]} << 8 | static_cast<uint64_t>(v);
+    }
+    std::sort(keys, keys + k);
+    for (int i = 0; i < k; ++i) order[i] = static_cast<unsigned char>(keys[i] & 0xFF);
+    return k;
+}
 
 std::string CheckEntryLengths(uint16_t compression, uint64_t compressedLength, uint64_t decompressedLength) {
     if (compression == 0) return {};

@@ -31,6 +31,11 @@ inline constexpr uint64_t kMaxGumpDataLength = uint64_t{16} << 20;
 // Compression 3 keeps its final length in its first 4 bytes, XORed with this.
 inline constexpr uint32_t kTransformLengthKey = 0x8E2C9A3D;
 
+// The order of compression 3's segments, one for each value that occurs:
+// the most frequent first, a tie the smaller value first. Returns how many
+// values occur.
+int TransformSegmentOrder(const uint32_t (&count)[256], unsigned char (&order)[256]);
+
 // Whether an entry of this compression and these lengths can be unpacked at
 // all; empty when it can. Unpack checks the same, so a caller need only call
 // this to refuse before it reads the stored bytes.
