@@ -55,6 +55,13 @@ bool Client::ReadIndex(const Folder& folder, ClientReads reads, ProblemList& pro
     return m_index.Usable();
 }
 
+void Client::CloseFiles() {
+    m_index = GumpIndex();
+    m_indexFile.reset();
+    m_verdataFile.reset();
+    m_artFile.reset();
+}
+
 bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& problems) {
     m_dir = dir;
     Folder folder;

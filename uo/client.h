@@ -77,6 +77,10 @@ public:
     const std::string& IndexPath() const { return m_indexPath; }
     ByteSource* IndexFile() { return m_indexFile.get(); }
     const std::string& ArtPath() const { return m_artPath; }
+    // Lets go of every file it holds open, for a command about to replace
+    // them (Windows renames nothing over an open file); nothing may be
+    // asked of the client after.
+    void CloseFiles();
     const GumpDef& Def() const { return m_def; }
     const EquipConv& Conversions() const { return m_conv; }
 

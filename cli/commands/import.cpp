@@ -127,6 +127,7 @@ void RunImport(Context& c) {
     const bool planned = PlanGumps(*c.client, gumps, change, problems);
     c.diag.Report(problems);
     if (!planned) return;
+    c.client->CloseFiles();
     MakeChange(c, change,
                Grouped(gumps.size()) + (gumps.size() == 1 ? " gump" : " gumps") + " imported into " +
                    std::string(FileNameOf(c.client->IndexPath())));

@@ -52,6 +52,7 @@ void RunSetItem(Context& c) {
     const bool planned = PlanItem(*c.client, id, edit, change, problems);
     c.diag.Report(problems);
     if (!planned) return;
+    c.client->CloseFiles();
     MakeChange(c, change, "item " + Hex(id) + " changed in " + change.files[0].name);
 }
 

@@ -360,11 +360,12 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
          "wendrak-cli: --hex-style is 0x, plain or sphere, not \"C\"" + see,
          2},
         {{"gump", "--decimal=yes"}, "", "", "wendrak-cli: --decimal takes no value" + see, 2},
-        {{"gump", "--from", "3"}, "", "", "wendrak-cli: --from is for free only" + see, 2},
+        {{"gump", "--from", "3"}, "", "", "wendrak-cli: --from is for free and import" + see, 2},
         {{"hex", "-d", "3"},
          "",
          "",
-         "wendrak-cli: --decimal is for gump, anim, free, gumpdef, item, audit, png and paperdoll: hex reads "
+         "wendrak-cli: --decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, import and "
+         "set-item: hex reads "
          "decimal, dec hexadecimal" +
              see,
          2},
@@ -962,8 +963,8 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
     EXPECT_EQ(testing::ReadFile(dir / "Gump.def.bak"), old);
     std::set<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
-    EXPECT_EQ(names,
-              (std::set<std::filesystem::path>{"gumpidx.mul", "gumpart.mul", "Gump.def", "Gump.def.bak"}));
+    EXPECT_EQ(names, (std::set<std::filesystem::path>{"gumpidx.mul", "gumpart.mul", "Gump.def",
+                                                      "Gump.def.bak", "wendrak-cli.lock"}));
     Check({{{"gumpdef", "-c", Utf8(dir), "--write"},
             "",
             "",

@@ -175,10 +175,13 @@ TEST(Options, NegativeNumbersAreOperands) {
         {{"dec", "-f", "csv", "-FF"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-FF", "-fcsv"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-d"},
-         "--decimal is for gump, anim, free, gumpdef, item, audit, png and paperdoll: hex reads decimal, dec "
+         "--decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, import and set-item: hex "
+         "reads decimal, dec "
          "hexadecimal",
          {}},
-        {{"dec", "-c", "x"}, "--client is for gump, anim, free, gumpdef, item, audit, png and paperdoll", {}},
+        {{"dec", "-c", "x"},
+         "--client is for gump, anim, free, gumpdef, item, audit, png, paperdoll, import, set-item and undo",
+         {}},
         {{"dec", "-x"}, "unknown option \"-x\"", {}},
         {{"dec", "--", "-f", "-d"}, "", {"-f", "-d"}},
         {{"hex", "-5", "-2147483648"}, "", {"-5", "-2147483648"}},
