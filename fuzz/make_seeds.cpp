@@ -14,6 +14,7 @@
 #include "uo/readers/tiledata.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
+#include "tests/uo/image_writer.h"
 #include "tests/uo/transform_writer.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ namespace {
 
 const char* const kTargets[] = {"mul_index",   "uop_index", "gump_def", "tiledata",   "numbers",
                                 "verdata",     "gump_data", "conv_def", "anim_index", "mob_types",
-                                "anim_frames", "gump_art",  "hues"};
+                                "anim_frames", "gump_art",  "hues",     "image_in"};
 
 class Seeds {
 public:
@@ -261,6 +262,34 @@ void HuesSeeds(Seeds seeds) {
     seeds.Add("writer", B("\x01\x02") + std::string(128, '\x11') + std::string(128, '\x7c'));
 }
 
+void ImageInSeeds(Seeds seeds) {
+    // Raw: a file of each form.
+    std::vector<uint8_t> rgba;
+    for (uint32_t i = 0; i < 7 * 5; ++i) {
+        for (uint32_t v : {i * 40, i * 7, 200u, i * 30}) rgba.push_back(static_cast<uint8_t>(v));
+    }
+    PngSpec palette{7, 5, 3, 2, true}, grey{7, 5, 0, 16};
+    palette.palette = B("\xff\x00\x00\x00\xff\x00\x00\x00\xff\x10\x20\x30");
+    palette.transparency = B("\x00\x80");
+    for (uint32_t i = 0; i < 7 * 5; ++i) {
+        palette.samples.push_back(static_cast<uint16_t>(i % 4));
+        grey.samples.push_back(static_cast<uint16_t>(i * 1800));
+    }
+    seeds.Add("raw_png", B("\x00") + WritePng({7, 5, 6, 8, false, {rgba.begin(), rgba.end()}}));
+    seeds.Add("raw_png_palette_interlaced", B("\x00") + WritePng(palette));
+    seeds.Add("raw_png_grey16", B("\x00") + WritePng(grey));
+    seeds.Add("raw_bmp24", B("\x00") + WriteBmp(7, 5, rgba, BmpForm::Rgb24));
+    seeds.Add("raw_bmp32_top_down", B("\x00") + WriteBmp(7, 5, rgba, BmpForm::Rgba32, true));
+    seeds.Add("raw_bmp8", B("\x00") + WriteBmp(7, 5, rgba, BmpForm::Palette8));
+    seeds.Add("raw_tga", B("\x00") + WriteTga(7, 5, rgba, 24, false));
+    seeds.Add("raw_tga_rle", B("\x00") + WriteTga(7, 5, rgba, 32, true, true));
+    // Writer: the form (see the target), the width, the height, the pixels.
+    const std::string pixels(rgba.begin(), rgba.begin() + 24);
+    for (uint8_t form : {0x00, 0x09, 0x02, 0x0B, 0x04, 0x05, 0x16, 0x07})
+        seeds.Add("writer_" + std::to_string(form),
+                  B("\x01") + std::string(1, char(form)) + "\x02\x01" + pixels);
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_seeds SEEDS_DIR CORPUS_DIR\n");
@@ -284,5 +313,6 @@ int main(int argc, char** argv) {
     AnimFramesSeeds(seeds / "anim_frames");
     GumpArtSeeds(seeds / "gump_art");
     HuesSeeds(seeds / "hues");
+    ImageInSeeds(seeds / "image_in");
     return 0;
 }

@@ -8,6 +8,7 @@ packages=(
     clang-format                                      # the check of the sources' formatting
     clang libclang-rt-14-dev                          # the fuzz targets: libFuzzer and the sanitizers
     zlib1g-dev libz-mingw-w64-dev                     # zlib for the compressed gumps, natively and for Windows
+    libstb-dev                                        # stb_image, the header that reads modders' pictures
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine                            # running Wendrak.exe on Linux
     xvfb xdotool imagemagick                          # the Windows tests' private display
