@@ -139,7 +139,9 @@ TEST_F(Changes, ImportPutsAnImageInEveryShapeOfGumpFile) {
             if (compression < 0 && std::string(gump) == "0x10000") continue;
             const testing::RunResult r = Run({"import", "-c", Path(dir), gump, Path(m_root / "robe.png")});
             EXPECT_EQ(r.status, 0) << gump << r.err;
-            EXPECT_NE(r.err.find("1 gump imported"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(" imported from robe.png (20x44); wendrak-cli undo puts it back"),
+                      std::string::npos)
+                << r.err;
             EXPECT_EQ(Png(dir, gump), robe) << gump;
         }
         EXPECT_EQ(Png(dir, "C5BA"), robe);
