@@ -16,6 +16,7 @@
 
 #include "cli_program.h"
 #include "run_program.h"
+#include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
 #include "uo/readers/byte_source.h"
 #include "uo/readers/gump_index.h"
@@ -357,6 +358,38 @@ TEST_F(Changes, ALockedOrOpenClientIsRefused) {
 #endif
     EXPECT_EQ(Changed(Files(dir), before), "");
     EXPECT_EQ(Run(import).status, 0);
+}
+
+// A new robe from a free ID to a clean audit: its frames added (by the
+// modder's animation tool; here the tests' writer), its gumps imported, its
+// item set, and nothing left for gumpdef.
+TEST_F(Changes, ARobeGoesFromAFreeIdToACleanAudit) {
+    const fs::path dir = Client("mul");
+    const testing::TestItem items[] = {{7, 0, 0, 0, ""}};
+    testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 8, items));
+    const testing::RunResult free = Run({"free", "-c", Path(dir), "--from", "26A", "--count", "1"});
+    ASSERT_EQ(free.status, 0) << free.err;
+    ASSERT_TRUE(free.out.starts_with("0x26C")) << free.out;
+    const testing::TestAnimAction frames[] = {{0x26C, 0, 31}};
+    const testing::AnimMulFiles anim =
+        testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
+    testing::WriteFile(dir / "anim.idx", anim.index);
+    testing::WriteFile(dir / "anim.mul", std::string(anim.mulSize, '\0'));
+    const fs::path images = m_root / "robe";
+    fs::create_directories(images);
+    testing::WriteFile(images / "0xC5BC.png", Png(dir, "C5BB"));
+    testing::WriteFile(images / "60620.png", Png(dir, "C5BB"));
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"import", "-c", Path(dir), "--from", Path(images)},
+          {"set-item", "-c", Path(dir), "7", "--name", "new robe", "--anim", "26C", "--layer", "22",
+           "--wearable", "--partial-hue"},
+          {"gumpdef", "-c", Path(dir), "--write", "26C"}}) {
+        const testing::RunResult r = Run(step);
+        EXPECT_EQ(r.status, 0) << step[0] << r.err;
+    }
+    const testing::RunResult audit = Run({"audit", "-c", Path(dir)});
+    EXPECT_EQ(audit.status, 0) << audit.err;
+    EXPECT_EQ(audit.out, "1 wearable item checked, 0 with a broken link\n");
 }
 
 }  // namespace
