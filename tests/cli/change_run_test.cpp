@@ -18,6 +18,8 @@
 #include "run_program.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
+#include "tests/uo/transform_writer.h"
+#include "uo/readers/gump_data.h"
 #include "uo/readers/byte_source.h"
 #include "uo/readers/gump_index.h"
 #include "uo/readers/uop.h"
@@ -155,6 +157,21 @@ TEST_F(Changes, ImportPutsAnImageInEveryShapeOfGumpFile) {
             EXPECT_EQ(row.dataHash,
                       adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(row.compressedLength)))
                 << id;
+            // The project's reader and a decoder read as the open clients
+            // read compression 3 find the same gump in the entry.
+            const std::span<const unsigned char> stored(data, static_cast<size_t>(row.compressedLength));
+            std::vector<unsigned char> ours;
+            ASSERT_EQ(UnpackEntry(row.compression, stored, static_cast<uint32_t>(row.decompressedLength),
+                                  SIZE_MAX, ours),
+                      "");
+            EXPECT_EQ(LoadU32(ours.data()), 20u);
+            if (compression == 3) {
+                std::vector<unsigned char> t(static_cast<size_t>(row.decompressedLength));
+                uLongf length = static_cast<uLongf>(t.size());
+                ASSERT_EQ(uncompress(t.data(), &length, data, static_cast<uLong>(row.compressedLength)),
+                          Z_OK);
+                EXPECT_EQ(testing::DecodeAsTheClientsDo(t), ours) << id;
+            }
         }
     }
 }
