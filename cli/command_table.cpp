@@ -15,6 +15,7 @@ void RunItem(Context& c);
 void RunAudit(Context& c);
 void RunPng(Context& c);
 void RunPaperdoll(Context& c);
+void RunExport(Context& c);
 
 namespace {
 
@@ -72,8 +73,8 @@ constexpr OptionSet kRows = Option::Format | Option::HexStyle;
 constexpr OptionSet kPicture = Option::Output | Option::Hue | Option::Partial;
 
 // Help texts may name the ID rule's numbers as {male}, {female},
-// {last-slot}, {first-anim}, {last-male-anim} and {last-female-anim}
-// (help.cpp writes them from their constants).
+// {last-slot}, {first-anim}, {last-male-anim}, {last-female-anim} and
+// {last-uop-gump} (help.cpp writes them from their constants).
 const CommandRow kCommandRows[] = {
     {.name = "gump",
      .operands = "[ID...]",
@@ -195,6 +196,22 @@ const CommandRow kCommandRows[] = {
      .reads = uo::kReadGumpDef | uo::kReadEquipConv,
      .options = kPicture | Option::Decimal | Option::Client | Option::Body,
      .run = RunPaperdoll},
+    {.name = "export",
+     .operands = "[GUMP-ID...]",
+     .summary = "every gump the client draws as a PNG file in a folder",
+     .about =
+         "Each as png draws it, named by its ID: FOLDER/0xC5BA.png; the folder is made if need be, and a "
+         "file of that name replaced. Without IDs, every gump of the index with verdata.mul's patches: "
+         "each slot of gumpidx.mul, or the gumps of gumpartLegacyMUL.uop from 0 to {last-uop-gump} (the "
+         "female gump of animation 0xFFFF, the last an item can name; current clients' gumps end below "
+         "0x12000). Placeholders and records without a size are counted, not written; a note at the end "
+         "counts what was written, passed over and unreadable. A long run shows how far it has come on a "
+         "terminal.",
+     .example = "wendrak-cli export -c ~/uo --to gumps",
+     .exampleGives = "gumps/0x0.png ...",
+     .client = ClientUse::Required,
+     .options = Option::Decimal | Option::Client | Option::ToFolder,
+     .run = RunExport},
 };
 
 }  // namespace

@@ -29,7 +29,8 @@ enum class Option {
     Hue,
     Partial,
     Html,
-    Write
+    Write,
+    ToFolder
 };
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {
@@ -50,6 +51,12 @@ enum class ClientUse { None, Optional, Required };
 // of the people and their equipment to the last whose female gump has a slot.
 inline constexpr uint32_t kDefaultFrom = 0x190;
 inline constexpr uint32_t kDefaultTo = kLastFemaleAnim;
+
+// The gump IDs that export walks in a UOP file, which names its gumps by
+// hashes, so that only a walk of IDs finds them: up to the female gump of
+// the last animation an item's 16-bit field can name, past the gumps of
+// current clients (they end below 0x12000).
+inline constexpr uint32_t kLastWalkedUopGump = static_cast<uint32_t>(GumpOf(UINT16_MAX, Gender::Female));
 
 struct Context;
 

@@ -95,10 +95,14 @@ std::string SetFlag(Options& o, const Operand&) {
     return {};
 }
 
-constexpr std::string_view kWritesNoRows = "gumpdef writes gump.def lines, png and paperdoll pictures";
+constexpr std::string_view kWritesNoRows =
+    "gumpdef writes gump.def lines, png, paperdoll and export pictures";
 
 // Help texts may name numbers as help.cpp writes them: {first-anim},
-// {last-female-anim}, {bodies}.
+// {last-female-anim}, {bodies}. Two rows may share a name where no command
+// takes both (--to: where free stops, the folder export writes to): they
+// take their value alike, so it is read the same before the command is
+// known, and each command's help shows its own.
 const OptionRow kOptionRows[] = {
     {"decimal", 'd', "", "read IDs as decimal", false, Option::Decimal, "hex reads decimal, dec hexadecimal",
      [](Options& o, const Operand&) {
@@ -128,6 +132,8 @@ const OptionRow kOptionRows[] = {
      Option::Html, "", ApplyHtml},
     {"write", 0, "", "add the lines to the client's gump.def, keeping the file as it was as gump.def.bak",
      false, Option::Write, "", SetFlag<&Options::write>},
+    {"to", 0, "FOLDER", "write the pictures into this folder, made if there is none", false, Option::ToFolder,
+     "", SetOperand<&Options::to>},
     {"help", 'h', "", "show this help", true, {}, "", SetFlag<&Options::help>},
     {"version", 'V', "", "show the version", true, {}, "", SetFlag<&Options::version>},
 };
@@ -154,12 +160,20 @@ bool IsNegativeNumber(std::string_view a, const CommandRow* command) {
     return command && command->negativeHex && HexDigit(a[1]) >= 0 && !Lettered(a[1]);
 }
 
+// Whether the command takes an option of that name, by any of its rows.
+bool TakesNamed(const CommandRow& command, std::string_view name) {
+    for (const OptionRow& d : kOptionRows) {
+        if (d.name == name && Takes(command, d)) return true;
+    }
+    return false;
+}
+
 // The refusal of the first option given that the command does not take, or
 // of operands that it does not take.
 std::string CheckCommand(const Options& o, const std::vector<const OptionRow*>& given) {
     const CommandRow& command = *o.command;
     for (const OptionRow* d : given) {
-        if (!Takes(command, *d)) return Refusal(*d);
+        if (!TakesNamed(command, d->name)) return Refusal(*d);
     }
     if (command.operands.empty() && !o.operands.empty()) {
         std::string refusal(command.name);
@@ -181,7 +195,7 @@ bool Takes(const CommandRow& command, const OptionRow& option) {
 std::string Refusal(const OptionRow& option) {
     std::vector<std::string_view> takers;
     for (const CommandRow& c : Commands()) {
-        if (Takes(c, option)) takers.push_back(c.name);
+        if (TakesNamed(c, option.name)) takers.push_back(c.name);
     }
     std::string refusal = "--";
     refusal += option.name;

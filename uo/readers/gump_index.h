@@ -101,6 +101,10 @@ public:
     // the slots are left out.
     void Patch(uint32_t id, const MulRecord& record, const std::string& patchFile, uint64_t dataSize);
 
+    // The IDs past `last` that a patch gives the index, in order: a walk of
+    // the IDs up to `last` does not meet them.
+    std::vector<uint32_t> PatchesPast(uint32_t last) const;
+
     // A MUL index read as asked reads the records it has not read yet, in
     // large blocks, for a caller about to ask for many gumps. A block that
     // cannot be read leaves its records to be read one by one when asked.
