@@ -5,10 +5,11 @@
 // a mobtypes.txt and three AnimationFrame UOP files. The gump art is a
 // 600 MiB sparse file whose real entries are spread over its whole length,
 // so reads land across it. DIR/many is DIR/mul with 20,000 wearables in its
-// tiledata, and DIR/real a client shaped like a real 7.0.102 one (see
-// WriteRealClient).
+// tiledata, DIR/real a client shaped like a real 7.0.102 one (see
+// WriteRealClient), and DIR/full a MUL client whose every slot but a few
+// holds a gump drawn in full (see WriteFullClient), for export.
 //
-//   wendrak_make_client [--only mul|uop|uop3|many|real] DIR
+//   wendrak_make_client [--only mul|uop|uop3|many|real|full] DIR
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -520,27 +521,60 @@ void WriteRealClient(const fs::path& dir, Random& random) {
     WriteFile(dir / "Equipconv.def", WriteEquipConv(conversions).text);
 }
 
+// A full client, as current ones fill their 65,535 slots: a gump of
+// shaded colour in nearly every slot, from 16 x 16 to 255 x 255, its art
+// one of 1,000 shapes that the records share, so that gumpart.mul stays
+// small while every gump is drawn in full; one slot in 128 empty and one
+// in 256 a record without a size.
+void WriteFullClient(const fs::path& dir, Random& random) {
+    fs::create_directories(dir);
+    struct Shape {
+        int32_t width, height;
+        uint32_t offset, length;
+    };
+    std::string art;
+    std::vector<Shape> shapes;
+    for (uint32_t i = 0; i < 1000; ++i) {
+        const uint32_t w = 16 + random.Below(240), h = 16 + random.Below(240);
+        const std::string bytes = GumpArtBytes(ShapeArt(w, h, i));
+        shapes.push_back({static_cast<int32_t>(w), static_cast<int32_t>(h), static_cast<uint32_t>(art.size()),
+                          static_cast<uint32_t>(bytes.size())});
+        art += bytes;
+    }
+    std::string index(size_t{kGumpSlotCount} * 12, '\xFF');
+    for (uint32_t id = 0; id < kGumpSlotCount; ++id) {
+        const uint32_t kind = random.Below(256);
+        if (kind < 2) continue;
+        const Shape& s = shapes[random.Below(static_cast<uint32_t>(shapes.size()))];
+        PutMulRecord(index, {id, kind == 2 ? 0 : s.width, s.height}, s.offset, s.length);
+    }
+    WriteFile(dir / "gumpidx.mul", index);
+    WriteFile(dir / "gumpart.mul", art);
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3|many|real] DIR\n");
+    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full] DIR\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool mul = true, uop = true, uop3 = true, many = true, real = true;
+    bool mul = true, uop = true, uop3 = true, many = true, real = true, full = true;
     fs::path dir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--only" && i + 1 < argc) {
             const std::string which = argv[++i];
-            if (which != "mul" && which != "uop" && which != "uop3" && which != "many" && which != "real")
+            if (which != "mul" && which != "uop" && which != "uop3" && which != "many" && which != "real" &&
+                which != "full")
                 return Usage();
             mul = which == "mul";
             uop = which == "uop";
             uop3 = which == "uop3";
             many = which == "many";
             real = which == "real";
+            full = which == "full";
         } else if (dir.empty() && !arg.starts_with("-")) {
             dir = arg;
         } else {
@@ -594,6 +628,10 @@ int main(int argc, char** argv) {
             Random shape(0x2545F4914F6CDD1D);
             animations(dir / "real");
             WriteRealClient(dir / "real", shape);
+        }
+        if (full) {
+            Random slots(0x61C8864680B583EB);
+            WriteFullClient(dir / "full", slots);
         }
         std::printf("%zu gumps in %u slots\n", gumps.size(), kGumpSlotCount);
     } catch (const std::exception& e) {

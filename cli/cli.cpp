@@ -60,7 +60,8 @@ int Run(const Environment& env) {
         diag.Report(problems);
         if (!usable) return 1;
     }
-    Context context{o, command, env.in, client ? &*client : nullptr, out, diag};
+    Context context{
+        o, command, env.in, client ? &*client : nullptr, out, diag, env.errTerminal ? env.err : nullptr};
     command.run(context);
     out.Flush();
     if (client) diag.Report(client->TakeLaterProblems());

@@ -14,6 +14,7 @@ struct Environment {
     std::FILE* in = stdin;
     std::FILE* out = stdout;
     std::FILE* err = stderr;
+    bool errTerminal = false;  // standard error is a terminal: a long run may show its progress there
 };
 
 // 0 every answer given, 1 some input refused, some answer not given or a

@@ -15,6 +15,7 @@ void RunItem(Context& c);
 void RunAudit(Context& c);
 void RunPng(Context& c);
 void RunPaperdoll(Context& c);
+void RunExport(Context& c);
 void RunImport(Context& c);
 void RunSetItem(Context& c);
 void RunUndo(Context& c);
@@ -75,8 +76,8 @@ constexpr OptionSet kRows = Option::Format | Option::HexStyle;
 constexpr OptionSet kPicture = Option::Output | Option::Hue | Option::Partial;
 
 // Help texts may name the ID rule's numbers as {male}, {female},
-// {last-slot}, {first-anim}, {last-male-anim} and {last-female-anim}
-// (help.cpp writes them from their constants).
+// {last-slot}, {first-anim}, {last-male-anim}, {last-female-anim} and
+// {last-uop-gump} (help.cpp writes them from their constants).
 const CommandRow kCommandRows[] = {
     {.name = "gump",
      .operands = "[ID...]",
@@ -198,6 +199,22 @@ const CommandRow kCommandRows[] = {
      .reads = uo::kReadGumpDef | uo::kReadEquipConv,
      .options = kPicture | Option::Decimal | Option::Client | Option::Body,
      .run = RunPaperdoll},
+    {.name = "export",
+     .operands = "[GUMP-ID...]",
+     .summary = "every gump the client draws as a PNG file in a folder",
+     .about =
+         "Each as png draws it, named by its ID: FOLDER/0xC5BA.png; the folder is made if need be, and a "
+         "file of that name replaced. Without IDs, every gump of the index with verdata.mul's patches: "
+         "each slot of gumpidx.mul, or the gumps of gumpartLegacyMUL.uop from 0 to {last-uop-gump} (the "
+         "female gump of animation 0xFFFF, the last an item can name; current clients' gumps end below "
+         "0x12000). Placeholders and records without a size are counted, not written; a note at the end "
+         "counts what was written, passed over and unreadable. A long run shows how far it has come on a "
+         "terminal.",
+     .example = "wendrak-cli export -c ~/uo --to gumps",
+     .exampleGives = "gumps/0x0.png ...",
+     .client = ClientUse::Required,
+     .options = Option::Decimal | Option::Client | Option::ToFolder,
+     .run = RunExport},
     {.name = "import",
      .operands = "[GUMP-ID FILE]",
      .summary = "an image (PNG, BMP or TGA) into the client as a gump",
@@ -208,7 +225,7 @@ const CommandRow kCommandRows[] = {
      .example = "wendrak-cli import -c ~/uo C5BA robe.png",
      .exampleGives = "",
      .client = ClientUse::Required,
-     .options = Option::Decimal | Option::Client | Option::From | Option::DryRun,
+     .options = Option::Decimal | Option::Client | Option::FromFolder | Option::DryRun,
      .run = RunImport,
      .changes = true},
     {.name = "set-item",
@@ -221,7 +238,8 @@ const CommandRow kCommandRows[] = {
      .client = ClientUse::Required,
      .reads = uo::kReadTileData,
      .options = Option::Decimal | Option::Client | Option::DryRun | Option::Name | Option::Anim |
-                Option::Layer | Option::Wearable | Option::PartialHue,
+                Option::Layer | Option::Wearable | Option::NotWearable | Option::PartialHue |
+                Option::NoPartialHue,
      .run = RunSetItem,
      .changes = true},
     {.name = "undo",

@@ -35,7 +35,11 @@ enum class Option {
     Anim,
     Layer,
     Wearable,
-    PartialHue
+    NotWearable,
+    PartialHue,
+    NoPartialHue,
+    ToFolder,
+    FromFolder
 };
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {
@@ -57,6 +61,12 @@ enum class ClientUse { None, Optional, Required, FolderOnly };
 // of the people and their equipment to the last whose female gump has a slot.
 inline constexpr uint32_t kDefaultFrom = 0x190;
 inline constexpr uint32_t kDefaultTo = kLastFemaleAnim;
+
+// The gump IDs that export walks in a UOP file, which names its gumps by
+// hashes, so that only a walk of IDs finds them: up to the female gump of
+// the last animation an item's 16-bit field can name, past the gumps of
+// current clients (they end below 0x12000).
+inline constexpr uint32_t kLastWalkedUopGump = static_cast<uint32_t>(GumpOf(UINT16_MAX, Gender::Female));
 
 struct Context;
 

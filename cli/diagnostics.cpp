@@ -57,6 +57,7 @@ void Diagnostics::Write(std::string_view prefix, std::string_view text, std::str
     }
     line += suffix;
     line += '\n';
+    if (m_progress) m_progress->Clear();
     std::fwrite(line.data(), 1, line.size(), m_err);
 }
 

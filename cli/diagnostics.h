@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "library.h"
+#include "progress.h"
 #include "uo/readers/problem.h"
 
 namespace wendrak::cli {
@@ -24,10 +25,15 @@ public:
 
     int ExitStatus() const { return m_usage ? 2 : m_error ? 1 : 0; }
 
+    // A progress line on the same terminal, taken off before each message;
+    // null for none.
+    void ShowProgress(Progress* progress) { m_progress = progress; }
+
 private:
     void Write(std::string_view prefix, std::string_view text, std::string_view suffix);
 
     std::FILE* m_err;
+    Progress* m_progress = nullptr;
     bool m_error = false, m_usage = false;
 };
 

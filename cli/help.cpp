@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kWidth = 79;
 
 // The text with its numbers: {male}, {female}, {last-slot}, {first-anim},
-// {last-male-anim}, {last-female-anim} and {bodies}.
+// {last-male-anim}, {last-female-anim}, {last-uop-gump} and {bodies}.
 std::string Expanded(std::string_view text) {
     std::string out;
     for (size_t at = 0; at < text.size();) {
@@ -35,6 +35,8 @@ std::string Expanded(std::string_view text) {
             out += Hex(kLastMaleAnim);
         } else if (name == "last-female-anim") {
             out += Hex(kLastFemaleAnim);
+        } else if (name == "last-uop-gump") {
+            out += Hex(kLastWalkedUopGump);
         } else if (name == "bodies") {
             for (size_t i = 0; i < std::size(kBodies); ++i) {
                 const BodyIds ids = IdsOf(kBodies[i]);

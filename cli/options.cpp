@@ -107,10 +107,14 @@ std::string ApplyName(Options& o, const Operand& value) {
     return {};
 }
 
-constexpr std::string_view kWritesNoRows = "gumpdef writes gump.def lines, png and paperdoll pictures";
+constexpr std::string_view kWritesNoRows =
+    "gumpdef writes gump.def lines, png, paperdoll and export pictures";
 
 // Help texts may name numbers as help.cpp writes them: {first-anim},
-// {last-female-anim}, {bodies}.
+// {last-female-anim}, {bodies}. Two rows may share a name where no command
+// takes both (--to: where free stops, the folder export writes to): they
+// take their value alike, so it is read the same before the command is
+// known, and each command's help shows its own.
 const OptionRow kOptionRows[] = {
     {"decimal", 'd', "", "read IDs as decimal", false, Option::Decimal, "hex reads decimal, dec hexadecimal",
      [](Options& o, const Operand&) {
@@ -123,8 +127,8 @@ const OptionRow kOptionRows[] = {
      kWritesNoRows, ApplyHexStyle},
     {"client", 'c', "DIR", "an installed client's folder (default: the folder in $WENDRAK_CLIENT)", false,
      Option::Client, "", SetText<&Options::client>},
-    {"from", 0, "ID|DIR", "free: where to start looking (default {first-anim}); import: the folder of images",
-     false, Option::From, "", SetOperand<&Options::from>},
+    {"from", 0, "ID", "where to start looking (default {first-anim})", false, Option::From, "",
+     SetOperand<&Options::from>},
     {"to", 0, "ID", "where to stop looking (default {last-female-anim})", false, Option::To, "",
      SetOperand<&Options::to>},
     {"count", 0, "N", "stop after N IDs", false, Option::Count, "", ApplyCount},
@@ -150,12 +154,16 @@ const OptionRow kOptionRows[] = {
      Option::Layer, "", SetOperand<&Options::layer>},
     {"wearable", 0, "", "mark the item wearable", false, Option::Wearable, "",
      SetEither<&Options::wearable, true>},
-    {"not-wearable", 0, "", "mark the item not wearable", false, Option::Wearable, "",
+    {"not-wearable", 0, "", "mark the item not wearable", false, Option::NotWearable, "",
      SetEither<&Options::wearable, false>},
     {"partial-hue", 0, "", "mark the item partial hue: a hue paints its grey pixels only", false,
      Option::PartialHue, "", SetEither<&Options::partialHue, true>},
-    {"no-partial-hue", 0, "", "mark the item not partial hue", false, Option::PartialHue, "",
+    {"no-partial-hue", 0, "", "mark the item not partial hue", false, Option::NoPartialHue, "",
      SetEither<&Options::partialHue, false>},
+    {"to", 0, "FOLDER", "write the pictures into this folder, made if there is none", false, Option::ToFolder,
+     "", SetOperand<&Options::to>},
+    {"from", 0, "FOLDER", "the folder of the images, each named by its gump ID", false, Option::FromFolder,
+     "", SetOperand<&Options::from>},
     {"help", 'h', "", "show this help", true, {}, "", SetFlag<&Options::help>},
     {"version", 'V', "", "show the version", true, {}, "", SetFlag<&Options::version>},
 };
@@ -182,12 +190,20 @@ bool IsNegativeNumber(std::string_view a, const CommandRow* command) {
     return command && command->negativeHex && HexDigit(a[1]) >= 0 && !Lettered(a[1]);
 }
 
+// Whether the command takes an option of that name, by any of its rows.
+bool TakesNamed(const CommandRow& command, std::string_view name) {
+    for (const OptionRow& d : kOptionRows) {
+        if (d.name == name && Takes(command, d)) return true;
+    }
+    return false;
+}
+
 // The refusal of the first option given that the command does not take, or
 // of operands that it does not take.
 std::string CheckCommand(const Options& o, const std::vector<const OptionRow*>& given) {
     const CommandRow& command = *o.command;
     for (const OptionRow* d : given) {
-        if (!Takes(command, *d)) return Refusal(*d);
+        if (!TakesNamed(command, d->name)) return Refusal(*d);
     }
     if (command.operands.empty() && !o.operands.empty()) {
         std::string refusal(command.name);
@@ -209,7 +225,7 @@ bool Takes(const CommandRow& command, const OptionRow& option) {
 std::string Refusal(const OptionRow& option) {
     std::vector<std::string_view> takers;
     for (const CommandRow& c : Commands()) {
-        if (Takes(c, option)) takers.push_back(c.name);
+        if (TakesNamed(c, option.name)) takers.push_back(c.name);
     }
     std::string refusal = "--";
     refusal += option.name;

@@ -25,6 +25,7 @@ struct Context {
     Client* client;  // null without a client
     Output& out;
     Diagnostics& diag;
+    std::FILE* terminal = nullptr;  // standard error where it is a terminal, for a progress line
 };
 
 // Each command runs as `void RunName(Context&)`, named in its row.

@@ -364,9 +364,9 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
         {{"hex", "-d", "3"},
          "",
          "",
-         "wendrak-cli: --decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, import and "
-         "set-item: hex reads "
-         "decimal, dec hexadecimal" +
+         "wendrak-cli: --decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, export, "
+         "import "
+         "and set-item: hex reads decimal, dec hexadecimal" +
              see,
          2},
         {{"free", "--count", "0", "-c", "x"},
@@ -389,7 +389,7 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
          "",
          "",
          "wendrak-cli: --format is for gump, anim, hex, dec, free, item and audit: gumpdef writes gump.def "
-         "lines, png and paperdoll pictures" +
+         "lines, png, paperdoll and export pictures" +
              see,
          2},
         {{"--version"}, "", "wendrak-cli " WENDRAK_VERSION "\n", "", 0},

@@ -25,6 +25,14 @@ std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool
     return args;
 }
 
+// Whether a row of that name is the command's: rows may share a name.
+bool TakesNamed(const CommandRow& c, std::string_view name) {
+    for (const OptionRow& d : kOptions) {
+        if (d.name == name && Takes(c, d)) return true;
+    }
+    return false;
+}
+
 // Every option is taken by the commands whose rows name it, in both
 // spellings, and refused by the others with a message that names the
 // commands that take it.
@@ -34,7 +42,7 @@ TEST(Options, EachCommandTakesOrRefusesEachOptionAsItsRowSays) {
             for (bool longForm : {true, false}) {
                 Options o;
                 const std::string usage = ParseCommandLine(Line(c.name, d, longForm), o);
-                EXPECT_EQ(usage, Takes(c, d) ? "" : Refusal(d)) << c.name << " --" << d.name;
+                EXPECT_EQ(usage, TakesNamed(c, d.name) ? "" : Refusal(d)) << c.name << " --" << d.name;
                 EXPECT_EQ(o.command, &c);
             }
         }
@@ -44,8 +52,12 @@ TEST(Options, EachCommandTakesOrRefusesEachOptionAsItsRowSays) {
     EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Html)]), "--html is for audit only");
     EXPECT_EQ(
         Refusal(kOptions[static_cast<size_t>(Option::Format)]),
-        "--format is for gump, anim, hex, dec, free, item and audit: gumpdef writes gump.def lines, png "
-        "and paperdoll pictures");
+        "--format is for gump, anim, hex, dec, free, item and audit: gumpdef writes gump.def lines, png, "
+        "paperdoll and export pictures");
+    // Two rows of one name: each command takes its own, and the refusal
+    // names the takers of both.
+    EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::To)]), "--to is for free and export");
+    EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::ToFolder)]), "--to is for free and export");
 }
 
 // The text with its lines joined by a space each, as its words read.
@@ -176,12 +188,14 @@ TEST(Options, NegativeNumbersAreOperands) {
         {{"dec", "-f", "csv", "-FF"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-FF", "-fcsv"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-d"},
-         "--decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, import and set-item: hex "
-         "reads decimal, dec "
-         "hexadecimal",
+         "--decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, export, import and "
+         "set-item: "
+         "hex reads decimal, dec hexadecimal",
          {}},
         {{"dec", "-c", "x"},
-         "--client is for gump, anim, free, gumpdef, item, audit, png, paperdoll, import, set-item and undo",
+         "--client is for gump, anim, free, gumpdef, item, audit, png, paperdoll, export, import, set-item "
+         "and "
+         "undo",
          {}},
         {{"dec", "-x"}, "unknown option \"-x\"", {}},
         {{"dec", "--", "-f", "-d"}, "", {"-f", "-d"}},

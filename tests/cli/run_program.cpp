@@ -13,7 +13,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <csignal>
 #endif
@@ -132,6 +135,46 @@ RunResult RunWithOutput(const std::filesystem::path& program, const std::vector<
 
 }  // namespace
 
+RunResult RunProgramPaced(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& parts, std::chrono::milliseconds pause) {
+    Scratch scratch;
+    RunResult r;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return r;
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    std::wstring line;
+    AppendQuoted(line, program.wstring());
+    for (const std::string& a : args) {
+        line += L' ';
+        AppendQuoted(line, Wide(a));
+    }
+    SetEnvironmentVariableW(L"WENDRAK_CLIENT", nullptr);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = readEnd;
+    si.hStdOutput = Inheritable(scratch.out, true);
+    si.hStdError = Inheritable(scratch.err, true);
+    PROCESS_INFORMATION pi{};
+    const bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+    for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError}) CloseHandle(h);
+    if (started) {
+        CloseHandle(pi.hThread);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0) Sleep(static_cast<DWORD>(pause.count()));
+            DWORD wrote = 0;
+            ::WriteFile(writeEnd, parts[i].data(), static_cast<DWORD>(parts[i].size()), &wrote, nullptr);
+        }
+    }
+    CloseHandle(writeEnd);
+    r.status = Finish(started ? pi.hProcess : nullptr, INFINITE);
+    r.out = ReadFile(scratch.out);
+    r.err = ReadFile(scratch.err);
+    return r;
+}
+
 RunResult RunProgramClosingOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
                                   const std::string& input, std::chrono::milliseconds limit) {
     Scratch scratch;
@@ -221,6 +264,81 @@ RunResult RunWithOutput(const std::filesystem::path& program, const std::vector<
 }
 
 }  // namespace
+
+namespace {
+
+// Standard input from a pipe fed the parts `pause` apart, standard error
+// read from errRead (whose other end, errWrite, the program gets).
+RunResult RunPaced(const std::filesystem::path& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& parts, std::chrono::milliseconds pause, int errRead,
+                   int errWrite) {
+    Scratch scratch;
+    RunResult r;
+    // A program that ends before it has read all is told by the write's error.
+    std::signal(SIGPIPE, SIG_IGN);
+    int in[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return r;
+    std::vector<std::string> strings = {program.string()};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const int out = open(scratch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (out < 0) _exit(126);
+        dup2(in[0], 0), dup2(out, 1), dup2(errWrite, 2);
+        unsetenv("WENDRAK_CLIENT");
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(errWrite);
+    if (out >= 0) close(out);
+    // Standard error is read all along, so that the program never waits on it.
+    const auto readFor = [&](int ms) {
+        for (;;) {
+            pollfd p{errRead, POLLIN, 0};
+            if (poll(&p, 1, ms) <= 0) return;
+            char buffer[4096];
+            const ssize_t n = read(errRead, buffer, sizeof buffer);
+            if (n <= 0) return;
+            r.err.append(buffer, static_cast<size_t>(n));
+        }
+    };
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) readFor(static_cast<int>(pause.count()));
+        if (write(in[1], parts[i].data(), parts[i].size()) < 0) break;
+    }
+    close(in[1]);
+    readFor(30000);
+    close(errRead);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) r.status = StatusOf(status);
+    r.out = ReadFile(scratch.out);
+    return r;
+}
+
+}  // namespace
+
+RunResult RunProgramPaced(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& parts, std::chrono::milliseconds pause) {
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0) return {};
+    return RunPaced(program, args, parts, pause, err[0], err[1]);
+}
+
+RunResult RunProgramOnTerminal(const std::filesystem::path& program, const std::vector<std::string>& args,
+                               const std::vector<std::string>& parts, std::chrono::milliseconds pause) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (terminal < 0 || tcgetattr(terminal, &raw) != 0) return {};
+    cfmakeraw(&raw);
+    tcsetattr(terminal, TCSANOW, &raw);
+    return RunPaced(program, args, parts, pause, master, terminal);
+}
 
 RunResult RunProgramClosingOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
                                   const std::string& input, std::chrono::milliseconds limit) {

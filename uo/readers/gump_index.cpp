@@ -365,6 +365,15 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
     return {};
 }
 
+std::vector<uint32_t> GumpIndex::PatchesPast(uint32_t last) const {
+    std::vector<uint32_t> ids;
+    for (const auto& [id, record] : m_patchRecords) {
+        if (id > last) ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 const std::string& GumpIndex::ArtFileName(uint32_t id) {
     const Slot* slot = SlotOf(id);
     if (slot && (slot->flags & kPatched)) return m_patchFile;

@@ -108,6 +108,10 @@ public:
         return slot != nullptr && (slot->flags & kPatched);
     }
 
+    // The IDs past `last` that a patch gives the index, in order: a walk of
+    // the IDs up to `last` does not meet them.
+    std::vector<uint32_t> PatchesPast(uint32_t last) const;
+
     // A MUL index read as asked reads the records it has not read yet, in
     // large blocks, for a caller about to ask for many gumps. A block that
     // cannot be read leaves its records to be read one by one when asked.

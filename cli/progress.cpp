@@ -1,0 +1,58 @@
+#include "progress.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <ctime>
+#endif
+
+#include "uo/readers/text.h"
+
+namespace wendrak::cli {
+
+uint64_t Progress::Now() {
+#ifdef _WIN32
+    return GetTickCount64();
+#else
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+#endif
+}
+
+Progress::Progress(std::FILE* terminal, std::string_view what, std::string_view unit, Clock clock)
+    : m_terminal(terminal), m_what(what), m_unit(unit), m_clock(clock), m_start(clock()) {}
+
+void Progress::Update(uint64_t done, uint64_t total) {
+    if (!m_terminal) return;
+    const uint64_t now = m_clock();
+    if (now - m_start < kDelay || (m_written && now - m_last < kInterval)) return;
+    std::string line = "\r";
+    line += m_what;
+    line += ": ";
+    line += uo::Grouped(done);
+    if (total > 0) {
+        line += " of ";
+        line += uo::Grouped(total);
+    }
+    line += ' ';
+    line += m_unit;
+    if ((total > 0 ? total : done) != 1) line += 's';
+    // Its numbers only grow, so it covers the line it writes over.
+    std::fwrite(line.data(), 1, line.size(), m_terminal);
+    std::fflush(m_terminal);
+    m_shown = line.size() - 1;
+    m_last = now;
+    m_written = true;
+}
+
+void Progress::Clear() {
+    if (!m_terminal || m_shown == 0) return;
+    std::string blank(m_shown + 2, ' ');
+    blank.front() = blank.back() = '\r';
+    std::fwrite(blank.data(), 1, blank.size(), m_terminal);
+    std::fflush(m_terminal);
+    m_shown = 0;
+}
+
+}  // namespace wendrak::cli
