@@ -377,6 +377,47 @@ TEST_F(Changes, ALockedOrOpenClientIsRefused) {
     EXPECT_EQ(Run(import).status, 0);
 }
 
+// A whole client exported and imported into a copy of it: every gump draws
+// as it did, pixel for pixel (black, grey and colours of every channel
+// among them), and audit says the same.
+TEST_F(Changes, AClientExportedAndImportedIntoACopyDrawsTheSame) {
+    for (int compression : {-1, 3}) {
+        SCOPED_TRACE(compression);
+        const std::string name = compression < 0 ? "mul" : "uop";
+        const fs::path dir = Client(name, compression);
+        // And a gump of every colour, 0x8000 (black, drawn) among them.
+        testing::Pixels every(128, std::vector<uint16_t>(256));
+        for (uint32_t c = 0; c < 32768; ++c)
+            every[c / 256][c % 256] = static_cast<uint16_t>(c == 0 ? 0x8000 : c);
+        const testing::TestGump art[] = {{50618, 20, 44, testing::GumpArtBytes(m_robe)},
+                                         {50619, 256, 128, testing::GumpArtBytes(every)}};
+        if (compression < 0) {
+            const testing::MulFiles mul = testing::WriteMul(art, 0xFFFF);
+            testing::WriteFile(dir / "gumpidx.mul", mul.index);
+            testing::WriteFile(dir / "gumpart.mul", mul.art);
+        } else {
+            std::vector<testing::UopEntry> entries;
+            for (const auto& g : art) entries.push_back({.gump = g, .compression = 3, .adlerHash = true});
+            testing::WriteFile(dir / "gumpartLegacyMUL.uop", testing::WriteUop(entries, 3));
+        }
+        const fs::path copy = m_root / (name + "-copy"), gumps = m_root / (name + "-gumps");
+        fs::copy(dir, copy);
+        const testing::RunResult exported = Run({"export", "-c", Path(dir), "--to", Path(gumps)});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const testing::RunResult imported = Run({"import", "-c", Path(copy), "--from", Path(gumps)});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_NE(imported.err.find("2 gumps imported"), std::string::npos) << imported.err;
+        for (const char* gump : {"C5BA", "C5BB"}) {
+            EXPECT_FALSE(Png(dir, gump).empty());
+            EXPECT_EQ(Png(copy, gump), Png(dir, gump)) << gump;
+        }
+        const testing::RunResult before = Run({"audit", "-c", Path(dir)}),
+                                 after = Run({"audit", "-c", Path(copy)});
+        EXPECT_EQ(after.out, before.out);
+        EXPECT_EQ(after.status, before.status);
+    }
+}
+
 // A new robe from a free ID to a clean audit: its frames added (by the
 // modder's animation tool; here the tests' writer), its gumps imported, its
 // item set, and nothing left for gumpdef.

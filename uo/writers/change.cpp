@@ -357,8 +357,12 @@ ApplyResult ApplyChange(const std::string& dir, const Change& change, std::vecto
         }
     }
     std::vector<Change> kept = journal;
-    Change entry = change;
-    for (FileChange& f : entry.files) f.appended.clear();
+    // The journal keeps the regions, not the appended bytes (they stay in
+    // the file): copied without them.
+    Change entry{change.what, {}};
+    for (const FileChange& f : change.files) {
+        entry.files.push_back({f.name, f.how, f.sizeBefore, f.sizeAfter, {}, f.regions});
+    }
     kept.push_back(std::move(entry));
     if (kept.size() > kJournalChanges) kept.erase(kept.begin(), kept.end() - kJournalChanges);
     if (!WriteJournal(dir, kept, error)) return ApplyResult::Unchanged;
