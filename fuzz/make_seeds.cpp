@@ -14,6 +14,7 @@
 #include "uo/readers/tiledata.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
+#include "uo/writers/change.h"
 #include "tests/uo/image_writer.h"
 #include "tests/uo/transform_writer.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 const char* const kTargets[] = {"mul_index",   "uop_index", "gump_def", "tiledata",   "numbers",
                                 "verdata",     "gump_data", "conv_def", "anim_index", "mob_types",
-                                "anim_frames", "gump_art",  "hues",     "image_in"};
+                                "anim_frames", "gump_art",  "hues",     "image_in",   "journal"};
 
 class Seeds {
 public:
@@ -164,6 +165,38 @@ void GumpDataSeeds(Seeds seeds) {
 }
 
 }  // namespace
+
+// Journals as import and set-item leave them.
+void JournalSeeds(Seeds seeds) {
+    Change mul{"import 0xC5BA and 1 more", {}};
+    mul.files.push_back({"gumpart.mul", FileChange::How::InPlace, 7664, 11208, {}, {}});
+    mul.files.push_back(
+        {"gumpidx.mul",
+         FileChange::How::Rewritten,
+         786420,
+         786432,
+         {},
+         {{607416, std::string(12, '\xFF'), Le(7664, 4) + Le(3544, 4) + Le(20 << 16 | 44, 4), ""},
+          {786420, std::string(12, '\0'), Le(9000, 4) + Le(10, 4) + Le(1 << 16 | 1, 4), ""}}});
+    Change uop{"import 0xC5C0", {}};
+    uop.files.push_back({"gumpartLegacyMUL.uop",
+                         FileChange::How::InPlace,
+                         5000,
+                         6000,
+                         {},
+                         {{24, Le(4, 4), Le(5, 4), ""}, {32, std::string(8, '\0'), Le(5000, 8), ""}}});
+    Change item{"set-item 0x5", {}};
+    item.files.push_back({"tiledata.mul",
+                          FileChange::How::Rewritten,
+                          3188736,
+                          3188736,
+                          {},
+                          {{428200, std::string(37, 'a'), std::string(37, 'b'), ""}}});
+    const std::vector<Change> all = {mul, uop, item};
+    seeds.Add("three", JournalText(all));
+    seeds.Add("one", JournalText({item}));
+    seeds.Add("empty", JournalText({}));
+}
 
 void VerdataSeeds(Seeds seeds) {
     const TestPatch patches[] = {GumpPatch({50618, 44, 71}),
@@ -314,5 +347,6 @@ int main(int argc, char** argv) {
     GumpArtSeeds(seeds / "gump_art");
     HuesSeeds(seeds / "hues");
     ImageInSeeds(seeds / "image_in");
+    JournalSeeds(seeds / "journal");
     return 0;
 }

@@ -32,8 +32,9 @@ void RunAudit(Context& c) {
     }
     // The table ends with the summary; the other formats keep their rows
     // alone and give it as notes.
-    std::vector<std::string> summary = {Grouped(checked) + " wearable items checked, " + Grouped(broken) +
-                                        " with a broken link"};
+    std::vector<std::string> summary = {
+        Grouped(checked) + (checked == 1 ? " wearable item checked, " : " wearable items checked, ") +
+        Grouped(broken) + " with a broken link"};
     for (size_t k = 0; k < std::size(kBrokenKinds); ++k) {
         if (counts[k] > 0) summary.push_back(std::string(kBrokenKinds[k].name) + ": " + Grouped(counts[k]));
     }

@@ -2,7 +2,7 @@
 
 namespace wendrak::cli {
 
-void MakeChange(Context& c, const Change& change, const std::string& done) {
+void MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done) {
     if (c.options.dryRun) {
         c.out.Put(change.what + " would change:\n");
         for (const std::string& line : ChangeLines(change)) c.out.Put("  " + line + "\n");
@@ -17,7 +17,7 @@ void MakeChange(Context& c, const Change& change, const std::string& done) {
     }
     switch (ApplyChange(dir, change, journal, error)) {
         case ApplyResult::Done:
-            c.diag.Report({std::string(kJournalName), done + "; wendrak-cli undo puts it back", Level::Note});
+            c.diag.Report({file, done + "; wendrak-cli undo puts it back", Level::Note});
             break;
         case ApplyResult::Unchanged:
             c.diag.Error(error + "; nothing is changed");

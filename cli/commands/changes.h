@@ -8,7 +8,7 @@
 namespace wendrak::cli {
 
 // Lists the change (--dry-run) or makes it; the messages say what became of
-// the client. `done` is the note of a change made.
-void MakeChange(Context& c, const Change& change, const std::string& done);
+// the client. `done` is the note of a change made, told of `file`.
+void MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done);
 
 }  // namespace wendrak::cli

@@ -128,9 +128,12 @@ void RunImport(Context& c) {
     c.diag.Report(problems);
     if (!planned) return;
     c.client->CloseFiles();
-    MakeChange(c, change,
-               Grouped(gumps.size()) + (gumps.size() == 1 ? " gump" : " gumps") + " imported into " +
-                   std::string(FileNameOf(c.client->IndexPath())));
+    std::string done =
+        gumps.size() == 1
+            ? "gump " + Hex(gumps[0].id) + " imported from " + std::string(FileNameOf(files[0].path)) + " (" +
+                  std::to_string(gumps[0].art.width) + "x" + std::to_string(gumps[0].art.height) + ")"
+            : Grouped(gumps.size()) + " gumps imported";
+    MakeChange(c, change, std::string(FileNameOf(c.client->IndexPath())), done);
 }
 
 }  // namespace wendrak::cli

@@ -310,7 +310,8 @@ bool Report::End(Context& c, uint64_t checked, std::span<const uint64_t> counts)
         "a "
         "name\"></label> <span id=\"reading\">an item ID in hexadecimal (1F03 or 0x1F03) or decimal (7939), "
         "digits alone read both ways, or any part of a name</span></p>\n";
-    page += "<p class=\"summary\">" + Grouped(checked) + " wearable items checked, " +
+    page += "<p class=\"summary\">" + Grouped(checked) +
+            (checked == 1 ? " wearable item checked, " : " wearable items checked, ") +
             Grouped(m_rowCount - m_okCount) +
             " with a broken link. Show the items with:</p>\n<ul class=\"kinds\">\n";
     auto box = [&](std::string_view key, std::string_view name, uint64_t count) {

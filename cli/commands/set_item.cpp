@@ -53,7 +53,7 @@ void RunSetItem(Context& c) {
     c.diag.Report(problems);
     if (!planned) return;
     c.client->CloseFiles();
-    MakeChange(c, change, "item " + Hex(id) + " changed in " + change.files[0].name);
+    MakeChange(c, change, change.files[0].name, change.files[0].regions[0].what);
 }
 
 }  // namespace wendrak::cli

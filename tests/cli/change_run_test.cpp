@@ -16,7 +16,10 @@
 
 #include "cli_program.h"
 #include "run_program.h"
+#include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
+#include "tests/uo/transform_writer.h"
+#include "uo/readers/gump_data.h"
 #include "uo/readers/byte_source.h"
 #include "uo/readers/gump_index.h"
 #include "uo/readers/uop.h"
@@ -139,7 +142,9 @@ TEST_F(Changes, ImportPutsAnImageInEveryShapeOfGumpFile) {
             if (compression < 0 && std::string(gump) == "0x10000") continue;
             const testing::RunResult r = Run({"import", "-c", Path(dir), gump, Path(m_root / "robe.png")});
             EXPECT_EQ(r.status, 0) << gump << r.err;
-            EXPECT_NE(r.err.find("1 gump imported"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(" imported from robe.png (20x44); wendrak-cli undo puts it back"),
+                      std::string::npos)
+                << r.err;
             EXPECT_EQ(Png(dir, gump), robe) << gump;
         }
         EXPECT_EQ(Png(dir, "C5BA"), robe);
@@ -152,6 +157,21 @@ TEST_F(Changes, ImportPutsAnImageInEveryShapeOfGumpFile) {
             EXPECT_EQ(row.dataHash,
                       adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(row.compressedLength)))
                 << id;
+            // The project's reader and a decoder read as the open clients
+            // read compression 3 find the same gump in the entry.
+            const std::span<const unsigned char> stored(data, static_cast<size_t>(row.compressedLength));
+            std::vector<unsigned char> ours;
+            ASSERT_EQ(UnpackEntry(row.compression, stored, static_cast<uint32_t>(row.decompressedLength),
+                                  SIZE_MAX, ours),
+                      "");
+            EXPECT_EQ(LoadU32(ours.data()), 20u);
+            if (compression == 3) {
+                std::vector<unsigned char> t(static_cast<size_t>(row.decompressedLength));
+                uLongf length = static_cast<uLongf>(t.size());
+                ASSERT_EQ(uncompress(t.data(), &length, data, static_cast<uLong>(row.compressedLength)),
+                          Z_OK);
+                EXPECT_EQ(testing::DecodeAsTheClientsDo(t), ours) << id;
+            }
         }
     }
 }
@@ -355,6 +375,38 @@ TEST_F(Changes, ALockedOrOpenClientIsRefused) {
 #endif
     EXPECT_EQ(Changed(Files(dir), before), "");
     EXPECT_EQ(Run(import).status, 0);
+}
+
+// A new robe from a free ID to a clean audit: its frames added (by the
+// modder's animation tool; here the tests' writer), its gumps imported, its
+// item set, and nothing left for gumpdef.
+TEST_F(Changes, ARobeGoesFromAFreeIdToACleanAudit) {
+    const fs::path dir = Client("mul");
+    const testing::TestItem items[] = {{7, 0, 0, 0, ""}};
+    testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 8, items));
+    const testing::RunResult free = Run({"free", "-c", Path(dir), "--from", "26A", "--count", "1"});
+    ASSERT_EQ(free.status, 0) << free.err;
+    ASSERT_TRUE(free.out.starts_with("0x26C")) << free.out;
+    const testing::TestAnimAction frames[] = {{0x26C, 0, 31}};
+    const testing::AnimMulFiles anim =
+        testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
+    testing::WriteFile(dir / "anim.idx", anim.index);
+    testing::WriteFile(dir / "anim.mul", std::string(anim.mulSize, '\0'));
+    const fs::path images = m_root / "robe";
+    fs::create_directories(images);
+    testing::WriteFile(images / "0xC5BC.png", Png(dir, "C5BB"));
+    testing::WriteFile(images / "60620.png", Png(dir, "C5BB"));
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"import", "-c", Path(dir), "--from", Path(images)},
+          {"set-item", "-c", Path(dir), "7", "--name", "new robe", "--anim", "26C", "--layer", "22",
+           "--wearable", "--partial-hue"},
+          {"gumpdef", "-c", Path(dir), "--write", "26C"}}) {
+        const testing::RunResult r = Run(step);
+        EXPECT_EQ(r.status, 0) << step[0] << r.err;
+    }
+    const testing::RunResult audit = Run({"audit", "-c", Path(dir)});
+    EXPECT_EQ(audit.status, 0) << audit.err;
+    EXPECT_EQ(audit.out, "1 wearable item checked, 0 with a broken link\n");
 }
 
 }  // namespace

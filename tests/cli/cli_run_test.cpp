@@ -878,7 +878,7 @@ TEST_F(Clients, TablesLineUpForIdsPastTheUsual) {
          "(0x191), "
          "line 1 of equipconv.def keeps its animation 0x26E, with gump 0x186A0; no animation: no anim file "
          "has frames for 0x26E, so it is invisible when worn\n"
-         "1 wearable items checked, 1 with a broken link\nno animation: 1\n",
+         "1 wearable item checked, 1 with a broken link\nno animation: 1\n",
          "",
          0},
         {{"item", "-c", Utf8(s_mul), "5", "FFFFFFFF"},

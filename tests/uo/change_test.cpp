@@ -156,6 +156,8 @@ TEST(Journal, DamagedTextIsRefusedWithItsLine) {
         {head + "change x\nfile a.mul rewritten 9 9\nat 2 00 01\nat 1 00 01\n",
          "line 5: regions out of order"},
         {head + "bogus\n", "line 2: an unknown line"},
+        {head + "change x\n\nchange y\n", "line 3: an empty line"},
+        {head + "change\n", "line 2: a change without its text"},
     };
     for (const auto& c : cases) {
         std::vector<Change> changes{{"kept?", {}}};

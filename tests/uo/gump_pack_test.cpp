@@ -69,59 +69,6 @@ std::vector<Case> Cases() {
     };
 }
 
-// A decoder of the transform read as the open clients' and the open SDK's
-// decoders read it, written apart from the reader: it moves-to-front
-// decodes every byte after the length but the last (their loop reads the
-// byte after each before it sees the end), takes the length from the
-// counts, and undoes the queue. None when the bytes it decoded do not
-// hold what the counts call for.
-std::optional<Bytes> DecodeAsTheClientsDo(const Bytes& t) {
-    if (t.size() < 5) return std::nullopt;
-    std::vector<unsigned char> list(256);
-    for (int i = 0; i < 256; ++i) list[i] = static_cast<unsigned char>(i);
-    Bytes r;
-    for (size_t i = 4; i + 1 < t.size(); ++i) {
-        const unsigned char value = list[t[i]];
-        list.erase(list.begin() + t[i]);
-        list.insert(list.begin(), value);
-        r.push_back(value);
-    }
-    if (r.size() < 1024) return std::nullopt;
-    std::vector<uint64_t> count(256);
-    uint64_t length = 0;
-    for (int v = 0; v < 256; ++v) length += count[v] = LoadU32(&r[4 * v]);
-    if (r.size() - 1024 < length) return std::nullopt;
-
-    std::vector<int> byCount;
-    for (int v = 0; v < 256; ++v) {
-        if (count[v] > 0) byCount.push_back(v);
-    }
-    std::stable_sort(byCount.begin(), byCount.end(), [&](int a, int b) { return count[a] > count[b]; });
-    std::vector<size_t> next(256);
-    size_t at = 1024;
-    for (int v : byCount) {
-        next[v] = at;
-        at += count[v];
-    }
-    std::vector<int> queue(byCount.size(), -1);
-    for (int v : byCount) {
-        const size_t place = r[next[v]++];
-        if (place >= queue.size() || queue[place] >= 0) return std::nullopt;
-        queue[place] = v;
-    }
-    Bytes out;
-    while (!queue.empty()) {
-        const int v = queue.front();
-        queue.erase(queue.begin());
-        out.push_back(static_cast<unsigned char>(v));
-        if (--count[v] == 0) continue;
-        const size_t step = r[next[v]++];
-        if (step > queue.size()) return std::nullopt;
-        queue.insert(queue.begin() + static_cast<ptrdiff_t>(step), v);
-    }
-    return out;
-}
-
 TEST(GumpPack, EachCompressionUnpacksToTheSameData) {
     GumpUnpacker unpacker;
     for (const Case& c : Cases()) {
@@ -148,12 +95,12 @@ TEST(GumpPack, TheTransformReadsAsTheClientsReadIt) {
         const Bytes t = TransformForEntry(c.final);
         ASSERT_GE(t.size(), 4u);
         EXPECT_EQ(LoadU32(t.data()) ^ kTransformLengthKey, c.final.size()) << c.what;
-        EXPECT_EQ(DecodeAsTheClientsDo(t), c.final) << c.what;
+        EXPECT_EQ(testing::DecodeAsTheClientsDo(t), c.final) << c.what;
         EXPECT_EQ(t, testing::Transform(c.final, Bytes{0})) << c.what;
 
         // Unpadded, the last segment's last byte is never decoded: what the
         // padding is for.
-        EXPECT_EQ(DecodeAsTheClientsDo(testing::Transform(c.final)), std::nullopt) << c.what;
+        EXPECT_EQ(testing::DecodeAsTheClientsDo(testing::Transform(c.final)), std::nullopt) << c.what;
 
         Bytes out;
         EXPECT_EQ(UndoTransform(t, kAll, out), "") << c.what;
@@ -167,7 +114,7 @@ TEST(GumpPack, TheTransformReadsAsTheClientsReadIt) {
         EXPECT_EQ(out, t) << c.what;
     }
     // An empty transform is the length and 1,024 bytes of zero counts.
-    EXPECT_EQ(DecodeAsTheClientsDo(TransformForEntry({})), Bytes{});
+    EXPECT_EQ(testing::DecodeAsTheClientsDo(TransformForEntry({})), Bytes{});
 }
 
 // Packed entries in a UOP file: the reader takes each one's size and art

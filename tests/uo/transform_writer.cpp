@@ -7,6 +7,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "uo/readers/byte_source.h"
+
 namespace wendrak::uo::testing {
 namespace {
 
@@ -108,6 +110,53 @@ Bytes Transform(std::span<const unsigned char> final, std::span<const unsigned c
     Bytes r = QueueCode(final);
     r.insert(r.end(), padding.begin(), padding.end());
     return TransformLayers(static_cast<uint32_t>(final.size()), r);
+}
+
+std::optional<Bytes> DecodeAsTheClientsDo(const Bytes& t) {
+    if (t.size() < 5) return std::nullopt;
+    std::vector<unsigned char> list(256);
+    for (int i = 0; i < 256; ++i) list[i] = static_cast<unsigned char>(i);
+    Bytes r;
+    for (size_t i = 4; i + 1 < t.size(); ++i) {
+        const unsigned char value = list[t[i]];
+        list.erase(list.begin() + t[i]);
+        list.insert(list.begin(), value);
+        r.push_back(value);
+    }
+    if (r.size() < 1024) return std::nullopt;
+    std::vector<uint64_t> count(256);
+    uint64_t length = 0;
+    for (int v = 0; v < 256; ++v) length += count[v] = LoadU32(&r[4 * v]);
+    if (r.size() - 1024 < length) return std::nullopt;
+
+    std::vector<int> byCount;
+    for (int v = 0; v < 256; ++v) {
+        if (count[v] > 0) byCount.push_back(v);
+    }
+    std::stable_sort(byCount.begin(), byCount.end(), [&](int a, int b) { return count[a] > count[b]; });
+    std::vector<size_t> next(256);
+    size_t at = 1024;
+    for (int v : byCount) {
+        next[v] = at;
+        at += count[v];
+    }
+    std::vector<int> queue(byCount.size(), -1);
+    for (int v : byCount) {
+        const size_t place = r[next[v]++];
+        if (place >= queue.size() || queue[place] >= 0) return std::nullopt;
+        queue[place] = v;
+    }
+    Bytes out;
+    while (!queue.empty()) {
+        const int v = queue.front();
+        queue.erase(queue.begin());
+        out.push_back(static_cast<unsigned char>(v));
+        if (--count[v] == 0) continue;
+        const size_t step = r[next[v]++];
+        if (step > queue.size()) return std::nullopt;
+        queue.insert(queue.begin() + static_cast<ptrdiff_t>(step), v);
+    }
+    return out;
 }
 
 Bytes Deflate(std::span<const unsigned char> bytes, int level) {

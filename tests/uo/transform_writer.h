@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,14 @@ Bytes MoveToFrontCode(std::span<const unsigned char> bytes);
 Bytes TransformLayers(uint32_t length, std::span<const unsigned char> r);
 // All of it; padding is appended to R, as one writer of the client does.
 Bytes Transform(std::span<const unsigned char> final, std::span<const unsigned char> padding = {});
+
+// A decoder of the transform read as the open clients' and the open SDK's
+// decoders read it, written apart from the reader: it moves-to-front
+// decodes every byte after the length but the last (their loop reads the
+// byte after each before it sees the end), takes the length from the
+// counts, and undoes the queue. None when the bytes it decoded do not
+// hold what the counts call for.
+std::optional<Bytes> DecodeAsTheClientsDo(const Bytes& t);
 
 // A zlib stream (RFC 1950) of bytes.
 Bytes Deflate(std::span<const unsigned char> bytes, int level = 6);

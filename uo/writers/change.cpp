@@ -274,9 +274,10 @@ bool ParseJournal(std::string_view text, std::vector<Change>& changes, std::stri
             continue;
         }
         const std::vector<std::string_view> w = Words(line);
+        if (w.empty()) return fail("an empty line");
         if (w[0] == "change") {
             if (changes.size() == kJournalChanges) return fail("more changes than a journal keeps");
-            if (line.size() - 7 > kMaxWhat || line.size() < 7) return fail("a change without its text");
+            if (line.size() < 8 || line.size() - 7 > kMaxWhat) return fail("a change without its text");
             changes.push_back({std::string(line.substr(7)), {}});
         } else if (w[0] == "file") {
             uint64_t before = 0, after = 0;

@@ -33,7 +33,7 @@ bool PlanItem(Client& client, uint32_t item, const ItemEdit& edit, Change& chang
         return false;
     }
     std::string after = record;
-    std::string what = "item " + Hex(item) + "'s record:";
+    std::string what;  // "item 0x1F03: name "robe", anim 0x26A"
     if (edit.name) {
         const std::optional<std::string> text = TextForFile(*edit.name);
         if (!text || text->size() > kItemNameBytes) {
@@ -48,15 +48,15 @@ bool PlanItem(Client& client, uint32_t item, const ItemEdit& edit, Change& chang
         std::string field = *text;
         field.resize(kItemNameBytes, '\0');
         after.replace(place->name, kItemNameBytes, field);
-        what += " name \"" + *edit.name + "\"";
+        what += ", name \"" + *edit.name + "\"";
     }
     if (edit.anim) {
         after.replace(place->anim, 2, LittleEndian(*edit.anim, 2));
-        what += " anim " + Hex(*edit.anim);
+        what += ", anim " + Hex(*edit.anim);
     }
     if (edit.layer) {
         after[place->quality] = static_cast<char>(*edit.layer);
-        what += " layer " + std::to_string(*edit.layer);
+        what += ", layer " + std::to_string(*edit.layer);
     }
     uint64_t flags = 0;
     for (size_t i = 0; i < place->flagsSize; ++i)
@@ -64,7 +64,7 @@ bool PlanItem(Client& client, uint32_t item, const ItemEdit& edit, Change& chang
     const auto flag = [&](const std::optional<bool>& on, uint64_t bit, const char* yes, const char* no) {
         if (!on) return;
         flags = *on ? flags | bit : flags & ~bit;
-        what += std::string(" ") + (*on ? yes : no);
+        what += std::string(", ") + (*on ? yes : no);
     };
     flag(edit.wearable, kWearableFlag, "wearable", "not wearable");
     flag(edit.partialHue, kPartialHueFlag, "partial hue", "no partial hue");
@@ -74,7 +74,7 @@ bool PlanItem(Client& client, uint32_t item, const ItemEdit& edit, Change& chang
         return false;
     }
     FileChange fc{name, FileChange::How::Rewritten, file->Size(), file->Size(), {}, {}};
-    fc.regions.push_back({place->offset, record, after, what});
+    fc.regions.push_back({place->offset, record, after, "item " + Hex(item) + ":" + what.substr(1)});
     change.files.push_back(std::move(fc));
     return true;
 }
