@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     std::string appended;
     std::map<uint64_t, std::string> inPlace;
     std::vector<std::string> newRows;
-    size_t nextFree = 0;
+    size_t nextFree = 0, added = 0;
     std::vector<unsigned char> bytes;
     for (const auto& [id, name] : images) {
         RawFile image((folder + "/" + name).c_str());
@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
         Put(row, Adler32Of(packed.stored), 4);
         Put(row, c, 2);
         appended.append(reinterpret_cast<const char*>(packed.stored.data()), packed.stored.size());
+        added += old == rows.end();
         if (old != rows.end()) {
             inPlace[old->second.at] = row;
         } else if (nextFree < freeRows.size()) {
@@ -140,9 +141,6 @@ int main(int argc, char** argv) {
             newRows.push_back(row);
         }
     }
-    const size_t added = std::count_if(images.begin(), images.end(), [&](const auto& image) {
-        return rows.count(UopGumpNameHash(image.first)) == 0;
-    });
     if (!newRows.empty()) {
         const uint32_t perBlock = table.Header().blockCapacity;
         const uint64_t first = size + appended.size();
