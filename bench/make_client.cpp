@@ -6,12 +6,16 @@
 // 600 MiB sparse file whose real entries are spread over its whole length,
 // so reads land across it. DIR/many is DIR/mul with 20,000 wearables in its
 // tiledata, DIR/real a client shaped like a real 7.0.102 one (see
-// WriteRealClient), and DIR/full a MUL client whose every slot but a few
-// holds a gump drawn in full (see WriteFullClient), for export.
+// WriteRealClient), DIR/full a MUL client whose every slot but a few holds
+// a gump drawn in full (see WriteFullClient), for export, and
+// DIR/import-small, DIR/import-large and DIR/import-images two current
+// clients' gump files and the images to import into them (see
+// WriteImportClient).
 //
-//   wendrak_make_client [--only mul|uop|uop3|many|real|full] DIR
+//   wendrak_make_client [--only mul|uop|uop3|many|real|full|import] DIR
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +36,7 @@
 #include "uo/readers/tiledata.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
+#include "tests/uo/image_writer.h"
 #include "tests/uo/transform_writer.h"
 
 namespace fs = std::filesystem;
@@ -552,22 +557,163 @@ void WriteFullClient(const fs::path& dir, Random& random) {
     WriteFile(dir / "gumpart.mul", art);
 }
 
+// Clients to import into, as current ones are: gumpartLegacyMUL.uop alone,
+// its tens of thousands of gumps all compressed (zlib over the transform),
+// each row's data hash the Adler-32 of its stored bytes, every table block
+// of 1,000 rows before the data of its entries, a free row of zeros here
+// and there and the last block's unused rows free. DIR/import-small holds
+// it whole, about 20 MB; DIR/import-large is the same table and data with
+// the blocks spread over 230 MB, each followed by its entries' data and
+// then a hole (only the table and a few entries are read). DIR/import-images
+// holds 1,000 PNGs of paperdoll gumps to import, half of them gumps the
+// clients have, half new ones.
+constexpr uint64_t kLargeImportSize = uint64_t{230} * 1000 * 1000;
+constexpr size_t kImportImages = 1000;
+
+// Art as painters make it: a robe's shape, widening to the hem, in short
+// strokes (runs of 1 to 10 pixels) of nearby shades, on transparency.
+Pixels PaintedArt(uint32_t width, uint32_t height, Random& random) {
+    Pixels rows(height, std::vector<uint16_t>(width, 0));
+    const uint32_t r = 6 + random.Below(26), g = 6 + random.Below(26), b = 6 + random.Below(26);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t half = width * (height + 2 * y) / (6 * height);
+        for (uint32_t x = width / 2 - half; x < width / 2 + half;) {
+            const uint32_t run = std::min(1 + random.Below(10), width / 2 + half - x);
+            const uint32_t shade = x * 3 / width + random.Below(2);  // lit from the left
+            std::fill_n(rows[y].begin() + x, run,
+                        static_cast<uint16_t>((r - shade) << 10 | (g - shade) << 5 | (b - shade)));
+            x += run;
+        }
+    }
+    return rows;
+}
+
+struct ImportRow {
+    uint64_t nameHash = 0;  // 0: a free row
+    Bytes stored;
+    uint32_t inflated = 0;
+};
+
+// The rows, in blocks of kEntriesPerBlock: interface art plain (four bytes
+// a row), paperdoll gumps painted, nearly every male one there and two
+// female ones in five.
+std::vector<ImportRow> ImportRows(Random& random, std::vector<bool>& present) {
+    std::vector<ImportRow> rows;
+    present.assign(kGumpSlotCount, false);
+    auto add = [&](uint32_t id, bool painted, uint32_t width, uint32_t height) {
+        if (random.Below(150) == 0) rows.emplace_back();
+        const TestGump g{id, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                         painted ? GumpArtBytes(PaintedArt(width, height, random)) : std::string()};
+        std::string data;
+        PutU32(data, 0, width);
+        PutU32(data, 4, height);
+        data += g.art.empty() ? GumpImage(g) : g.art;
+        const Bytes t = Transform(Bytes(data.begin(), data.end()));
+        rows.push_back({UopNameHash(UopGumpName(id)), Deflate(t), static_cast<uint32_t>(t.size())});
+        present[id] = true;
+    };
+    for (uint32_t id = 0; id < 0x4000; ++id) {
+        if (random.Below(20) < 17) add(id, false, 20 + random.Below(280), 20 + random.Below(280));
+    }
+    for (uint32_t id = kMaleGumpOffset; id <= kLastGumpSlot; ++id) {
+        if (random.Below(20) < (id < kFemaleGumpOffset ? 19u : 8u))
+            add(id, true, 24 + random.Below(90), 40 + random.Below(120));
+    }
+    rows.resize((rows.size() + kEntriesPerBlock - 1) / kEntriesPerBlock * kEntriesPerBlock);
+    return rows;
+}
+
+// size 0: each block's entries straight after it, and the next block after
+// them; else the blocks spread over size bytes, each with an equal share
+// that its entries start and a hole ends.
+void WriteImportClient(const fs::path& dir, const std::vector<ImportRow>& rows, uint64_t size) {
+    constexpr size_t kHeader = 28, kBlockHeader = 12, kEntry = 34;
+    constexpr size_t kTable = kBlockHeader + kEntriesPerBlock * kEntry;
+    fs::create_directories(dir);
+    SparseFile uop(dir / "gumpartLegacyMUL.uop");
+    const size_t blocks = rows.size() / kEntriesPerBlock;
+    const uint64_t blockShare = size == 0 ? 0 : (size - kHeader) / blocks & ~uint64_t{15};
+    std::string header;
+    PutUopHeader(header, kHeader, kEntriesPerBlock,
+                 static_cast<uint32_t>(std::count_if(rows.begin(), rows.end(),
+                                                     [](const ImportRow& r) { return r.nameHash != 0; })));
+    uop.WriteAt(0, header);
+    uint64_t blockAt = kHeader, end = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+        const auto first = rows.begin() + static_cast<ptrdiff_t>(b * kEntriesPerBlock);
+        uint64_t data = 0;
+        for (auto r = first; r != first + kEntriesPerBlock; ++r) data += r->stored.size();
+        if (size != 0 && kTable + data > blockShare)
+            throw std::runtime_error("a block's data is larger than its share");
+        std::string table(kTable, '\0');
+        uint64_t at = blockAt + kTable;
+        for (size_t i = 0; i < kEntriesPerBlock; ++i) {
+            const ImportRow& r = first[static_cast<ptrdiff_t>(i)];
+            if (r.nameHash == 0) continue;
+            uop.WriteAt(at,
+                        std::string_view(reinterpret_cast<const char*>(r.stored.data()), r.stored.size()));
+            PutUopEntry(table, kBlockHeader + i * kEntry,
+                        {at, 0, static_cast<uint32_t>(r.stored.size()), r.nameHash,
+                         static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), r.stored.data(),
+                                                       static_cast<uInt>(r.stored.size()))),
+                         3, r.inflated});
+            at += r.stored.size();
+            end = at;
+        }
+        const uint64_t next = b + 1 == blocks ? 0 : size == 0 ? at : blockAt + blockShare;
+        PutU32(table, 0, kEntriesPerBlock);
+        PutU64(table, 4, next);
+        uop.WriteAt(blockAt, table);
+        blockAt = next;
+    }
+    uop.Finish(size == 0 ? end : size);
+}
+
+// The images, named as export names them: gumps the clients have and IDs
+// they lack among the paperdolls' gumps, in equal numbers, of paperdoll
+// sizes.
+void WriteImportImages(const fs::path& dir, const std::vector<bool>& present, Random& random) {
+    fs::create_directories(dir);
+    size_t there = 0, missing = 0;
+    std::vector<bool> taken(kGumpSlotCount, false);
+    while (there + missing < kImportImages) {
+        const auto id =
+            static_cast<uint32_t>(kMaleGumpOffset + random.Below(kLastGumpSlot - kMaleGumpOffset + 1));
+        if (taken[id] || (present[id] ? there : missing) == kImportImages / 2) continue;
+        taken[id] = true;
+        ++(present[id] ? there : missing);
+        const uint32_t width = 60 + random.Below(141), height = 100 + random.Below(151);
+        const Pixels art = PaintedArt(width, height, random);
+        PngSpec png{width, height};
+        for (const std::vector<uint16_t>& row : art) {
+            for (uint16_t c : row) {
+                for (uint32_t shift : {10u, 5u, 0u})
+                    png.samples.push_back(static_cast<uint16_t>((c >> shift & 31) * 255 / 31));
+                png.samples.push_back(c == 0 ? 0 : 255);
+            }
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "0x%04X.png", id);
+        WriteFile(dir / name, WritePng(png));
+    }
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full] DIR\n");
+    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full|import] DIR\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool mul = true, uop = true, uop3 = true, many = true, real = true, full = true;
+    bool mul = true, uop = true, uop3 = true, many = true, real = true, full = true, import = true;
     fs::path dir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--only" && i + 1 < argc) {
             const std::string which = argv[++i];
             if (which != "mul" && which != "uop" && which != "uop3" && which != "many" && which != "real" &&
-                which != "full")
+                which != "full" && which != "import")
                 return Usage();
             mul = which == "mul";
             uop = which == "uop";
@@ -575,6 +721,7 @@ int main(int argc, char** argv) {
             many = which == "many";
             real = which == "real";
             full = which == "full";
+            import = which == "import";
         } else if (dir.empty() && !arg.starts_with("-")) {
             dir = arg;
         } else {
@@ -632,6 +779,14 @@ int main(int argc, char** argv) {
         if (full) {
             Random slots(0x61C8864680B583EB);
             WriteFullClient(dir / "full", slots);
+        }
+        if (import) {
+            Random shapes(0x2C1B3C6D);
+            std::vector<bool> present;
+            const std::vector<ImportRow> rows = ImportRows(shapes, present);
+            WriteImportClient(dir / "import-small", rows, 0);
+            WriteImportClient(dir / "import-large", rows, kLargeImportSize);
+            WriteImportImages(dir / "import-images", present, shapes);
         }
         std::printf("%zu gumps in %u slots\n", gumps.size(), kGumpSlotCount);
     } catch (const std::exception& e) {

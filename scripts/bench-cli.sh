@@ -37,13 +37,14 @@ fi
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor \
-    wendrak_png_floor wendrak_report_floor wendrak_transform_bench >/dev/null
+    wendrak_png_floor wendrak_report_floor wendrak_transform_bench wendrak_import_floor >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
 inflate_floor=$build/bench/wendrak_inflate_floor
 png_floor=$build/bench/wendrak_png_floor
 report_floor=$build/bench/wendrak_report_floor
+import_floor=$build/bench/wendrak_import_floor
 if [ "$with_wine" -eq 1 ] && command -v wine >/dev/null; then
     mingw=$root/build/mingw
     [ -f "$mingw/CMakeCache.txt" ] || cmake --preset mingw >/dev/null
@@ -62,7 +63,8 @@ fi
 # A client older than its maker may have been made differently.
 if [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mul" ] ||
     [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] || [ ! -f "$client/many/gumpidx.mul" ] ||
-    [ ! -f "$client/real/Equipconv.def" ] || [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
+    [ ! -f "$client/real/Equipconv.def" ] || [ ! -f "$client/import-large/gumpartLegacyMUL.uop" ] ||
+    [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
     rm -rf "$client"
     "$maker" "$client" >/dev/null
 fi
@@ -326,6 +328,85 @@ read -r transform_us undo_us <<<"$("$build/bench/wendrak_transform_bench" "$runs
 time_row "transform of a 640 x 480 gump, every pixel a run" "$transform_us" "$undo_us" 1 \
     "no slower than undoing"
 
+# import --from of a folder of 1,000 paperdoll-sized PNGs (half of them
+# gumps the client has, half new) into a current client's
+# gumpartLegacyMUL.uop of about 20 MB and into one of 230 MB (the same table
+# and data, the blocks spread over the file with holes after their data),
+# beside a floor that makes the same change with the library's functions
+# and nothing else (bench/import_floor.cpp): it must leave the file as the
+# command does, to the byte, with as many fsyncs. Each run is on a fresh
+# copy of the file, made and synced before its clock starts, so that no
+# flush of the run puts the copy's own pages on the disk; the four run in
+# turns, and the ratio of the two clients' times shows whether the time
+# grows with the file.
+images=$client/import-images
+import_file=$tmp/import/gumpartLegacyMUL.uop
+fresh_import() {  # small|large
+    rm -rf "$tmp/import"
+    mkdir "$tmp/import"
+    cp --sparse=always "$client/import-$1/gumpartLegacyMUL.uop" "$import_file"
+    sync "$import_file"
+}
+import_cmd=("$cli" import -c "$tmp/import" --from "$images")
+import_floor_cmd=("$import_floor" "$import_file" "$images")
+fsyncs() { strace -f -c -e trace=fsync,fdatasync "$@" 2>&1 >/dev/null | awk '$NF == "fsync" { print $4 }'; }
+import_fsyncs="no strace"
+for kind in small large; do
+    fresh_import "$kind"
+    "${import_floor_cmd[@]}" || { echo "bench: the import floor failed" >&2; exit 1; }
+    mv "$import_file" "$tmp/floor-import.uop"
+    fresh_import "$kind"
+    "${import_cmd[@]}" >/dev/null 2>&1 || { echo "bench: wendrak-cli import failed on $kind" >&2; exit 1; }
+    cmp -s "$import_file" "$tmp/floor-import.uop" || {
+        echo "bench: the import floor left the $kind file otherwise than the command" >&2
+        exit 1
+    }
+    rm "$tmp/floor-import.uop"
+done
+if command -v strace >/dev/null; then
+    fresh_import small
+    import_fsyncs=$(fsyncs "${import_cmd[@]}")
+    fresh_import small
+    floor_fsyncs=$(fsyncs "${import_floor_cmd[@]}")
+    [ "$import_fsyncs" = "$floor_fsyncs" ] || {
+        echo "bench: import makes $import_fsyncs fsyncs, its floor $floor_fsyncs" >&2
+        exit 1
+    }
+fi
+declare -A import_times=()
+for ((i = 0; i <= runs; i++)); do  # the first round untimed
+    for kind in small large; do
+        for which in import import_floor; do
+            fresh_import "$kind"
+            cmd_ref=${which}_cmd[@]
+            start=$(now_us)
+            "${!cmd_ref}" >/dev/null 2>&1
+            [ "$i" -eq 0 ] || import_times[$which-$kind]+="$(($(now_us) - start)) "
+        done
+    done
+done
+median_of() { printf '%s\n' $1 | sort -n | sed -n "$(((runs + 1) / 2))p"; }
+declare -A import_us=()
+for key in "${!import_times[@]}"; do import_us[$key]=$(median_of "${import_times[$key]}"); done
+import_size() { stat -c %s "$client/import-$1/gumpartLegacyMUL.uop" | awk '{ printf "%.0f MB", $1 / 1e6 }'; }
+for kind in small large; do
+    time_row "import --from of 1,000 PNGs, $(import_size "$kind") UOP" "${import_us[import-$kind]}" \
+        "${import_us[import_floor-$kind]}" 2 "within 2 x floor"
+done
+time_row "import --from into $(import_size large) beside $(import_size small)" "${import_us[import-large]}" \
+    "${import_us[import-small]}" 1.2 "within 1.2 x"
+fresh_import large
+import_kib=$(max_rss_kib "${import_cmd[@]}")
+fresh_import large
+memory+=("import --from, $(import_size large) UOP:$import_kib:64:$(max_rss_kib "${import_floor_cmd[@]}")")
+# The import clients' table: its entries, and its blocks walked.
+import_uop=$client/import-large/gumpartLegacyMUL.uop
+import_entries=$(u32 "$import_uop" 24)
+import_blocks=0
+for ((at = $(u32 "$import_uop" 12); at != 0; import_blocks++)); do
+    at=$(od -An -tu8 -j$((at + 4)) -N8 "$import_uop" | tr -d ' ')
+done
+
 # Under Wine: the same command and the same floor, both Windows programs,
 # with one Wine server kept up for all the runs.
 if [ "$with_wine" -eq 1 ]; then
@@ -367,6 +448,10 @@ echo "7.0.102-shaped client: $real_wearables wearables; audit --html $(ms "${rep
     "$(mib "$real_audit_kib") peak"
 echo "20,000 wearables: audit --html $(ms "${report_ms[many]}"), $(mib "${report_kib[many]}") peak," \
     "${report_pictures[many]} pictures, index.html $(($(size "$tmp/report-many/index.html") / 1024)) KiB"
+echo "import: $import_entries entries in $import_blocks blocks of $(u32 "$import_uop" 20) rows" \
+    "($((import_blocks * $(u32 "$import_uop" 20) - import_entries)) free), $(size "$client/import-small/gumpartLegacyMUL.uop")" \
+    "and $(size "$import_uop") bytes ($(($(used "$import_uop") / 1024)) MiB on disk);" \
+    "$(find "$images" -name '*.png' | wc -l) PNGs, $(du -sk "$images" | cut -f1) KiB; fsyncs of each run: $import_fsyncs"
 echo
 printf '%-50s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
 for r in "${rows[@]}"; do echo "$r"; done
