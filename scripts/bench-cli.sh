@@ -37,7 +37,7 @@ fi
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor \
-    wendrak_png_floor wendrak_report_floor wendrak_transform_bench wendrak_import_floor >/dev/null
+    wendrak_png_floor wendrak_report_floor wendrak_transform_bench wendrak_import_floor wendrak_export_floor >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
@@ -45,6 +45,7 @@ inflate_floor=$build/bench/wendrak_inflate_floor
 png_floor=$build/bench/wendrak_png_floor
 report_floor=$build/bench/wendrak_report_floor
 import_floor=$build/bench/wendrak_import_floor
+export_floor=$build/bench/wendrak_export_floor
 if [ "$with_wine" -eq 1 ] && command -v wine >/dev/null; then
     mingw=$root/build/mingw
     [ -f "$mingw/CMakeCache.txt" ] || cmake --preset mingw >/dev/null
@@ -64,6 +65,7 @@ fi
 if [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mul" ] ||
     [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] || [ ! -f "$client/many/gumpidx.mul" ] ||
     [ ! -f "$client/real/Equipconv.def" ] || [ ! -f "$client/import-large/gumpartLegacyMUL.uop" ] ||
+    [ ! -f "$client/full/gumpidx.mul" ] ||
     [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
     rm -rf "$client"
     "$maker" "$client" >/dev/null
@@ -243,6 +245,43 @@ png_floor_cmd=("$png_floor" "$mul/gumpidx.mul" "$mul/gumpart.mul" "$picture_gump
 time_row "png of one ${picture_width} x ${picture_height} gump" "$(median_us "${png_cmd[@]}")" \
     "$(median_us "${png_floor_cmd[@]}")" 1.2 "within 1.2 x floor"
 memory+=("png of one gump:$(max_rss_kib "${png_cmd[@]}")")
+
+# Every gump of a full client (65,535 slots, nearly all of them drawn) as a
+# PNG file each: export with its threads, and with one (taskset to one
+# processor, which it counts), beside a floor that reads, draws, encodes and
+# writes the same PNGs in one process on one thread
+# (bench/export_floor.cpp), their files compared to the byte. Medians of at
+# most 3 runs in turns; each writes 65,000 files and puts the file system on
+# the disk.
+full=$client/full
+export_runs=$((runs < 3 ? runs : 3))
+export_cmd=("$cli" export -c "$full" --to "$tmp/export")
+export_one_cmd=(taskset -c 0 "$cli" export -c "$full" --to "$tmp/export")
+export_floor_cmd=("$export_floor" "$full/gumpidx.mul" "$full/gumpart.mul" "$tmp/export-floor")
+"${export_cmd[@]}" 2>"$tmp/export.err" || { echo "bench: export failed" >&2; exit 1; }
+"${export_floor_cmd[@]}" >/dev/null || { echo "bench: the export floor failed" >&2; exit 1; }
+diff -rq "$tmp/export" "$tmp/export-floor" >/dev/null || {
+    echo "bench: the floor wrote other pictures than export" >&2
+    exit 1
+}
+export_pictures=$(find "$tmp/export" -name '*.png' | wc -l)
+export_threads=$(nproc)
+[ "$export_threads" -le 16 ] || export_threads=16
+read -r -a export_times <<<"$(median_pair_us "$export_runs" export_cmd export_floor_cmd)"
+time_row "export, $export_pictures gumps, $export_threads threads" "${export_times[0]}" "${export_times[1]}" 0.5 \
+    "within 0.5 x floor"
+read -r -a export_one_times <<<"$(median_pair_us "$export_runs" export_one_cmd export_floor_cmd)"
+time_row "export, $export_pictures gumps, 1 thread" "${export_one_times[0]}" "${export_one_times[1]}" 1.2 \
+    "within 1.2 x floor"
+# Wall and CPU time (user + system) of one run each, in seconds.
+cpu_wall() {
+    /usr/bin/time -f '%e %U %S' -o "$tmp/cpu" "$@" >/dev/null 2>&1
+    awk '{ printf "%.1f s wall, %.1f s CPU", $1, $2 + $3 }' "$tmp/cpu"
+}
+export_cpu=$(cpu_wall "${export_cmd[@]}")
+export_one_cpu=$(cpu_wall "${export_one_cmd[@]}")
+export_floor_cpu=$(cpu_wall "${export_floor_cmd[@]}")
+memory+=("export of a full client, $export_threads threads:$(max_rss_kib "${export_cmd[@]}"):64:$(max_rss_kib "${export_floor_cmd[@]}")")
 
 # The report of every wearable: a page and a picture of each paperdoll.
 html_cmd=("$cli" audit -c "$mul" --html "$tmp/report" -f csv)
@@ -452,6 +491,8 @@ echo "import: $import_entries entries in $import_blocks blocks of $(u32 "$import
     "($((import_blocks * $(u32 "$import_uop" 20) - import_entries)) free), $(size "$client/import-small/gumpartLegacyMUL.uop")" \
     "and $(size "$import_uop") bytes ($(($(used "$import_uop") / 1024)) MiB on disk);" \
     "$(find "$images" -name '*.png' | wc -l) PNGs, $(du -sk "$images" | cut -f1) KiB; fsyncs of each run: $import_fsyncs"
+echo "export of $export_pictures gumps ($(du -sk "$tmp/export" | cut -f1) KiB of PNG): $export_threads threads" \
+    "$export_cpu; 1 thread $export_one_cpu; the floor $export_floor_cpu"
 echo
 printf '%-50s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
 for r in "${rows[@]}"; do echo "$r"; done

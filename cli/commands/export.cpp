@@ -1,8 +1,8 @@
 // export: every gump the client draws, or the gumps named, each as png
 // draws it (RGBA, its own size, no hue) into a folder as FOLDER/0xC5BA.png.
 // The gumps are read on this thread, as the index and the client keep
-// state; drawing and deflating them, most of the time, and writing them
-// are done on workers.
+// state; the workers draw and deflate them side by side (most of the
+// time) and write them one at a time.
 #include <atomic>
 
 #include "cli/workers.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "cli/options.h"
 
@@ -54,8 +55,16 @@ TEST(Options, EachCommandTakesOrRefusesEachOptionAsItsRowSays) {
         Refusal(kOptions[static_cast<size_t>(Option::Format)]),
         "--format is for gump, anim, hex, dec, free, item and audit: gumpdef writes gump.def lines, png, "
         "paperdoll and export pictures");
-    // Two rows of one name: each command takes its own, and the refusal
-    // names the takers of both.
+    // Two rows of one name: each command takes one of them at most, and
+    // the refusal names the takers of both.
+    for (const CommandRow& c : Commands()) {
+        std::set<std::string_view> names;
+        for (const OptionRow& d : kOptions) {
+            if (Takes(c, d)) {
+                EXPECT_TRUE(names.insert(d.name).second) << c.name << " --" << d.name;
+            }
+        }
+    }
     EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::To)]), "--to is for free and export");
     EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::ToFolder)]), "--to is for free and export");
 }
