@@ -408,22 +408,6 @@ std::unique_ptr<FileToChange> FileToChange::Open(const std::string& path, std::s
     return file;
 }
 
-FileToChange::~FileToChange() {
-    CloseHandle(m_handle);
-}
-
-bool FileToChange::ReadAt(uint64_t offset, void* out, size_t n) {
-    if (offset > m_size || n > m_size - offset || !SeekTo(m_handle, offset)) return false;
-    auto* to = static_cast<char*>(out);
-    while (n > 0) {
-        const DWORD want = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
-        DWORD got = 0;
-        if (!ReadFile(m_handle, to, want, &got, nullptr) || got == 0) return false;
-        to += got, n -= got;
-    }
-    return true;
-}
-
 bool FileToChange::WriteAt(uint64_t offset, std::string_view bytes, std::string& error) {
     if (!SeekTo(m_handle, offset) || !WriteAll(m_handle, bytes)) {
         const DWORD failure = GetLastError();
@@ -766,22 +750,6 @@ std::unique_ptr<FileToChange> FileToChange::Open(const std::string& path, std::s
     return file;
 }
 
-FileToChange::~FileToChange() {
-    ::close(m_fd);
-}
-
-bool FileToChange::ReadAt(uint64_t offset, void* out, size_t n) {
-    if (offset > m_size || n > m_size - offset) return false;
-    auto* to = static_cast<char*>(out);
-    while (n > 0) {
-        const ssize_t got = ::pread(m_fd, to, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        to += got, offset += static_cast<uint64_t>(got), n -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
 bool FileToChange::WriteAt(uint64_t offset, std::string_view bytes, std::string& error) {
     for (size_t at = 0; at < bytes.size();) {
         const ssize_t wrote =
@@ -838,6 +806,20 @@ bool FolderLock::Take(const std::string& dir, const std::string& name, std::stri
 }
 
 #endif
+
+bool ReadWholeFile(const std::string& path, uint64_t most, std::string_view tooLarge, std::string& out,
+                   std::string& error) {
+    std::unique_ptr<File> file = File::Open(path, error);
+    if (!file) return false;
+    if (file->Size() > most) {
+        error = tooLarge;
+        return false;
+    }
+    out.assign(static_cast<size_t>(file->Size()), '\0');
+    if (file->ReadAt(0, out.data(), out.size())) return true;
+    error = "cannot be read";
+    return false;
+}
 
 bool Replaceable(const std::string& path, std::string& why) {
     const Kind kind = KindOf(path, why);

@@ -121,19 +121,41 @@ private:
 // when something else is there or it cannot be made.
 bool MakeFolder(const std::string& path, std::string& error);
 
+class File : public ByteSource {
+public:
+    // Null, with error set to why, when the path names no regular file that
+    // can be read. Never waits for a FIFO or a device.
+    static std::unique_ptr<File> Open(const std::string& path, std::string& error);
+    ~File() override;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    uint64_t Size() const override { return m_size; }
+    bool ReadAt(uint64_t offset, void* out, size_t n) override;
+
+protected:
+    File() = default;
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    uint64_t m_size = 0;
+};
+
+// All of the regular file at path into out, where it has at most `most`
+// bytes; false, with error set to why (`tooLarge` where it has more).
+bool ReadWholeFile(const std::string& path, uint64_t most, std::string_view tooLarge, std::string& out,
+                   std::string& error);
+
 // An existing regular file opened to be changed in place: read, written at
 // offsets and flushed. Nobody else may write it meanwhile; on Windows a file
 // another program holds without sharing it for writing (the client running)
 // cannot be opened, and error says so.
-class FileToChange : public ByteSource {
+class FileToChange : public File {
 public:
     static std::unique_ptr<FileToChange> Open(const std::string& path, std::string& error);
-    ~FileToChange() override;
-    FileToChange(const FileToChange&) = delete;
-    FileToChange& operator=(const FileToChange&) = delete;
 
-    uint64_t Size() const override { return m_size; }
-    bool ReadAt(uint64_t offset, void* out, size_t n) override;
     // False, with error set to why, when not all of bytes could be written.
     bool WriteAt(uint64_t offset, std::string_view bytes, std::string& error);
     // Puts what was written on the disk.
@@ -141,12 +163,6 @@ public:
 
 private:
     FileToChange() = default;
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
-    uint64_t m_size = 0;
 };
 
 // Whether the file at path could be replaced by a rename now: a regular
@@ -172,28 +188,6 @@ private:
 #else
     int m_fd = -1;
 #endif
-};
-
-class File : public ByteSource {
-public:
-    // Null, with error set to why, when the path names no regular file that
-    // can be read. Never waits for a FIFO or a device.
-    static std::unique_ptr<File> Open(const std::string& path, std::string& error);
-    ~File() override;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-
-    uint64_t Size() const override { return m_size; }
-    bool ReadAt(uint64_t offset, void* out, size_t n) override;
-
-private:
-    File() = default;
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
-    uint64_t m_size = 0;
 };
 
 }  // namespace wendrak::uo

@@ -54,13 +54,7 @@ void Write(Context& c, const std::vector<std::string>& lines) {
             return;
         }
         std::string error;
-        std::unique_ptr<File> file = File::Open(path, error);
-        if (file && file->Size() > kMaxGumpDef) error = "is larger than 16 MiB, which no gump.def is";
-        if (file && error.empty()) {
-            old.resize(static_cast<size_t>(file->Size()));
-            if (!file->ReadAt(0, old.data(), old.size())) error = "cannot be read";
-        }
-        if (!error.empty()) {
+        if (!ReadWholeFile(path, kMaxGumpDef, "is larger than 16 MiB, which no gump.def is", old, error)) {
             c.diag.Error(name + ": " + error + ", so nothing is added");
             return;
         }

@@ -45,15 +45,16 @@ bool FilesOfFolder(Context& c, const std::string& dir, std::vector<ImageFile>& f
         c.diag.Error(dir + ": " + error + "; nothing is imported");
         return false;
     }
+    // The paths come in the order the names are matched.
     size_t passed = 0;
-    for (const std::string& path : folder.FindAll([&](std::string_view name) {
-             passed += !GumpNamed(name).has_value();
-             return GumpNamed(name).has_value();
-         })) {
-        std::string lower(FileNameOf(path));
-        for (char& ch : lower) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-        files.push_back({*GumpNamed(lower), path});
-    }
+    std::vector<uint32_t> ids;
+    const std::vector<std::string> paths = folder.FindAll([&](std::string_view name) {
+        const std::optional<uint32_t> id = GumpNamed(name);
+        if (id) ids.push_back(*id);
+        passed += !id;
+        return id.has_value();
+    });
+    for (size_t i = 0; i < paths.size(); ++i) files.push_back({ids[i], paths[i]});
     if (passed > 0) {
         c.diag.Report({dir,
                        Grouped(passed) + (passed == 1 ? " file is" : " files are") +
@@ -68,16 +69,12 @@ bool FilesOfFolder(Context& c, const std::string& dir, std::vector<ImageFile>& f
 // cannot be one.
 bool ArtOf(Context& c, const ImageFile& f, StoredArt& art) {
     const std::string name(FileNameOf(f.path));
-    std::string error;
-    std::unique_ptr<File> file = File::Open(f.path, error);
-    if (file && file->Size() > kMaxImageFile) error = "is larger than 256 MiB, which no gump's image is";
-    std::vector<unsigned char> bytes;
-    if (file && error.empty()) {
-        bytes.resize(static_cast<size_t>(file->Size()));
-        if (!file->ReadAt(0, bytes.data(), bytes.size())) error = "cannot be read";
-    }
+    std::string bytes, error;
     RgbaImage image;
-    if (error.empty()) error = DecodeImage(bytes, image);
+    if (ReadWholeFile(f.path, kMaxImageFile, "is larger than 256 MiB, which no gump's image is", bytes,
+                      error)) {
+        error = DecodeImage({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, image);
+    }
     if (error.empty()) error = EncodeGumpArt(image, art);
     if (error.empty()) return true;
     c.diag.Error(name + ": " + error + "; nothing is imported");

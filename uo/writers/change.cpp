@@ -66,16 +66,6 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
-// The bytes of a file at a region, reading past its end as zeros: a small
-// file grows with zeros where a change extends it.
-std::string BytesAt(const std::string& whole, const Region& r) {
-    std::string out(r.before.size(), '\0');
-    if (r.offset < whole.size()) {
-        whole.copy(out.data(), std::min<uint64_t>(out.size(), whole.size() - r.offset), r.offset);
-    }
-    return out;
-}
-
 std::string WithRegions(std::string bytes, const FileChange& f, bool back) {
     bytes.resize(back ? f.sizeAfter : std::max(bytes.size(), f.sizeAfter), '\0');
     for (const Region& r : f.regions) {
@@ -84,15 +74,6 @@ std::string WithRegions(std::string bytes, const FileChange& f, bool back) {
     }
     bytes.resize(back ? f.sizeBefore : f.sizeAfter);
     return bytes;
-}
-
-bool ReadWhole(const std::string& path, std::string& out, std::string& error) {
-    auto file = File::Open(path, error);
-    if (!file) return false;
-    out.assign(file->Size(), '\0');
-    if (file->ReadAt(0, out.data(), out.size())) return true;
-    error = "cannot be read";
-    return false;
 }
 
 std::string Changed(const FileChange& f, const Region& r) {
@@ -123,7 +104,7 @@ bool Open(const std::string& dir, const FileChange& f, bool undo, Opened& o, std
         }
         size = o.file->Size();
     } else {
-        if (!CanReplaceNow(o.path, why) || !ReadWhole(o.path, o.whole, why)) {
+        if (!CanReplaceNow(o.path, why) || !ReadWholeFile(o.path, UINT64_MAX, "", o.whole, why)) {
             error = f.name + ": " + why;
             return false;
         }
@@ -141,7 +122,8 @@ bool Open(const std::string& dir, const FileChange& f, bool undo, Opened& o, std
                 return false;
             }
         } else {
-            now = BytesAt(o.whole, r);
+            MemorySource whole(o.whole);
+            now = BytesAt(whole, r.offset, now.size());
         }
         const std::string& want = undo ? r.after : r.before;
         if (now == want && now != r.before) {
@@ -205,6 +187,22 @@ bool Replace(Opened& o, bool undo, std::string& error) {
     return true;
 }
 
+// The switch, either way: the small files replaced, then the big ones'
+// regions written. Whether any region was written, with error set where
+// one could not be.
+bool Switch(std::vector<Opened>& files, bool undo, std::string& error) {
+    bool switched = false;
+    for (Opened& o : files) {
+        if (o.file) continue;
+        if (!Replace(o, undo, error)) return switched;
+        switched = switched || !o.todo.empty();
+    }
+    for (Opened& o : files) {
+        if (o.file && !WriteRegions(o, undo, switched, error)) break;
+    }
+    return switched;
+}
+
 bool WriteJournal(const std::string& dir, const std::vector<Change>& changes, std::string& error) {
     std::string why;
     if (WriteReplacing(PathIn(dir, kJournalName), JournalText(changes), why)) return true;
@@ -213,6 +211,15 @@ bool WriteJournal(const std::string& dir, const std::vector<Change>& changes, st
 }
 
 }  // namespace
+
+std::string BytesAt(ByteSource& source, uint64_t at, size_t n) {
+    std::string out(n, '\0');
+    if (at < source.Size()) {
+        const size_t have = static_cast<size_t>(std::min<uint64_t>(n, source.Size() - at));
+        source.ReadAt(at, out.data(), have);
+    }
+    return out;
+}
 
 std::string LittleEndian(uint64_t value, size_t bytes) {
     std::string out(bytes, '\0');
@@ -320,21 +327,9 @@ bool ReadJournal(const std::string& dir, std::vector<Change>& changes, std::stri
     std::string why;
     // Nothing there: nothing done yet.
     if (!RegularFileSize(path) && Replaceable(path, why)) return true;
-    auto file = File::Open(path, why);
-    if (!file) {
-        error = std::string(kJournalName) + ": " + why;
-        return false;
-    }
-    if (file->Size() > (uint64_t{64} << 20)) {
-        error = std::string(kJournalName) + ": is too long to be a journal of wendrak-cli";
-        return false;
-    }
-    std::string text(file->Size(), '\0');
-    if (!file->ReadAt(0, text.data(), text.size())) {
-        error = std::string(kJournalName) + ": cannot be read";
-        return false;
-    }
-    if (!ParseJournal(text, changes, why)) {
+    std::string text;
+    if (!ReadWholeFile(path, uint64_t{64} << 20, "is too long to be a journal of wendrak-cli", text, why) ||
+        !ParseJournal(text, changes, why)) {
         error = std::string(kJournalName) + ": " + why;
         return false;
     }
@@ -367,17 +362,7 @@ ApplyResult ApplyChange(const std::string& dir, const Change& change, std::vecto
     if (kept.size() > kJournalChanges) kept.erase(kept.begin(), kept.end() - kJournalChanges);
     if (!WriteJournal(dir, kept, error)) return ApplyResult::Unchanged;
 
-    bool switched = false;
-    for (Opened& o : files) {
-        if (o.file) continue;
-        if (!Replace(o, false, error)) break;
-        switched = true;
-    }
-    if (error.empty()) {
-        for (Opened& o : files) {
-            if (o.file && !WriteRegions(o, false, switched, error)) break;
-        }
-    }
+    const bool switched = Switch(files, false, error);
     if (!error.empty()) {
         if (switched) {
             journal = std::move(kept);
@@ -403,17 +388,7 @@ ApplyResult UndoLast(const std::string& dir, std::vector<Change>& journal, std::
     for (size_t i = 0; i < files.size(); ++i) {
         if (!Open(dir, change.files[i], true, files[i], error)) return ApplyResult::Unchanged;
     }
-    bool switched = false;
-    for (Opened& o : files) {
-        if (o.file) continue;
-        if (!Replace(o, true, error)) break;
-        switched = switched || !o.todo.empty();
-    }
-    if (error.empty()) {
-        for (Opened& o : files) {
-            if (o.file && !WriteRegions(o, true, switched, error)) break;
-        }
-    }
+    const bool switched = Switch(files, true, error);
     if (!error.empty()) return switched ? ApplyResult::Partly : ApplyResult::Unchanged;
     std::vector<Change> kept(journal.begin(), journal.end() - 1);
     if (!WriteJournal(dir, kept, error)) return ApplyResult::Partly;

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "uo/readers/byte_source.h"
+
 namespace wendrak::uo {
 
 inline constexpr const char* kJournalName = "wendrak-cli.journal";
@@ -51,6 +53,12 @@ struct Change {
     std::string what;  // one line: the command and what it changed
     std::vector<FileChange> files;
 };
+
+// The n bytes of source at `at`, zeros past its end: what a small file grown
+// with zeros holds there. A plan takes a region's bytes before from it; a
+// read that fails is not told here, since the change checks every region
+// again before it is made.
+std::string BytesAt(ByteSource& source, uint64_t at, size_t n);
 
 // Little-endian bytes of a value, as the client's files hold numbers.
 std::string LittleEndian(uint64_t value, size_t bytes);

@@ -20,17 +20,6 @@ constexpr size_t kHashSamples = 8;
 // reason.
 constexpr uint32_t kDefaultBlockRows = 1000, kMaxBlockRows = 100000;
 
-// The bytes at a place, zeros past the end (or where they cannot be read:
-// the change is checked against the file again before it is made).
-std::string Bytes(ByteSource& source, uint64_t at, size_t n) {
-    std::string out(n, '\0');
-    if (at < source.Size()) {
-        const size_t have = static_cast<size_t>(std::min<uint64_t>(n, source.Size() - at));
-        source.ReadAt(at, out.data(), have);
-    }
-    return out;
-}
-
 std::string Size(const StoredArt& art) {
     return std::to_string(art.width) + "x" + std::to_string(art.height);
 }
@@ -81,7 +70,7 @@ bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, 
             return false;
         }
         const uint64_t offset = uint64_t{g.id} * kMulRecordSize;
-        Region r{offset, Bytes(index, offset, kMulRecordSize),
+        Region r{offset, BytesAt(index, offset, kMulRecordSize),
                  LittleEndian(at, 4) + LittleEndian(g.art.data.size(), 4) +
                      LittleEndian(uint64_t{g.art.width} << 16 | g.art.height, 4),
                  "gump " + Hex(g.id) + "'s record: " + Size(g.art) + ", its art at offset " + Grouped(at) +
@@ -120,9 +109,9 @@ HashForm HashFormOf(ByteSource& file, const std::vector<UopRecord>& samples) {
     for (HashForm form : {HashForm::OfData, HashForm::OfHeader, HashForm::OfBoth, HashForm::Zero}) {
         const bool all = std::all_of(samples.begin(), samples.end(), [&](const UopRecord& r) {
             const std::string header =
-                Bytes(file, static_cast<uint64_t>(r.dataOffset), static_cast<size_t>(r.headerLength));
-            const std::string data = Bytes(file, static_cast<uint64_t>(r.dataOffset) + r.headerLength,
-                                           static_cast<size_t>(r.compressedLength));
+                BytesAt(file, static_cast<uint64_t>(r.dataOffset), static_cast<size_t>(r.headerLength));
+            const std::string data = BytesAt(file, static_cast<uint64_t>(r.dataOffset) + r.headerLength,
+                                             static_cast<size_t>(r.compressedLength));
             return HashOf(form, header, data) == r.dataHash;
         });
         if (all) return form;
@@ -178,8 +167,8 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
     }
     std::string entryHeader;
     if (!samples.empty()) {
-        entryHeader = Bytes(file, static_cast<uint64_t>(samples[0].dataOffset),
-                            static_cast<size_t>(samples[0].headerLength));
+        entryHeader = BytesAt(file, static_cast<uint64_t>(samples[0].dataOffset),
+                              static_cast<size_t>(samples[0].headerLength));
     }
     const HashForm form = HashFormOf(file, samples);
     if (form == HashForm::Unknown) {
@@ -217,7 +206,7 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
                                  Grouped(at) + ", compression " + std::to_string(c);
         if (old != rows.end()) {
             fc.regions.push_back(
-                {old->second.rowAt, Bytes(file, old->second.rowAt, kUopEntrySize), row, what});
+                {old->second.rowAt, BytesAt(file, old->second.rowAt, kUopEntrySize), row, what});
         } else if (nextFree < freeRows.size()) {
             const uint64_t rowAt = freeRows[nextFree++].rowAt;
             fc.regions.push_back({rowAt, std::string(kUopEntrySize, '\0'), row, what + ", in a free row"});
@@ -250,13 +239,12 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
                            " new table block(s) at offset " + Grouped(first) + ", with the rows of gump " +
                            Hex(newIds.front());
         if (newIds.size() > 1) what += " and " + Grouped(newIds.size() - 1) + " more";
-        fc.regions.push_back({linkAt, Bytes(file, linkAt, 8), LittleEndian(first, 8), what});
+        fc.regions.push_back({linkAt, BytesAt(file, linkAt, 8), LittleEndian(first, 8), what});
     }
-    const size_t added = gumps.size() - std::count_if(gumps.begin(), gumps.end(), [&](const NewGump& g) {
-                             return rows.count(UopGumpNameHash(g.id)) > 0;
-                         });
+    // The gumps that had no row: in free rows, then in new ones.
+    const size_t added = nextFree + newRows.size();
     if (added > 0) {
-        fc.regions.push_back({24, Bytes(file, 24, 4), LittleEndian(uint64_t{header.fileCount} + added, 4),
+        fc.regions.push_back({24, BytesAt(file, 24, 4), LittleEndian(uint64_t{header.fileCount} + added, 4),
                               "the header's count of entries"});
     }
     std::sort(fc.regions.begin(), fc.regions.end(),
