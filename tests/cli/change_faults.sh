@@ -87,6 +87,34 @@ check() {
     done
 }
 
+# faulted NAME LABEL FROM COMMAND...: COMMAND run on a fresh copy of FROM
+# as $name/work with each fault at each call in turn; then checked, and
+# undone without faults, back to the client as it was before. Counts the
+# runs in $runs.
+faulted() {
+    local name=$1 label=$2 from=$3 call fault n bad
+    shift 3
+    for call in openat write pwrite64 fsync rename; do
+        for fault in signal=KILL error=ENOSPC; do
+            for n in $(seq 1 40); do
+                rm -rf "$name/work"
+                cp -r "$from" "$name/work"
+                { strace -f -qq -o "$name/trace" -e trace="$call" -e inject="$call:$fault:when=$n" \
+                    "$cli" "$@" >/dev/null 2>&1; } 2>/dev/null || true
+                grep -qE 'INJECTED|killed by SIGKILL' "$name/trace" || break
+                runs=$((runs + 1))
+                local where="$name, $label$fault at $call $n"
+                check "$where" "$from" "$name/work" "$name/after/wendrak-cli.journal" \
+                    "$name/seen-before" "$name/seen-after"
+                "$cli" undo -c "$name/work" >/dev/null 2>&1 || fail "$where: the undo after it fails"
+                observe "$name/work" "$name/seen"
+                bad=$(as_either "$name/seen" "$name/seen-before" "$name/seen-before") ||
+                    fail "$where: after the undo, $bad is not as before"
+            done
+        done
+    done
+}
+
 # run_case NAME KIND COMMAND...: KIND is mul or uop; COMMAND runs with -c DIR.
 run_case() {
     local name=$1 kind=$2 runs=0
@@ -98,50 +126,13 @@ run_case() {
     cp -r "$kind" "$name/base"
     cp -r "$kind" "$name/after"
     "$cli" "$1" -c "$name/after" "${@:2}" >/dev/null 2>&1 || { fail "$name: the run without faults fails"; return; }
-    local journal=$name/after/wendrak-cli.journal
     observe "$name/base" "$name/seen-before"
     observe "$name/after" "$name/seen-after"
     as_either "$name/seen-after" "$name/seen-before" "$name/seen-before" >/dev/null &&
         { fail "$name: the run changes nothing the readers see"; return; }
-    local call fault n
-    for call in openat write pwrite64 fsync rename; do
-        for fault in signal=KILL error=ENOSPC; do
-            for n in $(seq 1 40); do
-                rm -rf "$name/work"
-                cp -r "$name/base" "$name/work"
-                { strace -f -qq -o "$name/trace" -e trace="$call" -e inject="$call:$fault:when=$n" \
-                    "$cli" "$1" -c "$name/work" "${@:2}" >/dev/null 2>&1; } 2>/dev/null || true
-                grep -qE 'INJECTED|killed by SIGKILL' "$name/trace" || break
-                runs=$((runs + 1))
-                check "$name, $fault at $call $n" "$name/base" "$name/work" "$journal" \
-                    "$name/seen-before" "$name/seen-after"
-                # And undo, without faults, puts back what the run made.
-                "$cli" undo -c "$name/work" >/dev/null 2>&1 || fail "$name, $fault at $call $n: undo fails"
-                observe "$name/work" "$name/seen"
-                bad=$(as_either "$name/seen" "$name/seen-before" "$name/seen-before") ||
-                    fail "$name, $fault at $call $n: after undo, $bad is not as before"
-            done
-        done
-    done
+    faulted "$name" "" "$name/base" "$1" -c "$name/work" "${@:2}"
     # undo itself under the same faults, from the state after.
-    for call in openat write pwrite64 fsync rename; do
-        for fault in signal=KILL error=ENOSPC; do
-            for n in $(seq 1 40); do
-                rm -rf "$name/work"
-                cp -r "$name/after" "$name/work"
-                { strace -f -qq -o "$name/trace" -e trace="$call" -e inject="$call:$fault:when=$n" \
-                    "$cli" undo -c "$name/work" >/dev/null 2>&1; } 2>/dev/null || true
-                grep -qE 'INJECTED|killed by SIGKILL' "$name/trace" || break
-                runs=$((runs + 1))
-                check "$name, undo, $fault at $call $n" "$name/after" "$name/work" "$journal" \
-                    "$name/seen-before" "$name/seen-after"
-                "$cli" undo -c "$name/work" >/dev/null 2>&1 || true
-                observe "$name/work" "$name/seen"
-                bad=$(as_either "$name/seen" "$name/seen-before" "$name/seen-before") ||
-                    fail "$name, undo, $fault at $call $n: after a second undo, $bad is not as before"
-            done
-        done
-    done
+    faulted "$name" "undo, " "$name/after" undo -c "$name/work"
     echo "$runs" >"$name/runs"
 }
 
