@@ -2,10 +2,14 @@
 
 namespace wendrak::cli {
 
+void ListChange(Context& c, const std::string& heading, const Change& change) {
+    c.out.Put(heading + "\n");
+    for (const std::string& line : ChangeLines(change)) c.out.Put("  " + line + "\n");
+}
+
 void MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done) {
     if (c.options.dryRun) {
-        c.out.Put(change.what + " would change:\n");
-        for (const std::string& line : ChangeLines(change)) c.out.Put("  " + line + "\n");
+        ListChange(c, change.what + " would change:", change);
         return;
     }
     const std::string& dir = *c.options.client;

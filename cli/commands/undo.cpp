@@ -17,8 +17,7 @@ void RunUndo(Context& c) {
     }
     const std::string what = journal.back().what;
     if (c.options.dryRun) {
-        c.out.Put("undo of " + what + " would put back:\n");
-        for (const std::string& line : ChangeLines(journal.back())) c.out.Put("  " + line + "\n");
+        ListChange(c, "undo of " + what + " would put back:", journal.back());
         return;
     }
     switch (UndoLast(dir, journal, error)) {
