@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/floor.h"
-#include "uo/files.h"
+#include "uo/system/files.h"
 #include "uo/pictures/png.h"
 
 using namespace wendrak;

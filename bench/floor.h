@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "uo/readers/byte_source.h"
-#include "uo/readers/text.h"
+#include "uo/base/byte_source.h"
+#include "uo/base/text.h"
 #include "core/gump_anim.h"
 #include "core/number_text.h"
 

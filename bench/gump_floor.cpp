@@ -14,8 +14,8 @@
 #include <unordered_map>
 
 #include "uo/readers/gump_index.h"
-#include "uo/readers/lookup3.h"
-#include "uo/readers/text.h"
+#include "uo/base/lookup3.h"
+#include "uo/base/text.h"
 #include "uo/readers/uop.h"
 
 #ifdef _WIN32

@@ -21,8 +21,8 @@
 #include "bench/floor.h"
 #include "uo/readers/gump_data.h"
 #include "uo/readers/gump_index.h"
-#include "uo/readers/lookup3.h"
-#include "uo/readers/text.h"
+#include "uo/base/lookup3.h"
+#include "uo/base/text.h"
 #include "uo/readers/uop.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "uo/readers/mob_types.h"
 #include "uo/readers/anim_index.h"
 #include "uo/readers/gump_index.h"
-#include "uo/readers/lookup3.h"
+#include "uo/base/lookup3.h"
 #include "uo/readers/tiledata.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"

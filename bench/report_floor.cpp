@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "uo/files.h"
+#include "uo/system/files.h"
 #include "uo/pictures/paperdoll.h"
 
 using namespace wendrak;

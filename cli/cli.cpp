@@ -9,7 +9,7 @@
 #include "diagnostics.h"
 #include "options.h"
 #include "output.h"
-#include "uo/files.h"
+#include "uo/system/files.h"
 #include "uo/writers/change.h"
 #include "version.h"
 

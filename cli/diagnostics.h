@@ -8,7 +8,7 @@
 
 #include "library.h"
 #include "progress.h"
-#include "uo/readers/problem.h"
+#include "uo/base/problem.h"
 
 namespace wendrak::cli {
 

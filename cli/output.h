@@ -19,7 +19,7 @@
 #include "ids.h"
 #include "library.h"
 #include "uo/notes.h"
-#include "uo/readers/text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::cli {
 

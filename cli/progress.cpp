@@ -6,7 +6,7 @@
 #include <ctime>
 #endif
 
-#include "uo/readers/text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::cli {
 

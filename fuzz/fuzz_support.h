@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "uo/readers/byte_source.h"
+#include "uo/base/byte_source.h"
 
 namespace wendrak::fuzz {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "uo/readers/gump_index.h"
-#include "uo/readers/text.h"
+#include "uo/base/text.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"
 #include "tests/uo/client_writer.h"

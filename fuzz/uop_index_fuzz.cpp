@@ -9,7 +9,7 @@
 #include <set>
 
 #include "uo/readers/gump_index.h"
-#include "uo/readers/lookup3.h"
+#include "uo/base/lookup3.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"
 #include "tests/uo/client_writer.h"

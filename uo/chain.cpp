@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "readers/text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 

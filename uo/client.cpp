@@ -1,6 +1,6 @@
 #include "client.h"
 
-#include "readers/text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 namespace {

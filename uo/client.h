@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "files.h"
+#include "uo/system/files.h"
 #include "core/gump_anim.h"
 #include "readers/anim_frames.h"
 #include "readers/anim_index.h"
@@ -21,7 +21,7 @@
 #include "readers/mob_types.h"
 #include "readers/gump_def.h"
 #include "readers/gump_index.h"
-#include "readers/problem.h"
+#include "uo/base/problem.h"
 #include "readers/tiledata.h"
 #include "readers/gump_art.h"
 #include "readers/hues.h"

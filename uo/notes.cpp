@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "readers/text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands.h"
-#include "uo/files.h"
+#include "uo/system/files.h"
 #include "uo/pictures/paperdoll.h"
 #include "uo/pictures/png.h"
 

@@ -20,7 +20,7 @@
 #include "tests/uo/client_writer.h"
 #include "tests/uo/transform_writer.h"
 #include "uo/readers/gump_data.h"
-#include "uo/readers/byte_source.h"
+#include "uo/base/byte_source.h"
 #include "uo/readers/gump_index.h"
 #include "uo/readers/uop.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "uo/readers/lookup3.h"
+#include "uo/base/lookup3.h"
 #include "client_writer.h"
 
 namespace wendrak::uo::testing {

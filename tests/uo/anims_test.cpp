@@ -7,7 +7,7 @@
 #include "anim_writer.h"
 #include "uo/readers/anim_frames.h"
 #include "uo/readers/anim_index.h"
-#include "uo/readers/lookup3.h"
+#include "uo/base/lookup3.h"
 #include "uo/readers/mob_types.h"
 #include "uo/readers/uop.h"
 #include "client_writer.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "uo/files.h"
+#include "uo/system/files.h"
 #include "uo/writers/change.h"
 
 namespace wendrak::uo {

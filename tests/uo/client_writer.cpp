@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "uo/readers/gump_index.h"
-#include "uo/readers/lookup3.h"
+#include "uo/base/lookup3.h"
 #include "uo/readers/uop.h"
 #include "transform_writer.h"
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "uo/files.h"
+#include "uo/system/files.h"
 #include "client_writer.h"
 
 namespace wendrak::uo {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "uo/pictures/png.h"
-#include "uo/readers/byte_source.h"
+#include "uo/base/byte_source.h"
 #include "uo/readers/gump_art.h"
 #include "uo/writers/gump_encode.h"
 #include "client_writer.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "uo/readers/byte_source.h"
+#include "uo/base/byte_source.h"
 #include "uo/readers/gump_data.h"
 #include "uo/readers/gump_index.h"
 #include "uo/writers/gump_pack.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "uo/pictures/png.h"
-#include "uo/readers/byte_source.h"
+#include "uo/base/byte_source.h"
 #include "uo/readers/gump_art.h"
 #include "uo/readers/hues.h"
 #include "client_writer.h"

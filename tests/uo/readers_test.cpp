@@ -6,8 +6,8 @@
 
 #include "uo/readers/gump_def.h"
 #include "uo/readers/gump_index.h"
-#include "uo/readers/lookup3.h"
-#include "uo/readers/text.h"
+#include "uo/base/lookup3.h"
+#include "uo/base/text.h"
 #include "uo/readers/tiledata.h"
 #include "uo/readers/verdata.h"
 #include "client_writer.h"

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "uo/readers/byte_source.h"
+#include "uo/base/byte_source.h"
 
 namespace wendrak::uo::testing {
 namespace {

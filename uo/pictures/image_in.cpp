@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
-#include "uo/readers/byte_source.h"
+#include "uo/base/byte_source.h"
 #include "uo/readers/gump_art.h"
-#include "uo/readers/text.h"
+#include "uo/base/text.h"
 
 // stb_image, its decoders of PNG, BMP and TGA alone, built here and nowhere
 // else. It keeps no state between calls: its failure strings (a global it

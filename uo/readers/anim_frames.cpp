@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "anim_index.h"
-#include "lookup3.h"
-#include "text.h"
+#include "uo/base/lookup3.h"
+#include "uo/base/text.h"
 #include "uop.h"
 
 namespace wendrak::uo {

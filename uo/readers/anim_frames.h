@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
-#include "problem.h"
+#include "uo/base/byte_source.h"
+#include "uo/base/problem.h"
 
 namespace wendrak::uo {
 

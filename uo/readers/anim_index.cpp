@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 namespace {

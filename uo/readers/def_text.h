@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "byte_source.h"
-#include "problem.h"
+#include "uo/base/byte_source.h"
+#include "uo/base/problem.h"
 
 namespace wendrak::uo {
 

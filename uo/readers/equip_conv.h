@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
+#include "uo/base/byte_source.h"
 #include "def_text.h"
-#include "problem.h"
+#include "uo/base/problem.h"
 
 namespace wendrak::uo {
 

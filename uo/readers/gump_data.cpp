@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "byte_source.h"
-#include "text.h"
+#include "uo/base/byte_source.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 namespace {

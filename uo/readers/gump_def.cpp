@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "def_text.h"
-#include "text.h"
+#include "uo/base/text.h"
 
 #include "core/gump_anim.h"
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "lookup3.h"
-#include "text.h"
+#include "uo/base/lookup3.h"
+#include "uo/base/text.h"
 #include "uop.h"
 
 namespace wendrak::uo {

@@ -17,10 +17,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "byte_source.h"
+#include "uo/base/byte_source.h"
 #include "core/gump_anim.h"
 #include "gump_data.h"
-#include "problem.h"
+#include "uo/base/problem.h"
 
 namespace wendrak::uo {
 

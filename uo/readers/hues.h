@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
+#include "uo/base/byte_source.h"
 #include "gump_art.h"
-#include "problem.h"
+#include "uo/base/problem.h"
 
 namespace wendrak::uo {
 

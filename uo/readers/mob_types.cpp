@@ -5,7 +5,7 @@
 
 #include "anim_index.h"
 #include "def_text.h"
-#include "text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 namespace {

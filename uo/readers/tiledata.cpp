@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 namespace {

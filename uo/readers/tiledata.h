@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_source.h"
-#include "problem.h"
+#include "uo/base/byte_source.h"
+#include "uo/base/problem.h"
 #include "verdata.h"
 
 namespace wendrak::uo {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "uo/files.h"
-#include "uo/readers/text.h"
+#include "uo/system/files.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 namespace {

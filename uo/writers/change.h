@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "uo/readers/byte_source.h"
+#include "uo/base/byte_source.h"
 
 namespace wendrak::uo {
 

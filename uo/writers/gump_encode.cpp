@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "uo/readers/gump_art.h"
-#include "uo/readers/text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 namespace {

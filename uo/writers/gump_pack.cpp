@@ -6,7 +6,7 @@
 #include <bit>
 
 #include "uo/readers/gump_data.h"
-#include "uo/readers/text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 namespace {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "gump_pack.h"
-#include "uo/readers/text.h"
+#include "uo/base/text.h"
 #include "uo/readers/uop.h"
 
 namespace wendrak::uo {

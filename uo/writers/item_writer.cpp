@@ -1,6 +1,6 @@
 #include "item_writer.h"
 
-#include "uo/readers/text.h"
+#include "uo/base/text.h"
 
 namespace wendrak::uo {
 

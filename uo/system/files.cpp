@@ -1,4 +1,4 @@
-#include "files.h"
+#include "uo/system/files.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "lookup3.h"
+#include "uo/base/lookup3.h"
 
 namespace wendrak::uo {
 namespace {

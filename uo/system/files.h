@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/byte_source.h"
+#include "uo/base/byte_source.h"
 
 namespace wendrak::uo {
 

@@ -1,4 +1,4 @@
-#include "text.h"
+#include "uo/base/text.h"
 
 #include <algorithm>
 
