@@ -13,10 +13,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "uo/readers/gump_index.h"
+#include "uo/formats/gump_index.h"
 #include "uo/base/lookup3.h"
 #include "uo/base/text.h"
-#include "uo/readers/uop.h"
+#include "uo/formats/uop.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

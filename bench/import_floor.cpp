@@ -28,10 +28,10 @@
 
 #include "bench/floor.h"
 #include "uo/pictures/image_in.h"
-#include "uo/readers/gump_index.h"
-#include "uo/readers/uop.h"
-#include "uo/writers/gump_encode.h"
-#include "uo/writers/gump_pack.h"
+#include "uo/formats/gump_index.h"
+#include "uo/formats/uop.h"
+#include "uo/formats/gump_encode.h"
+#include "uo/formats/gump_pack.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "bench/floor.h"
-#include "uo/readers/gump_data.h"
-#include "uo/readers/gump_index.h"
+#include "uo/formats/gump_data.h"
+#include "uo/formats/gump_index.h"
 #include "uo/base/lookup3.h"
 #include "uo/base/text.h"
-#include "uo/readers/uop.h"
+#include "uo/formats/uop.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/uo/client_writer.h"
-#include "uo/readers/gump_data.h"
-#include "uo/writers/gump_pack.h"
+#include "uo/formats/gump_data.h"
+#include "uo/formats/gump_pack.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "uo/readers/anim_frames.h"
+#include "uo/formats/anim_frames.h"
 #include "fuzz_support.h"
 #include "tests/uo/anim_writer.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "uo/readers/anim_index.h"
+#include "uo/formats/anim_index.h"
 #include "fuzz_support.h"
 #include "tests/uo/anim_writer.h"
 

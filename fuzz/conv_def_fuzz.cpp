@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/gump_anim.h"
-#include "uo/readers/def_text.h"
-#include "uo/readers/body_conv.h"
-#include "uo/readers/equip_conv.h"
+#include "uo/formats/def_text.h"
+#include "uo/formats/body_conv.h"
+#include "uo/formats/equip_conv.h"
 #include "fuzz_support.h"
 #include "tests/uo/client_writer.h"
 

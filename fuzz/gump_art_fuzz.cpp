@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "uo/pictures/png.h"
-#include "uo/readers/gump_art.h"
+#include "uo/formats/gump_art.h"
 #include "fuzz_support.h"
 #include "tests/uo/client_writer.h"
 

@@ -1,7 +1,7 @@
 // Properties of a gump index that hold whatever file it was read from.
 #pragma once
 
-#include "uo/readers/gump_index.h"
+#include "uo/formats/gump_index.h"
 #include "fuzz_support.h"
 
 namespace wendrak::fuzz {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "uo/readers/gump_data.h"
-#include "uo/writers/gump_pack.h"
+#include "uo/formats/gump_data.h"
+#include "uo/formats/gump_pack.h"
 #include "fuzz_support.h"
 #include "tests/uo/transform_writer.h"
 

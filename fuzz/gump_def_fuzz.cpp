@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
-#include "uo/readers/def_text.h"
-#include "uo/readers/gump_def.h"
-#include "uo/readers/gump_index.h"
+#include "uo/formats/def_text.h"
+#include "uo/formats/gump_def.h"
+#include "uo/formats/gump_index.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // builds hues from the rest.
 #include <vector>
 
-#include "uo/readers/hues.h"
+#include "uo/formats/hues.h"
 #include "fuzz_support.h"
 #include "tests/uo/client_writer.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "uo/pictures/image_in.h"
-#include "uo/readers/gump_art.h"
-#include "uo/writers/gump_encode.h"
+#include "uo/formats/gump_art.h"
+#include "uo/formats/gump_encode.h"
 #include "fuzz_support.h"
 #include "tests/uo/image_writer.h"
 

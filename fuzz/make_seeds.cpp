@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "uo/readers/hues.h"
-#include "uo/readers/tiledata.h"
+#include "uo/formats/hues.h"
+#include "uo/formats/tiledata.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
 #include "uo/writers/change.h"

@@ -6,8 +6,8 @@
 // builds the lines from the rest.
 #include <map>
 
-#include "uo/readers/def_text.h"
-#include "uo/readers/mob_types.h"
+#include "uo/formats/def_text.h"
+#include "uo/formats/mob_types.h"
 #include "fuzz_support.h"
 #include "tests/uo/anim_writer.h"
 

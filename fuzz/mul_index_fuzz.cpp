@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "uo/readers/gump_index.h"
+#include "uo/formats/gump_index.h"
 #include "uo/base/text.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"

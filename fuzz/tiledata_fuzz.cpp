@@ -6,7 +6,7 @@
 // builds a file with the writer from the rest.
 #include <map>
 
-#include "uo/readers/tiledata.h"
+#include "uo/formats/tiledata.h"
 #include "fuzz_support.h"
 #include "tests/uo/client_writer.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "uo/readers/gump_index.h"
+#include "uo/formats/gump_index.h"
 #include "uo/base/lookup3.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"

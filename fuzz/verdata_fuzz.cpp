@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "uo/readers/gump_index.h"
-#include "uo/readers/verdata.h"
+#include "uo/formats/gump_index.h"
+#include "uo/formats/verdata.h"
 #include "fuzz_support.h"
 #include "gump_checks.h"
 #include "tests/uo/client_writer.h"

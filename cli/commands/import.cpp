@@ -4,7 +4,7 @@
 
 #include "changes.h"
 #include "uo/pictures/image_in.h"
-#include "uo/writers/gump_encode.h"
+#include "uo/formats/gump_encode.h"
 #include "uo/writers/gump_writer.h"
 
 namespace wendrak::cli {

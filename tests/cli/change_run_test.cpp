@@ -19,10 +19,10 @@
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
 #include "tests/uo/transform_writer.h"
-#include "uo/readers/gump_data.h"
+#include "uo/formats/gump_data.h"
 #include "uo/base/byte_source.h"
-#include "uo/readers/gump_index.h"
-#include "uo/readers/uop.h"
+#include "uo/formats/gump_index.h"
+#include "uo/formats/uop.h"
 
 namespace wendrak::cli {
 namespace {

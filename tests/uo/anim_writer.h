@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "uo/readers/anim_index.h"
+#include "uo/formats/anim_index.h"
 
 namespace wendrak::uo::testing {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "anim_writer.h"
-#include "uo/readers/anim_frames.h"
-#include "uo/readers/anim_index.h"
+#include "uo/formats/anim_frames.h"
+#include "uo/formats/anim_index.h"
 #include "uo/base/lookup3.h"
-#include "uo/readers/mob_types.h"
-#include "uo/readers/uop.h"
+#include "uo/formats/mob_types.h"
+#include "uo/formats/uop.h"
 #include "client_writer.h"
 
 namespace wendrak::uo {

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "uo/readers/gump_index.h"
+#include "uo/formats/gump_index.h"
 #include "uo/base/lookup3.h"
-#include "uo/readers/uop.h"
+#include "uo/formats/uop.h"
 #include "transform_writer.h"
 
 namespace wendrak::uo::testing {

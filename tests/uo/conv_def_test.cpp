@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "uo/readers/body_conv.h"
-#include "uo/readers/equip_conv.h"
+#include "uo/formats/body_conv.h"
+#include "uo/formats/equip_conv.h"
 #include "client_writer.h"
 
 namespace wendrak::uo {

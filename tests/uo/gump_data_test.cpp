@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "uo/readers/gump_data.h"
-#include "uo/readers/uop.h"
+#include "uo/formats/gump_data.h"
+#include "uo/formats/uop.h"
 #include "client_writer.h"
 #include "transform_writer.h"
 

@@ -6,8 +6,8 @@
 
 #include "uo/pictures/png.h"
 #include "uo/base/byte_source.h"
-#include "uo/readers/gump_art.h"
-#include "uo/writers/gump_encode.h"
+#include "uo/formats/gump_art.h"
+#include "uo/formats/gump_encode.h"
 #include "client_writer.h"
 
 namespace wendrak::uo {

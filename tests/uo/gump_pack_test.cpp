@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "uo/base/byte_source.h"
-#include "uo/readers/gump_data.h"
-#include "uo/readers/gump_index.h"
-#include "uo/writers/gump_pack.h"
+#include "uo/formats/gump_data.h"
+#include "uo/formats/gump_index.h"
+#include "uo/formats/gump_pack.h"
 #include "client_writer.h"
 #include "transform_writer.h"
 

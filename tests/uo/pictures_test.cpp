@@ -4,8 +4,8 @@
 
 #include "uo/pictures/png.h"
 #include "uo/base/byte_source.h"
-#include "uo/readers/gump_art.h"
-#include "uo/readers/hues.h"
+#include "uo/formats/gump_art.h"
+#include "uo/formats/hues.h"
 #include "client_writer.h"
 #include "png_reader.h"
 

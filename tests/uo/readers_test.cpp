@@ -4,12 +4,12 @@
 #include <cstring>
 #include <tuple>
 
-#include "uo/readers/gump_def.h"
-#include "uo/readers/gump_index.h"
+#include "uo/formats/gump_def.h"
+#include "uo/formats/gump_index.h"
 #include "uo/base/lookup3.h"
 #include "uo/base/text.h"
-#include "uo/readers/tiledata.h"
-#include "uo/readers/verdata.h"
+#include "uo/formats/tiledata.h"
+#include "uo/formats/verdata.h"
 #include "client_writer.h"
 
 namespace wendrak::uo {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "uo/base/byte_source.h"
-#include "uo/readers/gump_art.h"
+#include "uo/formats/gump_art.h"
 #include "uo/base/text.h"
 
 // stb_image, its decoders of PNG, BMP and TGA alone, built here and nowhere

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "uo/readers/gump_art.h"
+#include "uo/formats/gump_art.h"
 
 namespace wendrak::uo {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "gump_pack.h"
+#include "uo/formats/gump_pack.h"
 #include "uo/base/text.h"
-#include "uo/readers/uop.h"
+#include "uo/formats/uop.h"
 
 namespace wendrak::uo {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "uo/readers/gump_data.h"
+#include "uo/formats/gump_data.h"
 #include "uo/base/text.h"
 
 namespace wendrak::uo {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "uo/readers/gump_art.h"
+#include "uo/formats/gump_art.h"
 #include "uo/base/text.h"
 
 namespace wendrak::uo {

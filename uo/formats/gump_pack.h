@@ -1,5 +1,5 @@
 // A gump's data packed as an entry of gumpartLegacyMUL.uop stores it, in
-// each compression that uo/readers/gump_data.h unpacks:
+// each compression that uo/formats/gump_data.h unpacks:
 //
 //   PackedEntry packed;
 //   std::string fault = PackGumpEntry(3, UopGumpData(art), packed);
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "uo/readers/gump_index.h"
+#include "uo/formats/gump_index.h"
 
 namespace wendrak::uo {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "uo/pictures/image_in.h"
-#include "uo/readers/gump_data.h"
-#include "uo/readers/gump_index.h"
+#include "uo/formats/gump_data.h"
+#include "uo/formats/gump_index.h"
 
 namespace wendrak::uo {
 
