@@ -137,5 +137,29 @@ TEST_F(FileBesideTest, ReplacesOnlyARegularFile) {
 #endif
 }
 
+// A file changed in place gives back what was appended to it.
+using FileToChangeTest = FileBesideTest;
+
+TEST_F(FileToChangeTest, TruncateCutsTheFileToItsSize) {
+    testing::WriteFile(m_path, "0123456789");
+    std::string error;
+    std::unique_ptr<FileToChange> file = FileToChange::Open(Path(), error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_TRUE(file->WriteAt(10, "appended", error)) << error;
+    EXPECT_EQ(file->Size(), 18u);
+    ASSERT_TRUE(file->Truncate(10, error)) << error;
+    EXPECT_EQ(file->Size(), 10u);
+    ASSERT_TRUE(file->Flush(error)) << error;
+    char last = 0;
+    EXPECT_TRUE(file->ReadAt(9, &last, 1));
+    EXPECT_EQ(last, '9');
+    EXPECT_FALSE(file->ReadAt(10, &last, 1));
+    // Written at its end again after the cut, the file grows from there.
+    ASSERT_TRUE(file->WriteAt(10, "!", error)) << error;
+    file.reset();
+    EXPECT_EQ(testing::ReadFile(m_path), "0123456789!");
+    EXPECT_EQ(fs::file_size(m_path), 11u);
+}
+
 }  // namespace
 }  // namespace wendrak::uo

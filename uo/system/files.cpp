@@ -87,6 +87,10 @@ std::string BesideName(const std::string& path, uint64_t random) {
     return name + ".tmp";
 }
 
+// A rename made, but not yet lasting.
+constexpr const char* kFolderNotFlushed =
+    "was put in its place, but its folder could not be flushed to the disk (the rename may not last)";
+
 std::string NotWritten(const char* what) {
     return std::string(what) + ", which is left as it is: only a regular file is replaced";
 }
@@ -152,7 +156,9 @@ std::optional<uint64_t> RegularFileSize(const std::string& path) {
     return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
 }
 
-void SyncFolder(const std::string&) {}
+bool SyncFolder(const std::string&, std::string&) {
+    return true;
+}
 
 bool MakeFolder(const std::string& path, std::string& error) {
     if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return true;
@@ -259,6 +265,7 @@ void FileBeside::Discard() {
 
 bool FileBeside::Open(const std::string& path, std::string& error) {
     Discard();
+    m_placed = false;
     if (!Replaceable(path, error)) return false;
     m_path = path;
     const uint64_t seed = NameSeed();
@@ -311,6 +318,7 @@ bool FileBeside::Commit(std::string& error, Flush flush) {
     }
     CloseHandle(m_handle);
     m_handle = nullptr;
+    m_placed = true;
     return true;
 }
 
@@ -426,6 +434,15 @@ bool FileToChange::Flush(std::string& error) {
     return false;
 }
 
+bool FileToChange::Truncate(uint64_t size, std::string& error) {
+    if (!SeekTo(m_handle, size) || !SetEndOfFile(m_handle)) {
+        error = "cannot be cut to " + std::to_string(size) + " bytes: " + Why(GetLastError());
+        return false;
+    }
+    m_size = size;
+    return true;
+}
+
 bool CanReplaceNow(const std::string& path, std::string& why) {
     if (KindOf(path, why) != Kind::File) {
         if (why.empty()) why = "is not there";
@@ -498,11 +515,12 @@ std::optional<uint64_t> RegularFileSize(const std::string& path) {
     return static_cast<uint64_t>(st.st_size);
 }
 
-void SyncFolder(const std::string& dir) {
+bool SyncFolder(const std::string& dir, std::string& error) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::syncfs(fd);
-    ::close(fd);
+    const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    if (!ok) error = std::string("cannot be put on the disk: ") + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return ok;
 }
 
 bool MakeFolder(const std::string& path, std::string& error) {
@@ -613,6 +631,7 @@ void FileBeside::Discard() {
 
 bool FileBeside::Open(const std::string& path, std::string& error) {
     Discard();
+    m_placed = false;
     if (!Replaceable(path, error)) return false;
     m_path = path;
     const uint64_t seed = NameSeed();
@@ -663,14 +682,17 @@ bool FileBeside::Commit(std::string& error, Flush flush) {
         RemoveIfOurs(m_beside, m_device, m_inode);
         return false;
     }
+    m_placed = true;
     if (flush == Flush::Each) {
-        // The rename itself lasts once the folder is on the disk too.
+        // The rename itself lasts once the folder is on the disk too. A
+        // file system that cannot flush a folder (EINVAL) keeps its renames
+        // as it does.
         const std::string dir(m_path.substr(0, m_path.size() - FileNameOf(m_path).size()));
         const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
+        const bool flushed = dirFd >= 0 && (::fsync(dirFd) == 0 || errno == EINVAL);
+        if (!flushed) error = Failed(kFolderNotFlushed, errno);
+        if (dirFd >= 0) ::close(dirFd);
+        return flushed;
     }
     return true;
 }
@@ -771,6 +793,18 @@ bool FileToChange::Flush(std::string& error) {
     return false;
 }
 
+bool FileToChange::Truncate(uint64_t size, std::string& error) {
+    int failed;
+    while ((failed = ::ftruncate(m_fd, static_cast<off_t>(size))) != 0 && errno == EINTR) {
+    }
+    if (failed != 0) {
+        error = Failed(("cannot be cut to " + std::to_string(size) + " bytes").c_str(), errno);
+        return false;
+    }
+    m_size = size;
+    return true;
+}
+
 bool CanReplaceNow(const std::string& path, std::string& why) {
     if (KindOf(path, why) != Kind::File) {
         if (why.empty()) why = "is not there";
@@ -827,11 +861,14 @@ bool Replaceable(const std::string& path, std::string& why) {
 }
 
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush,
-                    Specials specials) {
+                    Specials specials, bool* placed) {
+    if (placed) *placed = false;
     if (KindOf(path, error) == Kind::Stream && specials == Specials::Streamed)
         return WriteStream(path, bytes, error);
     FileBeside file;
-    return file.Open(path, error) && file.Append(bytes, error) && file.Commit(error, flush);
+    const bool ok = file.Open(path, error) && file.Append(bytes, error) && file.Commit(error, flush);
+    if (placed) *placed = file.Placed();
+    return ok;
 }
 
 FileBeside::~FileBeside() {

@@ -71,19 +71,22 @@ bool IsReadOnly(const std::string& path);
 // FIFO or a character device: those are written into as standard output
 // is, and a FIFO that nothing reads is refused at once. No file is ever
 // removed but our own new one where it cannot take its place. False, with
-// error set to why, when that cannot be done; the path is then as it was.
-// Many files of one folder (a report's pictures) may leave the flushing to
-// one SyncFolder at the end.
+// error set to why, when that cannot be done; the path is then as it was,
+// unless `placed` is set: the new bytes are at path, but the folder could
+// not be flushed after the rename (see FileBeside::Commit). Many files of
+// one folder (a report's pictures) may leave the flushing to one SyncFolder
+// at the end.
 enum class Flush { Each, Later };
 enum class Specials { Refused, Streamed };
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error,
-                    Flush flush = Flush::Each, Specials specials = Specials::Refused);
+                    Flush flush = Flush::Each, Specials specials = Specials::Refused, bool* placed = nullptr);
 // Whether WriteReplacing would replace what is at path (a regular file, or
 // nothing), without writing; else false, with why set.
 bool Replaceable(const std::string& path, std::string& why);
 // Puts what was written into the folder's file system on the disk, where the
 // system can do that at once (Linux); elsewhere its files are left to it.
-void SyncFolder(const std::string& dir);
+// False, with error set to why, when the system says it could not.
+bool SyncFolder(const std::string& dir, std::string& error);
 
 // A file written a piece at a time and put at path only when it is whole:
 // the pieces go to a file made beside path under a name no other file has
@@ -103,11 +106,18 @@ public:
     // something else than a regular file.
     bool Open(const std::string& path, std::string& error);
     bool Append(std::string_view bytes, std::string& error);
+    // False, with error set to why, when the file could not be put at path
+    // (path is then as it was), or when it was put there but the folder,
+    // which holds the rename, could not be flushed to the disk after it
+    // (Flush::Each): the new file is then at path, and error says so.
     bool Commit(std::string& error, Flush flush = Flush::Each);
+    // Whether Commit put the file at path, even where it then failed.
+    bool Placed() const { return m_placed; }
 
 private:
     void Discard();
     std::string m_path, m_beside;
+    bool m_placed = false;
 #ifdef _WIN32
     void* m_handle = nullptr;
     uint64_t m_volume = 0, m_index = 0;  // of the file made, to know it again
@@ -160,6 +170,9 @@ public:
     bool WriteAt(uint64_t offset, std::string_view bytes, std::string& error);
     // Puts what was written on the disk.
     bool Flush(std::string& error);
+    // Cuts the file to size bytes (bytes appended given back); Size() is
+    // then size. False, with error set to why, when it cannot be done.
+    bool Truncate(uint64_t size, std::string& error);
 
 private:
     FileToChange() = default;
