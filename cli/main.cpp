@@ -12,7 +12,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "uo/system/files.h"
+#include "uo/system/utf16.h"
 
 int wmain(int argc, wchar_t** argv) {
     // Our own line ends, on both sides: input CRLF is read like LF, and

@@ -1,6 +1,8 @@
 // The client's folder and its files, through the system's own calls. Paths
 // are UTF-8 text on every system (Windows gets them as UTF-16 at each call),
-// and a file is read only at the offsets asked for.
+// and a file is read only at the offsets asked for. What is decided, and
+// every message, is files.cpp's; the system's calls are in files_posix.cpp
+// or files_win32.cpp (files_system.h), of which CMake builds one.
 //
 //   Folder folder;
 //   if (!folder.List(dir, error)) ...
@@ -17,6 +19,11 @@
 #include "uo/base/byte_source.h"
 
 namespace wendrak::uo {
+
+// A file the system has open, as only its own file knows it: a descriptor
+// on POSIX, a HANDLE on Windows; kNoFile for none on both.
+using SystemFile = intptr_t;
+inline constexpr SystemFile kNoFile = -1;
 
 // The path of name in the folder dir.
 std::string PathIn(const std::string& dir, const std::string& name);
@@ -45,11 +52,6 @@ private:
     std::string m_dir;
     std::vector<std::string> m_names;  // sorted
 };
-
-#ifdef _WIN32
-// The system's UTF-16 text as UTF-8, for arguments and names.
-std::string Utf8(const wchar_t* text);
-#endif
 
 // The last part of a path, as messages name a file.
 std::string_view FileNameOf(std::string_view path);
@@ -118,13 +120,10 @@ private:
     void Discard();
     std::string m_path, m_beside;
     bool m_placed = false;
-#ifdef _WIN32
-    void* m_handle = nullptr;
-    uint64_t m_volume = 0, m_index = 0;  // of the file made, to know it again
-#else
-    int m_fd = -1;
-    uint64_t m_device = 0, m_inode = 0;  // of the file made, to know it again
-#endif
+    SystemFile m_file = kNoFile;
+    // Of the file made, to know it again: its device and inode (its volume
+    // and file index on Windows).
+    uint64_t m_device = 0, m_index = 0;
 };
 
 // The folder at path, made if there is none. False, with error set to why,
@@ -145,11 +144,7 @@ public:
 
 protected:
     File() = default;
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
+    SystemFile m_file = kNoFile;
     uint64_t m_size = 0;
 };
 
@@ -196,11 +191,7 @@ public:
     bool Take(const std::string& dir, const std::string& name, std::string& error);
 
 private:
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
+    SystemFile m_file = kNoFile;
 };
 
 }  // namespace wendrak::uo
