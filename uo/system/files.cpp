@@ -61,6 +61,7 @@ std::string NotWritten(const char* what) {
 // A rename made, but not yet lasting.
 constexpr std::string_view kFolderNotFlushed =
     "was put in its place, but its folder could not be flushed to the disk (the rename may not last)";
+constexpr std::string_view kNotOnDisk = "cannot be put on the disk";
 constexpr std::string_view kNotRegular = "is not a regular file";
 constexpr std::string_view kNotThere = "is not there";
 constexpr std::string_view kReadOnly = "is marked read-only";
@@ -198,6 +199,13 @@ bool MakeFolder(const std::string& path, std::string& error) {
     const bool something = failure.fault == sys::Fault::Exists ||
                            (there != sys::Shape::Absent && there != sys::Shape::Unreadable);
     error = something ? "is there, but no folder" : Failed("cannot make the folder", failure);
+    return false;
+}
+
+bool SyncFolder(const std::string& dir, std::string& error) {
+    sys::Failure failure;
+    if (sys::SyncFileSystem(dir, failure)) return true;
+    error = Failed(kNotOnDisk, failure);
     return false;
 }
 
@@ -386,7 +394,7 @@ bool FileToChange::WriteAt(uint64_t offset, std::string_view bytes, std::string&
 bool FileToChange::Flush(std::string& error) {
     sys::Failure failure;
     if (sys::FlushFile(m_file, failure)) return true;
-    error = Failed("cannot be put on the disk", failure);
+    error = Failed(kNotOnDisk, failure);
     return false;
 }
 

@@ -19,14 +19,6 @@ bool IsReadOnly(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
-bool SyncFolder(const std::string& dir, std::string& error) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::syncfs(fd) == 0;
-    if (!ok) error = std::string("cannot be put on the disk: ") + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    return ok;
-}
-
 }  // namespace wendrak::uo
 
 namespace wendrak::uo::sys {
@@ -266,6 +258,14 @@ bool FlushFolder(const std::string& dir, Failure& failure) {
     // A file system that cannot flush a folder (EINVAL) keeps its renames as
     // it does.
     const bool ok = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    if (!ok) failure = Last();
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
+
+bool SyncFileSystem(const std::string& dir, Failure& failure) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::syncfs(fd) == 0;
     if (!ok) failure = Last();
     if (fd >= 0) ::close(fd);
     return ok;

@@ -106,6 +106,10 @@ void RemoveIfSame(const std::string& path, uint64_t device, uint64_t index);
 // where the system needs that (POSIX; Windows renames with write-through).
 bool FlushFolder(const std::string& dir, Failure& failure);
 
+// Puts what was written into the file system of the folder dir on the disk,
+// where the system can do that at once (Linux's syncfs).
+bool SyncFileSystem(const std::string& dir, Failure& failure);
+
 // A seed for the names of the files made beside, different each run.
 uint64_t NameSeed();
 

@@ -29,11 +29,6 @@ bool IsReadOnly(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-// Windows keeps what it was given; its files are left to it.
-bool SyncFolder(const std::string&, std::string&) {
-    return true;
-}
-
 }  // namespace wendrak::uo
 
 namespace wendrak::uo::sys {
@@ -303,6 +298,11 @@ void RemoveIfSame(const std::string& path, uint64_t device, uint64_t index) {
 
 bool FlushFolder(const std::string&, Failure&) {
     // MoveFileEx wrote the rename through.
+    return true;
+}
+
+bool SyncFileSystem(const std::string&, Failure&) {
+    // Windows keeps what it was given; its files are left to it.
     return true;
 }
 
