@@ -61,6 +61,8 @@ std::string NotWritten(const char* what) {
 // A rename made, but not yet lasting.
 constexpr std::string_view kFolderNotFlushed =
     "was put in its place, but its folder could not be flushed to the disk (the rename may not last)";
+constexpr std::string_view kCannotOpen = "cannot open";
+constexpr std::string_view kBesideNotWritten = "cannot write the new file beside it";
 constexpr std::string_view kNotOnDisk = "cannot be put on the disk";
 constexpr std::string_view kNotRegular = "is not a regular file";
 constexpr std::string_view kNotThere = "is not there";
@@ -68,46 +70,23 @@ constexpr std::string_view kReadOnly = "is marked read-only";
 
 Kind KindOf(const std::string& path, std::string& what) {
     sys::Failure failure;
-    const char* words = nullptr;
-    Kind kind = Kind::Other;
-    switch (sys::ShapeAt(path, failure)) {
-        case sys::Shape::Absent:
-            return Kind::Absent;
-        case sys::Shape::Regular:
-            return Kind::File;
-        case sys::Shape::Unreadable:
-            what = Failed("cannot be looked at", failure);
-            return Kind::Other;
-        case sys::Shape::Fifo:
-            words = "is a FIFO", kind = Kind::Stream;
-            break;
-        case sys::Shape::Pipe:
-            words = "is a pipe", kind = Kind::Stream;
-            break;
-        case sys::Shape::CharDevice:
-            words = "is a device", kind = Kind::Stream;
-            break;
-        case sys::Shape::Device:
-            words = "is a device";
-            break;
-        case sys::Shape::Folder:
-            words = "is a folder";
-            break;
-        case sys::Shape::SymbolicLink:
-            words = "is a symbolic link";
-            break;
-        case sys::Shape::Link:
-            words = "is a link";
-            break;
-        case sys::Shape::Socket:
-            words = "is a socket";
-            break;
-        case sys::Shape::Unknown:
-            words = "is of an unknown kind";
-            break;
+    const sys::Shape shape = sys::ShapeAt(path, failure);
+    if (shape == sys::Shape::Absent) return Kind::Absent;
+    if (shape == sys::Shape::Regular) return Kind::File;
+    if (shape == sys::Shape::Unreadable) {
+        what = Failed("cannot be looked at", failure);
+        return Kind::Other;
     }
-    what = NotWritten(words);
-    return kind;
+    using enum sys::Shape;
+    what = NotWritten(shape == Fifo                            ? "is a FIFO"
+                      : shape == Pipe                          ? "is a pipe"
+                      : shape == CharDevice || shape == Device ? "is a device"
+                      : shape == Folder                        ? "is a folder"
+                      : shape == SymbolicLink                  ? "is a symbolic link"
+                      : shape == Link                          ? "is a link"
+                      : shape == Socket                        ? "is a socket"
+                                                               : "is of an unknown kind");
+    return shape == Fifo || shape == Pipe || shape == CharDevice ? Kind::Stream : Kind::Other;
 }
 
 // Why a client's file cannot be opened to be changed, or replaced.
@@ -135,7 +114,7 @@ bool WriteStream(const std::string& path, std::string_view bytes, std::string& e
     const SystemFile file = sys::OpenStream(path, failure);
     if (file == kNoFile) {
         error = failure.fault == sys::Fault::NoReader ? "is a FIFO that nothing reads: nothing is written"
-                                                      : Failed("cannot open", failure);
+                                                      : Failed(kCannotOpen, failure);
         return false;
     }
     const bool stream = sys::IsStream(file);
@@ -271,7 +250,7 @@ bool FileBeside::Open(const std::string& path, std::string& error) {
 bool FileBeside::Append(std::string_view bytes, std::string& error) {
     sys::Failure failure{sys::Fault::Other, "it is not open"};
     if (m_file != kNoFile && sys::WriteAll(m_file, bytes, failure)) return true;
-    error = Failed("cannot write the new file beside it", failure);
+    error = Failed(kBesideNotWritten, failure);
     return false;
 }
 
@@ -281,7 +260,7 @@ bool FileBeside::Commit(std::string& error, Flush flush) {
     bool ok =
         (flush == Flush::Later || sys::FlushFile(m_file, failure)) && sys::ReadyToRename(m_file, failure);
     if (!ok) {
-        error = Failed("cannot write the new file beside it", failure);
+        error = Failed(kBesideNotWritten, failure);
     } else {
         // Whatever took the path's place meanwhile is not replaced either.
         ok = Replaceable(m_path, error);
@@ -313,7 +292,7 @@ std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     uint64_t size = 0;
     const sys::Shape shape = sys::ShapeFollowed(path, size, failure);
     if (shape == sys::Shape::Absent || shape == sys::Shape::Unreadable) {
-        error = Failed("cannot open", failure);
+        error = Failed(kCannotOpen, failure);
         return nullptr;
     }
     if (shape != sys::Shape::Regular) {
@@ -323,7 +302,7 @@ std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     // Without waiting all the same, should it have been swapped since.
     const SystemFile opened = sys::OpenToRead(path, failure);
     if (opened == kNoFile) {
-        error = Failed("cannot open", failure);
+        error = Failed(kCannotOpen, failure);
         return nullptr;
     }
     if (!sys::IsDiskFile(opened, size)) {
