@@ -16,6 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string Utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 class FileBesideTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -159,6 +164,88 @@ TEST_F(FileToChangeTest, TruncateCutsTheFileToItsSize) {
     file.reset();
     EXPECT_EQ(testing::ReadFile(m_path), "0123456789!");
     EXPECT_EQ(fs::file_size(m_path), 11u);
+}
+
+// The lock of a folder is the file at its name: removed or replaced, it
+// is no longer held, and a second writer may take a new one.
+using FolderLockTest = FileBesideTest;
+
+TEST_F(FolderLockTest, IsHeldOnlyWhileItIsTheFileAtItsName) {
+    const std::string dir = Utf8Of(m_dir);
+    std::string error;
+    FolderLock first;
+    EXPECT_FALSE(first.Holds(error));
+    ASSERT_TRUE(first.Take(dir, "wendrak-cli.lock", error)) << error;
+    EXPECT_TRUE(first.Holds(error)) << error;
+    FolderLock refused;
+    EXPECT_FALSE(refused.Take(dir, "wendrak-cli.lock", error));
+    EXPECT_EQ(error, "another wendrak-cli is changing this client (it holds wendrak-cli.lock)");
+#ifndef _WIN32
+    // (Windows lets nobody remove a lock file that is held.)
+    fs::remove(m_dir / "wendrak-cli.lock");
+    error.clear();
+    EXPECT_FALSE(first.Holds(error));
+    EXPECT_EQ(
+        error,
+        "wendrak-cli.lock was removed or replaced while this run held it, so another wendrak-cli may be "
+        "changing this client");
+    FolderLock second;
+    ASSERT_TRUE(second.Take(dir, "wendrak-cli.lock", error)) << error;
+    EXPECT_TRUE(second.Holds(error)) << error;
+    EXPECT_FALSE(first.Holds(error));
+    // Replaced by a rename: the same.
+    testing::WriteFile(m_dir / "other", "");
+    fs::rename(m_dir / "other", m_dir / "wendrak-cli.lock");
+    EXPECT_FALSE(second.Holds(error));
+#endif
+}
+
+// Nothing but a regular file is taken as the lock, or opened to be changed:
+// never a link (nor what it leads to), a FIFO (never waited for) or a folder.
+TEST_F(FolderLockTest, OnlyARegularFileIsTakenOrChanged) {
+    const std::string dir = Utf8Of(m_dir);
+    const fs::path lock = m_dir / "wendrak-cli.lock";
+    std::string error;
+    fs::create_directory(lock);
+    {
+        FolderLock folder;
+        EXPECT_FALSE(folder.Take(dir, "wendrak-cli.lock", error));
+        EXPECT_EQ(error, "wendrak-cli.lock is a folder: only a regular file is taken as the lock");
+        EXPECT_FALSE(FileToChange::Open(Utf8Of(lock), error));
+        EXPECT_EQ(error, "is a folder, which is left as it is: only a regular file is replaced");
+    }
+    fs::remove(lock);
+#ifndef _WIN32
+    testing::WriteFile(m_dir / "elsewhere", "kept");
+    fs::create_symlink("elsewhere", lock);
+    {
+        FolderLock link;
+        EXPECT_FALSE(link.Take(dir, "wendrak-cli.lock", error));
+        EXPECT_EQ(error, "wendrak-cli.lock is a symbolic link: only a regular file is taken as the lock");
+        EXPECT_FALSE(FileToChange::Open(Utf8Of(lock), error));
+        EXPECT_EQ(error, "is a symbolic link, which is left as it is: only a regular file is replaced");
+    }
+    EXPECT_EQ(testing::ReadFile(m_dir / "elsewhere"), "kept");
+    fs::remove(lock);
+    fs::create_symlink("nowhere", lock);
+    {
+        FolderLock dangling;
+        EXPECT_FALSE(dangling.Take(dir, "wendrak-cli.lock", error));
+        EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
+    }
+    fs::remove(lock);
+    ASSERT_EQ(::mkfifo(Utf8Of(lock).c_str(), 0644), 0);
+    {
+        FolderLock fifo;  // and it does not wait for a writer
+        EXPECT_FALSE(fifo.Take(dir, "wendrak-cli.lock", error));
+        EXPECT_EQ(error, "wendrak-cli.lock is a FIFO: only a regular file is taken as the lock");
+        EXPECT_FALSE(FileToChange::Open(Utf8Of(lock), error));
+        EXPECT_EQ(error, "is a FIFO, which is left as it is: only a regular file is replaced");
+    }
+    fs::remove(lock);
+#endif
+    FolderLock file;
+    EXPECT_TRUE(file.Take(dir, "wendrak-cli.lock", error)) << error;
 }
 
 }  // namespace

@@ -64,9 +64,23 @@ constexpr std::string_view kFolderNotFlushed =
 constexpr std::string_view kCannotOpen = "cannot open";
 constexpr std::string_view kBesideNotWritten = "cannot write the new file beside it";
 constexpr std::string_view kNotOnDisk = "cannot be put on the disk";
-constexpr std::string_view kNotRegular = "is not a regular file";
+constexpr const char* kNotRegular = "is not a regular file";
 constexpr std::string_view kNotThere = "is not there";
+constexpr const char* kNotTheLock = ": only a regular file is taken as the lock";
 constexpr std::string_view kReadOnly = "is marked read-only";
+
+// How a message names what is at a path, other than nothing or a file.
+const char* ShapeWords(sys::Shape shape) {
+    using enum sys::Shape;
+    return shape == Fifo                            ? "is a FIFO"
+           : shape == Pipe                          ? "is a pipe"
+           : shape == CharDevice || shape == Device ? "is a device"
+           : shape == Folder                        ? "is a folder"
+           : shape == SymbolicLink                  ? "is a symbolic link"
+           : shape == Link                          ? "is a link"
+           : shape == Socket                        ? "is a socket"
+                                                    : "is of an unknown kind";
+}
 
 Kind KindOf(const std::string& path, std::string& what) {
     sys::Failure failure;
@@ -77,15 +91,8 @@ Kind KindOf(const std::string& path, std::string& what) {
         what = Failed("cannot be looked at", failure);
         return Kind::Other;
     }
+    what = NotWritten(ShapeWords(shape));
     using enum sys::Shape;
-    what = NotWritten(shape == Fifo                            ? "is a FIFO"
-                      : shape == Pipe                          ? "is a pipe"
-                      : shape == CharDevice || shape == Device ? "is a device"
-                      : shape == Folder                        ? "is a folder"
-                      : shape == SymbolicLink                  ? "is a symbolic link"
-                      : shape == Link                          ? "is a link"
-                      : shape == Socket                        ? "is a socket"
-                                                               : "is of an unknown kind");
     return shape == Fifo || shape == Pipe || shape == CharDevice ? Kind::Stream : Kind::Other;
 }
 
@@ -347,8 +354,9 @@ std::unique_ptr<FileToChange> FileToChange::Open(const std::string& path, std::s
         error = OpenFailure(failure);
         return nullptr;
     }
+    // What was opened, should it have been swapped since it was looked at.
     uint64_t size = 0;
-    if (!sys::IsDiskFile(opened, size)) {
+    if (!sys::IsPlainFile(opened, size)) {
         error = kNotRegular;
         sys::Close(opened);
         return nullptr;
@@ -399,22 +407,78 @@ FolderLock::~FolderLock() {
     if (m_file != kNoFile) sys::Close(m_file);
 }
 
+namespace {
+
+// Tries at taking the lock where its file is removed or replaced as soon as
+// it is opened: each try takes the file then at the name.
+constexpr int kLockTries = 8;
+
+// Whether file is the file at path now.
+bool AtItsName(SystemFile file, const std::string& path) {
+    uint64_t device = 0, index = 0, nowDevice = 0, nowIndex = 0;
+    return sys::IdentityOf(file, device, index) && sys::IdentityAt(path, nowDevice, nowIndex) &&
+           device == nowDevice && index == nowIndex;
+}
+
+}  // namespace
+
 bool FolderLock::Take(const std::string& dir, const std::string& name, std::string& error) {
-    sys::Failure failure;
-    const SystemFile file = sys::OpenLock(Join(dir, name), failure);
-    if (file == kNoFile) {
-        error = Failed("cannot make " + name, failure);
-        return false;
-    }
-    if (!sys::LockAlone(file, failure)) {
+    const std::string path = Join(dir, name);
+    for (int attempt = 0; attempt < kLockTries; ++attempt) {
+        // Anything but a regular file is refused before it is opened (a
+        // FIFO is never waited for, a link never followed).
+        sys::Failure failure;
+        const sys::Shape shape = sys::ShapeAt(path, failure);
+        if (shape == sys::Shape::Unreadable) {
+            error = Failed(name + " cannot be looked at", failure);
+            return false;
+        }
+        if (shape != sys::Shape::Absent && shape != sys::Shape::Regular) {
+            error = name + ' ' + ShapeWords(shape) + kNotTheLock;
+            return false;
+        }
+        const SystemFile file = sys::OpenLock(path, failure);
+        if (file == kNoFile) {
+            error = Failed("cannot make " + name, failure);
+            return false;
+        }
+        uint64_t size = 0;
+        if (!sys::IsPlainFile(file, size)) {
+            sys::Close(file);
+            error = name + ' ' + kNotRegular + kNotTheLock;
+            return false;
+        }
+        if (!sys::LockAlone(file, failure)) {
+            sys::Close(file);
+            error = failure.fault == sys::Fault::Locked
+                        ? "another wendrak-cli is changing this client (it holds " + name + ")"
+                        : Failed("cannot lock " + name, failure);
+            return false;
+        }
+        // A file removed from its name since it was opened locks nothing
+        // that another writer would see: taken again.
+        if (AtItsName(file, path)) {
+            m_file = file;
+            m_path = path;
+            m_name = name;
+            return true;
+        }
         sys::Close(file);
-        error = failure.fault == sys::Fault::Locked
-                    ? "another wendrak-cli is changing this client (it holds " + name + ")"
-                    : Failed("cannot lock " + name, failure);
+    }
+    error = "cannot lock " + name + ": it is removed or replaced each time it is taken";
+    return false;
+}
+
+bool FolderLock::Holds(std::string& error) const {
+    if (m_file == kNoFile) {
+        error = "holds no lock";
         return false;
     }
-    m_file = file;
-    return true;
+    if (AtItsName(m_file, m_path)) return true;
+    error = m_name +
+            " was removed or replaced while this run held it, so another wendrak-cli may be changing this "
+            "client";
+    return false;
 }
 
 }  // namespace wendrak::uo

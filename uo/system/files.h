@@ -180,18 +180,27 @@ bool CanReplaceNow(const std::string& path, std::string& why);
 
 // The one writer of a folder: a lock on a file of that name in it, made if
 // there is none, held while the object lives and released by the system
-// should the process end. False, with error set to why, when another
-// process holds it or it cannot be taken.
+// should the process end. Only a regular file is taken (never a link, a
+// FIFO or a folder), and only while it is still the file at that name: a
+// lock file removed or replaced meanwhile is no lock, since another writer
+// would make and take a new one.
 class FolderLock {
 public:
     FolderLock() = default;
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
+    // False, with error set to why, when another process holds it or it
+    // cannot be taken.
     bool Take(const std::string& dir, const std::string& name, std::string& error);
+    // Whether the lock taken is still the file at its name: false, with
+    // error set to why, once it was removed or replaced (or none was taken).
+    // Asked right before a change is written.
+    bool Holds(std::string& error) const;
 
 private:
     SystemFile m_file = kNoFile;
+    std::string m_path, m_name;
 };
 
 }  // namespace wendrak::uo

@@ -154,6 +154,19 @@ bool IdentityOf(SystemFile file, uint64_t& device, uint64_t& index) {
     return true;
 }
 
+bool IdentityAt(const std::string& path, uint64_t& device, uint64_t& index) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    device = st.st_dev;
+    index = st.st_ino;
+    return true;
+}
+
+bool IsPlainFile(SystemFile file, uint64_t& size) {
+    // Opened with O_NOFOLLOW: never a link.
+    return IsDiskFile(file, size);
+}
+
 bool IsDiskFile(SystemFile file, uint64_t& size) {
     struct stat st {};
     if (::fstat(Fd(file), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -61,14 +61,15 @@ bool MakeDir(const std::string& path, Failure& failure);
 // Each opens without ever waiting (for a FIFO's other end, a device's
 // carrier), or gives kNoFile.
 SystemFile OpenToRead(const std::string& path, Failure& failure);
-// For reading and writing, shared with readers only; a link not followed.
+// For reading and writing, shared with readers only; a link not followed
+// (but opened itself on Windows, for IsPlainFile to refuse).
 SystemFile OpenToChange(const std::string& path, Failure& failure);
 // A new file of our own, where no file had the name (Fault::Exists);
 // readable by others, written by nobody else.
 SystemFile CreateNew(const std::string& path, Failure& failure);
 // A FIFO or a device to write into (Fault::NoReader where nothing reads).
 SystemFile OpenStream(const std::string& path, Failure& failure);
-// The lock file, made if there is none.
+// The lock file, made if there is none; a link not followed.
 SystemFile OpenLock(const std::string& path, Failure& failure);
 // Whether a rename over path would be let through now (Windows: no other
 // program's handle that does not share it for deleting).
@@ -79,6 +80,11 @@ bool OpenableToReplace(const std::string& path, Failure& failure);
 bool LockAlone(SystemFile file, Failure& failure);
 // The file's device and index, which tell it from any other.
 bool IdentityOf(SystemFile file, uint64_t& device, uint64_t& index);
+// The same of what is at path now, a link not followed.
+bool IdentityAt(const std::string& path, uint64_t& device, uint64_t& index);
+// Whether file is a regular file on a disk and no link (a reparse point on
+// Windows), and its size.
+bool IsPlainFile(SystemFile file, uint64_t& size);
 // Whether file is a regular file on a disk, and its size.
 bool IsDiskFile(SystemFile file, uint64_t& size);
 // Whether file is a FIFO, a pipe or a character device; and, to write into

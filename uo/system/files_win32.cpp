@@ -147,8 +147,8 @@ SystemFile OpenToRead(const std::string& path, Failure& failure) {
 
 SystemFile OpenToChange(const std::string& path, Failure& failure) {
     // Read by others meanwhile (the tools that look), written by nobody else.
-    return OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                    failure);
+    return OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, failure);
 }
 
 SystemFile CreateNew(const std::string& path, Failure& failure) {
@@ -165,7 +165,7 @@ SystemFile OpenStream(const std::string& path, Failure& failure) {
 
 SystemFile OpenLock(const std::string& path, Failure& failure) {
     return OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL, failure);
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, failure);
 }
 
 bool OpenableToReplace(const std::string& path, Failure& failure) {
@@ -195,6 +195,24 @@ bool IdentityOf(SystemFile file, uint64_t& device, uint64_t& index) {
     device = info.dwVolumeSerialNumber;
     index = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
     return true;
+}
+
+bool IdentityAt(const std::string& path, uint64_t& device, uint64_t& index) {
+    // Opened for no access at all, only to be asked which file it is.
+    Failure failure;
+    const SystemFile file =
+        OpenFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, failure);
+    if (file == kNoFile) return false;
+    const bool known = IdentityOf(file, device, index);
+    CloseHandle(Handle(file));
+    return known;
+}
+
+bool IsPlainFile(SystemFile file, uint64_t& size) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return IsDiskFile(file, size) && GetFileInformationByHandle(Handle(file), &info) &&
+           !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
 bool IsDiskFile(SystemFile file, uint64_t& size) {
