@@ -142,6 +142,36 @@ TEST_F(FileBesideTest, ReplacesOnlyARegularFile) {
 #endif
 }
 
+#ifndef _WIN32
+// A file replaced keeps its mode (0640 stays 0640, whatever the umask), and
+// its owner and group where the process may set them (root).
+TEST_F(FileBesideTest, TheNewFileKeepsTheOldOnesModeAndOwner) {
+    testing::WriteFile(m_path, "old");
+    ASSERT_EQ(::chmod(Path().c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(Path().c_str(), 12345, 23456), 0);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteReplacing(Path(), "new", error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 12345u);
+        EXPECT_EQ(st.st_gid, 23456u);
+    }
+    EXPECT_EQ(testing::ReadFile(m_path), "new");
+    // Made where nothing was, a file has the mode new files have.
+    fs::remove(m_path);
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(WriteReplacing(Path(), "fresh", error)) << error;
+    ::umask(mask);
+    ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+#endif
+
 // A file changed in place gives back what was appended to it.
 using FileToChangeTest = FileBesideTest;
 

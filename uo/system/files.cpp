@@ -251,6 +251,11 @@ bool FileBeside::Open(const std::string& path, std::string& error) {
         error = "cannot make a file beside it: it cannot be told from another";
         return false;
     }
+    if (!sys::TakeLooksOf(file, path, failure)) {
+        Discard();
+        error = Failed("cannot give the new file beside it the old one's mode and owner", failure);
+        return false;
+    }
     return true;
 }
 

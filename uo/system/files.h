@@ -95,7 +95,9 @@ bool SyncFolder(const std::string& dir, std::string& error);
 // (made exclusively: never one that was there, nor a link), which Commit
 // flushes to the disk (unless Flush::Later) and renames over path, if path
 // is still a regular file or nothing. Until then path is as it was; a file
-// not committed is removed, and nothing but it. WriteReplacing is one
+// not committed is removed, and nothing but it. The new file takes the old
+// one's mode and owner (POSIX, where the process may set them) or its
+// attributes (Windows), so that only the bytes change. WriteReplacing is one
 // Append of it.
 class FileBeside {
 public:

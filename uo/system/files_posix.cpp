@@ -174,6 +174,37 @@ bool IsDiskFile(SystemFile file, uint64_t& size) {
     return true;
 }
 
+bool TakeLooksOf(SystemFile file, const std::string& path, Failure& failure) {
+    struct stat old {
+    }, made{};
+    if (::lstat(path.c_str(), &old) != 0) {
+        if (errno == ENOENT) return true;
+        failure = Last();
+        return false;
+    }
+    if (!S_ISREG(old.st_mode)) return true;
+    if (::fstat(Fd(file), &made) != 0) {
+        failure = Last();
+        return false;
+    }
+    // The owner first, since a change of owner takes the set-ID bits off. A
+    // process that is not root may set only a group it is in, and no owner:
+    // what it may not set is left as it is.
+    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+        if (::fchown(Fd(file), old.st_uid, old.st_gid) != 0) {
+            if (errno != EPERM ||
+                (made.st_gid != old.st_gid && ::fchown(Fd(file), static_cast<uid_t>(-1), old.st_gid) != 0 &&
+                 errno != EPERM)) {
+                failure = Last();
+                return false;
+            }
+        }
+    }
+    if (::fchmod(Fd(file), old.st_mode & 07777) == 0) return true;
+    failure = Last();
+    return false;
+}
+
 bool IsStream(SystemFile file) {
     struct stat st {};
     return ::fstat(Fd(file), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));

@@ -87,6 +87,12 @@ bool IdentityAt(const std::string& path, uint64_t& device, uint64_t& index);
 bool IsPlainFile(SystemFile file, uint64_t& size);
 // Whether file is a regular file on a disk, and its size.
 bool IsDiskFile(SystemFile file, uint64_t& size);
+// Gives the new file what the regular file at path has beside its bytes,
+// so that a rename over it changes only those: its mode, and its owner and
+// group where the process may set them (POSIX), or its hidden, system,
+// archive and not-indexed attributes (Windows; a read-only file is not
+// replaced there). Nothing at path: nothing to take.
+bool TakeLooksOf(SystemFile file, const std::string& path, Failure& failure);
 // Whether file is a FIFO, a pipe or a character device; and, to write into
 // it, one whose writes wait for room again.
 bool IsStream(SystemFile file);

@@ -222,6 +222,20 @@ bool IsDiskFile(SystemFile file, uint64_t& size) {
     return true;
 }
 
+bool TakeLooksOf(SystemFile file, const std::string& path, Failure& failure) {
+    const DWORD old = GetFileAttributesW(Wide(path).c_str());
+    if (old == INVALID_FILE_ATTRIBUTES || (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return true;
+    FILE_BASIC_INFO info{};  // times of 0: left as they are
+    info.FileAttributes = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (info.FileAttributes == 0 ||
+        SetFileInformationByHandle(Handle(file), FileBasicInfo, &info, sizeof info))
+        return true;
+    failure = Last();
+    return false;
+}
+
 bool IsStream(SystemFile file) {
     const DWORD type = GetFileType(Handle(file));
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
