@@ -67,6 +67,9 @@ constexpr std::string_view kNotOnDisk = "cannot be put on the disk";
 constexpr const char* kNotRegular = "is not a regular file";
 constexpr std::string_view kNotThere = "is not there";
 constexpr const char* kNotTheLock = ": only a regular file is taken as the lock";
+// A file that another program holds without sharing it as asked (on
+// Windows: a sharing or a lock violation, the client running).
+constexpr std::string_view kHeldElsewhere = "is open in another program (the client?): close it first";
 constexpr std::string_view kReadOnly = "is marked read-only";
 
 // How a message names what is at a path, other than nothing or a file.
@@ -98,7 +101,7 @@ Kind KindOf(const std::string& path, std::string& what) {
 
 // Why a client's file cannot be opened to be changed, or replaced.
 std::string OpenFailure(const sys::Failure& failure) {
-    return failure.fault == sys::Fault::Held ? "is open in another program (the client?): close it first"
+    return failure.fault == sys::Fault::Held ? std::string(kHeldElsewhere)
                                              : Failed("cannot be opened for writing", failure);
 }
 
@@ -314,7 +317,8 @@ std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     // Without waiting all the same, should it have been swapped since.
     const SystemFile opened = sys::OpenToRead(path, failure);
     if (opened == kNoFile) {
-        error = Failed(kCannotOpen, failure);
+        error =
+            failure.fault == sys::Fault::Held ? std::string(kHeldElsewhere) : Failed(kCannotOpen, failure);
         return nullptr;
     }
     if (!sys::IsDiskFile(opened, size)) {

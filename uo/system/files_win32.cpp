@@ -43,6 +43,10 @@ std::string Why(DWORD error) {
             return "access denied";
         case ERROR_DIRECTORY:
             return "not a folder";
+        case ERROR_SHARING_VIOLATION:
+            return "it is open in another program";
+        case ERROR_LOCK_VIOLATION:
+            return "another program has locked a part of it";
         default:
             return "Windows error " + std::to_string(error);
     }
