@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         }
         ++written;
     }
-    SyncFolder(argv[3]);
+    SyncFolder(argv[3], error);
     std::printf("%zu pictures\n", written);
     return 0;
 }

@@ -60,8 +60,14 @@ int Run(const Environment& env) {
         diag.Report(problems);
         if (!usable) return 1;
     }
-    Context context{
-        o, command, env.in, client ? &*client : nullptr, out, diag, env.errTerminal ? env.err : nullptr};
+    Context context{o,
+                    command,
+                    env.in,
+                    client ? &*client : nullptr,
+                    out,
+                    diag,
+                    env.errTerminal ? env.err : nullptr,
+                    (command.changes || o.write) && !o.dryRun ? &lock : nullptr};
     command.run(context);
     out.Flush();
     if (client) diag.Report(client->TakeLaterProblems());

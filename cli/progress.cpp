@@ -1,23 +1,12 @@
 #include "progress.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <ctime>
-#endif
-
 #include "uo/base/text.h"
+#include "uo/system/clock.h"
 
 namespace wendrak::cli {
 
 uint64_t Progress::Now() {
-#ifdef _WIN32
-    return GetTickCount64();
-#else
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
-#endif
+    return uo::SteadyMilliseconds();
 }
 
 Progress::Progress(std::FILE* terminal, std::string_view what, std::string_view unit, Clock clock)

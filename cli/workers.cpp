@@ -1,103 +1,15 @@
 #include "workers.h"
 
 #include <algorithm>
-#include <bit>
 #include <deque>
 #include <utility>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pthread.h>
-#include <sched.h>
-#endif
+#include "uo/system/threads.h"
 
 namespace wendrak::cli {
-namespace {
 
-// A lock, a condition to wait on under it, and a thread: the little of
-// each system that the queue needs.
-#ifdef _WIN32
-class Lock {
-public:
-    void Take() { AcquireSRWLockExclusive(&m_lock); }
-    void Give() { ReleaseSRWLockExclusive(&m_lock); }
-    SRWLOCK* Native() { return &m_lock; }
-
-private:
-    SRWLOCK m_lock = SRWLOCK_INIT;
-};
-
-class Condition {
-public:
-    void Wait(Lock& lock) { SleepConditionVariableSRW(&m_condition, lock.Native(), INFINITE, 0); }
-    void WakeOne() { WakeConditionVariable(&m_condition); }
-    void WakeAll() { WakeAllConditionVariable(&m_condition); }
-
-private:
-    CONDITION_VARIABLE m_condition = CONDITION_VARIABLE_INIT;
-};
-
-using Thread = HANDLE;
-
-template <void (*Body)(void*)>
-DWORD WINAPI Entry(void* argument) {
-    Body(argument);
-    return 0;
-}
-
-template <void (*Body)(void*)>
-bool StartThread(Thread& thread, void* argument) {
-    thread = CreateThread(nullptr, 0, Entry<Body>, argument, 0, nullptr);
-    return thread != nullptr;
-}
-
-void JoinThread(Thread thread) {
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-}
-#else
-class Lock {
-public:
-    ~Lock() { pthread_mutex_destroy(&m_lock); }
-    void Take() { pthread_mutex_lock(&m_lock); }
-    void Give() { pthread_mutex_unlock(&m_lock); }
-    pthread_mutex_t* Native() { return &m_lock; }
-
-private:
-    pthread_mutex_t m_lock = PTHREAD_MUTEX_INITIALIZER;
-};
-
-class Condition {
-public:
-    ~Condition() { pthread_cond_destroy(&m_condition); }
-    void Wait(Lock& lock) { pthread_cond_wait(&m_condition, lock.Native()); }
-    void WakeOne() { pthread_cond_signal(&m_condition); }
-    void WakeAll() { pthread_cond_broadcast(&m_condition); }
-
-private:
-    pthread_cond_t m_condition = PTHREAD_COND_INITIALIZER;
-};
-
-using Thread = pthread_t;
-
-template <void (*Body)(void*)>
-void* Entry(void* argument) {
-    Body(argument);
-    return nullptr;
-}
-
-template <void (*Body)(void*)>
-bool StartThread(Thread& thread, void* argument) {
-    return pthread_create(&thread, nullptr, Entry<Body>, argument) == 0;
-}
-
-void JoinThread(Thread thread) {
-    pthread_join(thread, nullptr);
-}
-#endif
-
-}  // namespace
+using uo::Condition;
+using uo::Lock;
 
 struct Workers::State {
     Make make = nullptr;
@@ -112,7 +24,7 @@ struct Workers::State {
     uint64_t out = 0;  // the weight of the jobs handed out and not done
     bool ending = false;
     std::vector<std::string> messages;
-    std::vector<Thread> threads;
+    std::vector<uintptr_t> threads;
 
     void Done(std::string message) {
         if (!message.empty()) messages.push_back(std::move(message));
@@ -147,8 +59,8 @@ Workers::Workers(unsigned threads, uint64_t budget, Make make, Put put, void* co
     m->context = context;
     m->budget = budget;
     for (unsigned i = 0; threads > 1 && i < threads; ++i) {
-        Thread thread;
-        if (!StartThread<State::Work>(thread, m.get())) break;
+        uintptr_t thread;
+        if (!uo::StartThread(State::Work, m.get(), thread)) break;
         m->threads.push_back(thread);
     }
 }
@@ -187,7 +99,7 @@ void Workers::Finish() {
     m->ending = true;
     m->work.WakeAll();
     m->lock.Give();
-    for (Thread thread : m->threads) JoinThread(thread);
+    for (uintptr_t thread : m->threads) uo::JoinThread(thread);
     m->threads.clear();
 }
 
@@ -196,16 +108,7 @@ unsigned Workers::Threads() const {
 }
 
 unsigned Workers::Processors() {
-#ifdef _WIN32
-    DWORD_PTR process = 0, system = 0;
-    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return 1;
-    return static_cast<unsigned>(std::popcount(static_cast<uint64_t>(process)));
-#else
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    const int count = CPU_COUNT(&set);
-    return count > 0 ? static_cast<unsigned>(count) : 1;
-#endif
+    return uo::Processors();
 }
 
 }  // namespace wendrak::cli

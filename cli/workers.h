@@ -13,10 +13,9 @@
 //   for (const std::string& m : workers.TakeMessages()) ...
 //   workers.Finish();
 //
-// The threads are the system's own (pthreads; on Windows its threads,
-// locks and condition variables): std::thread would bring the C++
-// runtime's exception machinery and its thread emulation into
-// wendrak-cli.exe.
+// The threads are the system's own (uo/system/threads.h): std::thread
+// would bring the C++ runtime's exception machinery and its thread
+// emulation into wendrak-cli.exe.
 #pragma once
 
 #include <cstdint>

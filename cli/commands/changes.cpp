@@ -19,6 +19,12 @@ void MakeChange(Context& c, const Change& change, const std::string& file, const
         c.diag.Error(error + "; nothing is changed (move it away to start a new journal)");
         return;
     }
+    // The lock taken at the start is still the one at its name: else another
+    // writer may have taken a new one, and have changed what was read.
+    if (c.lock && !c.lock->Holds(error)) {
+        c.diag.Error(dir + ": " + error + "; nothing is changed");
+        return;
+    }
     switch (ApplyChange(dir, change, journal, error)) {
         case ApplyResult::Done:
             c.diag.Report({file, done + "; wendrak-cli undo puts it back", Level::Note});

@@ -15,6 +15,7 @@
 #include "cli/output.h"
 #include "uo/chain.h"
 #include "uo/client.h"
+#include "uo/system/files.h"
 
 namespace wendrak::cli {
 
@@ -26,6 +27,9 @@ struct Context {
     Output& out;
     Diagnostics& diag;
     std::FILE* terminal = nullptr;  // standard error where it is a terminal, for a progress line
+    // The client's lock where the command changes it, to be asked right
+    // before the change is written whether it is still held.
+    const FolderLock* lock = nullptr;
 };
 
 // Each command runs as `void RunName(Context&)`, named in its row.

@@ -136,7 +136,9 @@ void RunExport(Context& c) {
         tell();
     }
     // The pictures on the disk at once, rather than each flushed as it is written.
-    SyncFolder(shared.dir);
+    // (Should that fail, the run does not say so.)
+    std::string unsynced;
+    SyncFolder(shared.dir, unsynced);
     progress.Clear();
     c.diag.ShowProgress(nullptr);
 

@@ -328,8 +328,8 @@ bool Report::End(Context& c, uint64_t checked, std::span<const uint64_t> counts)
     Write(c, true);
     if (m_failed) return false;
     // The pictures on the disk before the page that shows them.
-    SyncFolder(m_dir);
     std::string error;
+    SyncFolder(m_dir, error);
     if (!m_file.Commit(error)) {
         c.diag.Error(m_path + ": " + error);
         return false;

@@ -20,6 +20,10 @@ void RunUndo(Context& c) {
         ListChange(c, "undo of " + what + " would put back:", journal.back());
         return;
     }
+    if (c.lock && !c.lock->Holds(error)) {
+        c.diag.Error(dir + ": " + error + "; nothing is undone");
+        return;
+    }
     switch (UndoLast(dir, journal, error)) {
         case ApplyResult::Done:
             c.diag.Report({std::string(kJournalName), what + " undone", Level::Note});

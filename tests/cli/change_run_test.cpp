@@ -362,14 +362,24 @@ TEST_F(Changes, ALockedOrOpenClientIsRefused) {
         << locked.err;
 #ifdef _WIN32
     CloseHandle(lock);
-    // As the client opens its files: for reading, shared for reading only.
-    const HANDLE art = CreateFileW((dir / "gumpart.mul").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(art, INVALID_HANDLE_VALUE);
-    const testing::RunResult open = Run(import);
-    EXPECT_EQ(open.status, 1);
-    EXPECT_NE(open.err.find("gumpart.mul: is open in another program"), std::string::npos) << open.err;
-    CloseHandle(art);
+    // As the client opens its files (for reading, shared for reading only),
+    // or without sharing them at all: the file appended to and the one
+    // replaced alike.
+    for (const char* name : {"gumpart.mul", "gumpidx.mul"}) {
+        for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+            SCOPED_TRACE(std::string(name) + (share ? ", shared for reading" : ", not shared"));
+            const HANDLE held =
+                CreateFileW((dir / name).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            const testing::RunResult open = Run(import);
+            EXPECT_EQ(open.status, 1);
+            EXPECT_NE(open.err.find(std::string(name) +
+                                    ": is open in another program (the client?): close it first"),
+                      std::string::npos)
+                << open.err;
+            CloseHandle(held);
+        }
+    }
 #else
     ::close(lock);
 #endif

@@ -16,6 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string Utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 class FileBesideTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,6 +140,142 @@ TEST_F(FileBesideTest, ReplacesOnlyARegularFile) {
     EXPECT_EQ(error, "is a FIFO, which is left as it is: only a regular file is replaced");
     EXPECT_TRUE(fs::is_fifo(m_path));
 #endif
+}
+
+#ifndef _WIN32
+// A file replaced keeps its mode (0640 stays 0640, whatever the umask), and
+// its owner and group where the process may set them (root).
+TEST_F(FileBesideTest, TheNewFileKeepsTheOldOnesModeAndOwner) {
+    testing::WriteFile(m_path, "old");
+    ASSERT_EQ(::chmod(Path().c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(Path().c_str(), 12345, 23456), 0);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteReplacing(Path(), "new", error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 12345u);
+        EXPECT_EQ(st.st_gid, 23456u);
+    }
+    EXPECT_EQ(testing::ReadFile(m_path), "new");
+    // Made where nothing was, a file has the mode new files have.
+    fs::remove(m_path);
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(WriteReplacing(Path(), "fresh", error)) << error;
+    ::umask(mask);
+    ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+#endif
+
+// A file changed in place gives back what was appended to it.
+using FileToChangeTest = FileBesideTest;
+
+TEST_F(FileToChangeTest, TruncateCutsTheFileToItsSize) {
+    testing::WriteFile(m_path, "0123456789");
+    std::string error;
+    std::unique_ptr<FileToChange> file = FileToChange::Open(Path(), error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_TRUE(file->WriteAt(10, "appended", error)) << error;
+    EXPECT_EQ(file->Size(), 18u);
+    ASSERT_TRUE(file->Truncate(10, error)) << error;
+    EXPECT_EQ(file->Size(), 10u);
+    ASSERT_TRUE(file->Flush(error)) << error;
+    char last = 0;
+    EXPECT_TRUE(file->ReadAt(9, &last, 1));
+    EXPECT_EQ(last, '9');
+    EXPECT_FALSE(file->ReadAt(10, &last, 1));
+    // Written at its end again after the cut, the file grows from there.
+    ASSERT_TRUE(file->WriteAt(10, "!", error)) << error;
+    file.reset();
+    EXPECT_EQ(testing::ReadFile(m_path), "0123456789!");
+    EXPECT_EQ(fs::file_size(m_path), 11u);
+}
+
+// The lock of a folder is the file at its name: removed or replaced, it
+// is no longer held, and a second writer may take a new one.
+using FolderLockTest = FileBesideTest;
+
+TEST_F(FolderLockTest, IsHeldOnlyWhileItIsTheFileAtItsName) {
+    const std::string dir = Utf8Of(m_dir);
+    std::string error;
+    FolderLock first;
+    EXPECT_FALSE(first.Holds(error));
+    ASSERT_TRUE(first.Take(dir, "wendrak-cli.lock", error)) << error;
+    EXPECT_TRUE(first.Holds(error)) << error;
+    FolderLock refused;
+    EXPECT_FALSE(refused.Take(dir, "wendrak-cli.lock", error));
+    EXPECT_EQ(error, "another wendrak-cli is changing this client (it holds wendrak-cli.lock)");
+#ifndef _WIN32
+    // (Windows lets nobody remove a lock file that is held.)
+    fs::remove(m_dir / "wendrak-cli.lock");
+    error.clear();
+    EXPECT_FALSE(first.Holds(error));
+    EXPECT_EQ(
+        error,
+        "wendrak-cli.lock was removed or replaced while this run held it, so another wendrak-cli may be "
+        "changing this client");
+    FolderLock second;
+    ASSERT_TRUE(second.Take(dir, "wendrak-cli.lock", error)) << error;
+    EXPECT_TRUE(second.Holds(error)) << error;
+    EXPECT_FALSE(first.Holds(error));
+    // Replaced by a rename: the same.
+    testing::WriteFile(m_dir / "other", "");
+    fs::rename(m_dir / "other", m_dir / "wendrak-cli.lock");
+    EXPECT_FALSE(second.Holds(error));
+#endif
+}
+
+// Nothing but a regular file is taken as the lock, or opened to be changed:
+// never a link (nor what it leads to), a FIFO (never waited for) or a folder.
+TEST_F(FolderLockTest, OnlyARegularFileIsTakenOrChanged) {
+    const std::string dir = Utf8Of(m_dir);
+    const fs::path lock = m_dir / "wendrak-cli.lock";
+    std::string error;
+    fs::create_directory(lock);
+    {
+        FolderLock folder;
+        EXPECT_FALSE(folder.Take(dir, "wendrak-cli.lock", error));
+        EXPECT_EQ(error, "wendrak-cli.lock is a folder: only a regular file is taken as the lock");
+        EXPECT_FALSE(FileToChange::Open(Utf8Of(lock), error));
+        EXPECT_EQ(error, "is a folder, which is left as it is: only a regular file is replaced");
+    }
+    fs::remove(lock);
+#ifndef _WIN32
+    testing::WriteFile(m_dir / "elsewhere", "kept");
+    fs::create_symlink("elsewhere", lock);
+    {
+        FolderLock link;
+        EXPECT_FALSE(link.Take(dir, "wendrak-cli.lock", error));
+        EXPECT_EQ(error, "wendrak-cli.lock is a symbolic link: only a regular file is taken as the lock");
+        EXPECT_FALSE(FileToChange::Open(Utf8Of(lock), error));
+        EXPECT_EQ(error, "is a symbolic link, which is left as it is: only a regular file is replaced");
+    }
+    EXPECT_EQ(testing::ReadFile(m_dir / "elsewhere"), "kept");
+    fs::remove(lock);
+    fs::create_symlink("nowhere", lock);
+    {
+        FolderLock dangling;
+        EXPECT_FALSE(dangling.Take(dir, "wendrak-cli.lock", error));
+        EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
+    }
+    fs::remove(lock);
+    ASSERT_EQ(::mkfifo(Utf8Of(lock).c_str(), 0644), 0);
+    {
+        FolderLock fifo;  // and it does not wait for a writer
+        EXPECT_FALSE(fifo.Take(dir, "wendrak-cli.lock", error));
+        EXPECT_EQ(error, "wendrak-cli.lock is a FIFO: only a regular file is taken as the lock");
+        EXPECT_FALSE(FileToChange::Open(Utf8Of(lock), error));
+        EXPECT_EQ(error, "is a FIFO, which is left as it is: only a regular file is replaced");
+    }
+    fs::remove(lock);
+#endif
+    FolderLock file;
+    EXPECT_TRUE(file.Take(dir, "wendrak-cli.lock", error)) << error;
 }
 
 }  // namespace

@@ -1,20 +1,10 @@
+// The files layer's decisions and its messages, once for both systems; each
+// system call goes through files_system.h.
 #include "uo/system/files.h"
 
 #include <algorithm>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "uo/system/files_system.h"
 
 namespace wendrak::uo {
 namespace {
@@ -31,36 +21,9 @@ bool SameIgnoringCase(std::string_view name, std::string_view lowerName) {
     return true;
 }
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-
-std::wstring Wide(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string Why(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return "no such file or folder";
-        case ERROR_ACCESS_DENIED:
-            return "access denied";
-        case ERROR_DIRECTORY:
-            return "not a folder";
-        default:
-            return "Windows error " + std::to_string(error);
-    }
-}
-#else
-constexpr char kSeparator = '/';
-#endif
-
 std::string Join(const std::string& dir, const std::string& name) {
-    if (dir.empty() || dir.back() == '/' || dir.back() == kSeparator) return dir + name;
-    return dir + kSeparator + name;
+    if (dir.empty() || dir.back() == '/' || dir.back() == sys::kSeparator) return dir + name;
+    return dir + sys::kSeparator + name;
 }
 
 // What is at a path that is to be written: nothing, a regular file, a
@@ -87,30 +50,114 @@ std::string BesideName(const std::string& path, uint64_t random) {
     return name + ".tmp";
 }
 
+std::string Failed(std::string_view doing, const sys::Failure& failure) {
+    return std::string(doing) + ": " + failure.words;
+}
+
 std::string NotWritten(const char* what) {
     return std::string(what) + ", which is left as it is: only a regular file is replaced";
 }
 
-}  // namespace
+// A rename made, but not yet lasting.
+constexpr std::string_view kFolderNotFlushed =
+    "was put in its place, but its folder could not be flushed to the disk (the rename may not last)";
+constexpr std::string_view kCannotOpen = "cannot open";
+constexpr std::string_view kBesideNotWritten = "cannot write the new file beside it";
+constexpr std::string_view kNotOnDisk = "cannot be put on the disk";
+constexpr const char* kNotRegular = "is not a regular file";
+constexpr std::string_view kNotThere = "is not there";
+constexpr const char* kNotTheLock = ": only a regular file is taken as the lock";
+// A file that another program holds without sharing it as asked (on
+// Windows: a sharing or a lock violation, the client running).
+constexpr std::string_view kHeldElsewhere = "is open in another program (the client?): close it first";
+constexpr std::string_view kReadOnly = "is marked read-only";
 
-#ifdef _WIN32
-std::string Utf8(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.pop_back();
-    return out;
+// How a message names what is at a path, other than nothing or a file.
+const char* ShapeWords(sys::Shape shape) {
+    using enum sys::Shape;
+    return shape == Fifo                            ? "is a FIFO"
+           : shape == Pipe                          ? "is a pipe"
+           : shape == CharDevice || shape == Device ? "is a device"
+           : shape == Folder                        ? "is a folder"
+           : shape == SymbolicLink                  ? "is a symbolic link"
+           : shape == Link                          ? "is a link"
+           : shape == Socket                        ? "is a socket"
+                                                    : "is of an unknown kind";
 }
-#endif
+
+Kind KindOf(const std::string& path, std::string& what) {
+    sys::Failure failure;
+    const sys::Shape shape = sys::ShapeAt(path, failure);
+    if (shape == sys::Shape::Absent) return Kind::Absent;
+    if (shape == sys::Shape::Regular) return Kind::File;
+    if (shape == sys::Shape::Unreadable) {
+        what = Failed("cannot be looked at", failure);
+        return Kind::Other;
+    }
+    what = NotWritten(ShapeWords(shape));
+    using enum sys::Shape;
+    return shape == Fifo || shape == Pipe || shape == CharDevice ? Kind::Stream : Kind::Other;
+}
+
+// Why a client's file cannot be opened to be changed, or replaced.
+std::string OpenFailure(const sys::Failure& failure) {
+    return failure.fault == sys::Fault::Held ? std::string(kHeldElsewhere)
+                                             : Failed("cannot be opened for writing", failure);
+}
+
+// A client's file to be changed or replaced: a regular file, not marked
+// read-only; else false, with why set.
+bool ChangeableFile(const std::string& path, std::string& why) {
+    if (KindOf(path, why) != Kind::File) {
+        if (why.empty()) why = kNotThere;
+        return false;
+    }
+    if (IsReadOnly(path)) {
+        why = kReadOnly;
+        return false;
+    }
+    return true;
+}
+
+bool WriteStream(const std::string& path, std::string_view bytes, std::string& error) {
+    sys::Failure failure;
+    const SystemFile file = sys::OpenStream(path, failure);
+    if (file == kNoFile) {
+        error = failure.fault == sys::Fault::NoReader ? "is a FIFO that nothing reads: nothing is written"
+                                                      : Failed(kCannotOpen, failure);
+        return false;
+    }
+    const bool stream = sys::IsStream(file);
+    const bool ok = stream && sys::MakeBlocking(file, failure) && sys::WriteAll(file, bytes, failure);
+    sys::Close(file);
+    if (!ok)
+        error = stream ? Failed("cannot write into it", failure)
+                       : "changed while it was opened: nothing is written";
+    return ok;
+}
+
+}  // namespace
 
 std::string PathIn(const std::string& dir, const std::string& name) {
     return Join(dir, name);
 }
 
 std::string_view FileNameOf(std::string_view path) {
-    const size_t slash = path.find_last_of(kSeparator == '/' ? "/" : "/\\");
+    const size_t slash = path.find_last_of(sys::kSeparators);
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool Folder::List(const std::string& dir, std::string& error) {
+    m_dir = dir;
+    m_names.clear();
+    sys::Failure failure;
+    if (!sys::ListFolder(dir, m_names, failure)) {
+        m_names.clear();
+        error = failure.words;
+        return false;
+    }
+    std::sort(m_names.begin(), m_names.end());
+    return true;
 }
 
 std::optional<std::string> Folder::Find(std::string_view lowerName) const {
@@ -124,553 +171,131 @@ std::optional<std::string> Folder::Find(std::string_view lowerName) const {
     return first;
 }
 
-#ifdef _WIN32
-
-bool Folder::List(const std::string& dir, std::string& error) {
-    m_dir = dir;
-    m_names.clear();
-    WIN32_FIND_DATAW found;
-    const HANDLE h = FindFirstFileExW(Wide(Join(dir, "*")).c_str(), FindExInfoBasic, &found,
-                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = Why(GetLastError());
-        return false;
-    }
-    do {
-        std::string name = Utf8(found.cFileName);
-        if (name != "." && name != "..") m_names.push_back(std::move(name));
-    } while (FindNextFileW(h, &found));
-    FindClose(h);
-    std::sort(m_names.begin(), m_names.end());
-    return true;
-}
-
 std::optional<uint64_t> RegularFileSize(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return std::nullopt;
-    return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+    uint64_t size = 0;
+    sys::Failure failure;
+    if (sys::ShapeFollowed(path, size, failure) != sys::Shape::Regular) return std::nullopt;
+    return size;
 }
-
-void SyncFolder(const std::string&) {}
 
 bool MakeFolder(const std::string& path, std::string& error) {
-    if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return true;
-    const DWORD failure = GetLastError();
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-    error = attributes != INVALID_FILE_ATTRIBUTES ? "is there, but no folder"
-                                                  : "cannot make the folder: " + Why(failure);
+    sys::Failure failure;
+    if (sys::MakeDir(path, failure)) return true;
+    uint64_t size = 0;
+    sys::Failure looked;
+    const sys::Shape there = sys::ShapeFollowed(path, size, looked);
+    if (there == sys::Shape::Folder) return true;
+    const bool something = failure.fault == sys::Fault::Exists ||
+                           (there != sys::Shape::Absent && there != sys::Shape::Unreadable);
+    error = something ? "is there, but no folder" : Failed("cannot make the folder", failure);
     return false;
 }
 
-bool IsReadOnly(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+bool SyncFolder(const std::string& dir, std::string& error) {
+    sys::Failure failure;
+    if (sys::SyncFileSystem(dir, failure)) return true;
+    error = Failed(kNotOnDisk, failure);
+    return false;
 }
 
-namespace {
-
-Kind KindOf(const std::string& path, std::string& what) {
-    // Opened for no access at all, only to be asked what it is; a link is
-    // not followed.
-    const HANDLE h =
-        CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD failure = GetLastError();
-        if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND) return Kind::Absent;
-        what = "cannot be looked at: " + Why(failure);
-        return Kind::Other;
-    }
-    const DWORD type = GetFileType(h);
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(h, &info);
-    CloseHandle(h);
-    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
-        what = NotWritten(type == FILE_TYPE_CHAR ? "is a device" : "is a pipe");
-        return Kind::Stream;
-    }
-    const char* const other = type != FILE_TYPE_DISK || !known                       ? "is a device"
-                              : info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY     ? "is a folder"
-                              : info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? "is a link"
-                                                                                     : nullptr;
-    if (other == nullptr) return Kind::File;
-    what = NotWritten(other);
-    return Kind::Other;
+bool Replaceable(const std::string& path, std::string& why) {
+    const Kind kind = KindOf(path, why);
+    return kind == Kind::Absent || kind == Kind::File;
 }
 
-bool WriteAll(HANDLE h, std::string_view bytes) {
-    for (size_t at = 0; at < bytes.size();) {
-        const DWORD want =
-            bytes.size() - at > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size() - at);
-        DWORD wrote = 0;
-        if (!WriteFile(h, bytes.data() + at, want, &wrote, nullptr) || wrote == 0) return false;
-        at += wrote;
-    }
-    return true;
-}
-
-bool WriteStream(const std::string& path, std::string_view bytes, std::string& error) {
-    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = "cannot open: " + Why(GetLastError());
-        return false;
-    }
-    const DWORD type = GetFileType(h);
-    const bool ok = (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) && WriteAll(h, bytes);
-    const DWORD failure = GetLastError();
-    CloseHandle(h);
-    if (!ok) {
-        error = type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE
-                    ? "cannot write into it: " + Why(failure)
-                    : "changed while it was opened: nothing is written";
-    }
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush,
+                    Specials specials, bool* placed) {
+    if (placed) *placed = false;
+    if (KindOf(path, error) == Kind::Stream && specials == Specials::Streamed)
+        return WriteStream(path, bytes, error);
+    FileBeside file;
+    const bool ok = file.Open(path, error) && file.Append(bytes, error) && file.Commit(error, flush);
+    if (placed) *placed = file.Placed();
     return ok;
 }
 
-uint64_t NameSeed() {
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<uint64_t>(counter.QuadPart) ^ static_cast<uint64_t>(GetCurrentProcessId()) << 32;
+FileBeside::~FileBeside() {
+    Discard();
 }
 
-}  // namespace
-
+// Closes the new file, and removes it if it was not put in its place and is
+// still the one made: a name is never trusted to be ours.
 void FileBeside::Discard() {
-    if (!m_handle) return;
-    CloseHandle(m_handle);
-    m_handle = nullptr;
-    // Removed only if the name is still the file made: opened again, known
-    // by its volume and file index, and removed through that handle.
-    const HANDLE h =
-        CreateFileW(Wide(m_beside).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(h, &info) && info.dwVolumeSerialNumber == m_volume &&
-        (uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow) == m_index) {
-        FILE_DISPOSITION_INFO remove{TRUE};
-        SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
-    }
-    CloseHandle(h);
+    if (m_file != kNoFile) sys::Close(m_file);
+    m_file = kNoFile;
+    if (!m_beside.empty()) sys::RemoveIfSame(m_beside, m_device, m_index);
+    m_beside.clear();
 }
 
 bool FileBeside::Open(const std::string& path, std::string& error) {
     Discard();
+    m_placed = false;
     if (!Replaceable(path, error)) return false;
     m_path = path;
-    const uint64_t seed = NameSeed();
-    HANDLE h = INVALID_HANDLE_VALUE;
-    DWORD failure = 0;
-    for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < kNameTries; ++attempt) {
-        m_beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
-        // Readable meanwhile, but for nobody else to write; it can be
-        // renamed while it is open.
-        h = CreateFileW(Wide(m_beside).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        failure = GetLastError();
-        if (failure != ERROR_FILE_EXISTS && failure != ERROR_ALREADY_EXISTS) break;
+    const uint64_t seed = sys::NameSeed();
+    sys::Failure failure;
+    SystemFile file = kNoFile;
+    std::string beside;
+    for (int attempt = 0; file == kNoFile && attempt < kNameTries; ++attempt) {
+        beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
+        file = sys::CreateNew(beside, failure);
+        if (file == kNoFile && failure.fault != sys::Fault::Exists) break;
     }
-    if (h == INVALID_HANDLE_VALUE) {
-        error = "cannot make a file beside it: " + Why(failure);
+    if (file == kNoFile) {
+        error = Failed("cannot make a file beside it", failure);
         return false;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    GetFileInformationByHandle(h, &info);
-    m_volume = info.dwVolumeSerialNumber;
-    m_index = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
-    m_handle = h;
+    m_file = file;
+    m_beside = beside;
+    if (!sys::IdentityOf(file, m_device, m_index)) {
+        // Not known again, so not removed: closed and left.
+        m_beside.clear();
+        Discard();
+        error = "cannot make a file beside it: it cannot be told from another";
+        return false;
+    }
+    if (!sys::TakeLooksOf(file, path, failure)) {
+        Discard();
+        error = Failed("cannot give the new file beside it the old one's mode and owner", failure);
+        return false;
+    }
     return true;
 }
 
 bool FileBeside::Append(std::string_view bytes, std::string& error) {
-    if (m_handle && WriteAll(m_handle, bytes)) return true;
-    error = "cannot write the new file beside it: " + Why(GetLastError());
+    sys::Failure failure{sys::Fault::Other, "it is not open"};
+    if (m_file != kNoFile && sys::WriteAll(m_file, bytes, failure)) return true;
+    error = Failed(kBesideNotWritten, failure);
     return false;
 }
 
 bool FileBeside::Commit(std::string& error, Flush flush) {
-    if (!m_handle) return false;
-    bool ok = flush == Flush::Later || FlushFileBuffers(m_handle);
+    if (m_file == kNoFile) return false;
+    sys::Failure failure;
+    bool ok =
+        (flush == Flush::Later || sys::FlushFile(m_file, failure)) && sys::ReadyToRename(m_file, failure);
     if (!ok) {
-        error = "cannot write the new file beside it: " + Why(GetLastError());
+        error = Failed(kBesideNotWritten, failure);
     } else {
         // Whatever took the path's place meanwhile is not replaced either.
         ok = Replaceable(m_path, error);
     }
-    if (ok && !MoveFileExW(Wide(m_beside).c_str(), Wide(m_path).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = "cannot put the new file in its place: " + Why(GetLastError());
+    if (ok && !sys::Rename(m_beside, m_path, failure)) {
+        error = Failed("cannot put the new file in its place", failure);
         ok = false;
     }
     if (!ok) {
         Discard();
         return false;
     }
-    CloseHandle(m_handle);
-    m_handle = nullptr;
-    return true;
-}
-
-std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
-    if (!RegularFileSize(path)) {
-        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-        error = attributes == INVALID_FILE_ATTRIBUTES ? "cannot open: " + Why(GetLastError())
-                                                      : "is not a regular file";
-        return nullptr;
-    }
-    // Shared for renaming too: a file read here may be replaced by a rename
-    // while it is still open.
-    const HANDLE h =
-        CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = "cannot open: " + Why(GetLastError());
-        return nullptr;
-    }
-    LARGE_INTEGER size;
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
-        error = "is not a regular file";
-        CloseHandle(h);
-        return nullptr;
-    }
-    std::unique_ptr<File> file(new File);
-    file->m_handle = h;
-    file->m_size = static_cast<uint64_t>(size.QuadPart);
-    return file;
-}
-
-File::~File() {
-    CloseHandle(m_handle);
-}
-
-// A seek and a plain read: a read with an OVERLAPPED offset costs Wine a
-// round trip to its server, fifty times the time of the two calls.
-bool File::ReadAt(uint64_t offset, void* out, size_t n) {
-    if (offset > m_size || n > m_size - offset) return false;
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(m_handle, at, nullptr, FILE_BEGIN)) return false;
-    auto* to = static_cast<char*>(out);
-    while (n > 0) {
-        const DWORD want = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
-        DWORD got = 0;
-        if (!ReadFile(m_handle, to, want, &got, nullptr) || got == 0) return false;
-        to += got, n -= got;
-    }
-    return true;
-}
-
-namespace {
-
-std::string OpenFailure(DWORD failure) {
-    return failure == ERROR_SHARING_VIOLATION || failure == ERROR_LOCK_VIOLATION
-               ? "is open in another program (the client?): close it first"
-               : "cannot be opened for writing: " + Why(failure);
-}
-
-bool SeekTo(HANDLE h, uint64_t offset) {
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN);
-}
-
-}  // namespace
-
-std::unique_ptr<FileToChange> FileToChange::Open(const std::string& path, std::string& error) {
-    std::string why;
-    if (KindOf(path, why) != Kind::File) {
-        error = why.empty() ? "is not there" : why;
-        return nullptr;
-    }
-    if (IsReadOnly(path)) {
-        error = "is marked read-only";
-        return nullptr;
-    }
-    // Read by others meanwhile (the tools that look), written by nobody else.
-    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = OpenFailure(GetLastError());
-        return nullptr;
-    }
-    LARGE_INTEGER size;
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
-        error = "is not a regular file";
-        CloseHandle(h);
-        return nullptr;
-    }
-    std::unique_ptr<FileToChange> file(new FileToChange);
-    file->m_handle = h;
-    file->m_size = static_cast<uint64_t>(size.QuadPart);
-    return file;
-}
-
-bool FileToChange::WriteAt(uint64_t offset, std::string_view bytes, std::string& error) {
-    if (!SeekTo(m_handle, offset) || !WriteAll(m_handle, bytes)) {
-        const DWORD failure = GetLastError();
-        error = failure == ERROR_DISK_FULL || failure == ERROR_HANDLE_DISK_FULL
-                    ? "cannot be written: the disk is full"
-                    : "cannot be written: " + Why(failure);
-        return false;
-    }
-    m_size = std::max<uint64_t>(m_size, offset + bytes.size());
-    return true;
-}
-
-bool FileToChange::Flush(std::string& error) {
-    if (FlushFileBuffers(m_handle)) return true;
-    error = "cannot be put on the disk: " + Why(GetLastError());
-    return false;
-}
-
-bool CanReplaceNow(const std::string& path, std::string& why) {
-    if (KindOf(path, why) != Kind::File) {
-        if (why.empty()) why = "is not there";
-        return false;
-    }
-    if (IsReadOnly(path)) {
-        why = "is marked read-only";
-        return false;
-    }
-    // What a rename over it needs: no handle of another program that does
-    // not share it for deleting.
-    const HANDLE h = CreateFileW(Wide(path).c_str(), DELETE | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        why = OpenFailure(GetLastError());
-        return false;
-    }
-    CloseHandle(h);
-    return true;
-}
-
-FolderLock::~FolderLock() {
-    if (m_handle) CloseHandle(m_handle);
-}
-
-bool FolderLock::Take(const std::string& dir, const std::string& name, std::string& error) {
-    const HANDLE h =
-        CreateFileW(Wide(Join(dir, name)).c_str(), GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = "cannot make " + name + ": " + Why(GetLastError());
-        return false;
-    }
-    OVERLAPPED at{};
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        const DWORD failure = GetLastError();
-        CloseHandle(h);
-        error = failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING
-                    ? "another wendrak-cli is changing this client (it holds " + name + ")"
-                    : "cannot lock " + name + ": " + Why(failure);
-        return false;
-    }
-    m_handle = h;
-    return true;
-}
-
-#else
-
-bool Folder::List(const std::string& dir, std::string& error) {
-    m_dir = dir;
-    m_names.clear();
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    while (const dirent* entry = ::readdir(d)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") m_names.emplace_back(name);
-    }
-    ::closedir(d);
-    std::sort(m_names.begin(), m_names.end());
-    return true;
-}
-
-std::optional<uint64_t> RegularFileSize(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return static_cast<uint64_t>(st.st_size);
-}
-
-void SyncFolder(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::syncfs(fd);
-    ::close(fd);
-}
-
-bool MakeFolder(const std::string& path, std::string& error) {
-    if (::mkdir(path.c_str(), 0755) == 0) return true;
-    const int failure = errno;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    error = failure == EEXIST ? "is there, but no folder"
-                              : std::string("cannot make the folder: ") + std::strerror(failure);
-    return false;
-}
-
-bool IsReadOnly(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
-}
-
-namespace {
-
-Kind KindOf(const std::string& path, std::string& what) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return Kind::Absent;
-        what = std::string("cannot be looked at: ") + std::strerror(errno);
-        return Kind::Other;
-    }
-    if (S_ISREG(st.st_mode)) return Kind::File;
-    // A link that leads to a stream is that stream: /dev/stdout, and the
-    // /dev/fd/N of a shell's >(command).
-    struct stat to {};
-    const bool link = S_ISLNK(st.st_mode) && ::stat(path.c_str(), &to) == 0;
-    const mode_t mode = link ? to.st_mode : st.st_mode;
-    if (S_ISFIFO(mode) || S_ISCHR(mode)) {
-        what = NotWritten(S_ISFIFO(mode) ? "is a FIFO" : "is a device");
-        return Kind::Stream;
-    }
-    what = NotWritten(S_ISLNK(st.st_mode) ? "is a symbolic link"
-                      : S_ISDIR(mode)     ? "is a folder"
-                      : S_ISBLK(mode)     ? "is a device"
-                      : S_ISSOCK(mode)    ? "is a socket"
-                                          : "is of an unknown kind");
-    return Kind::Other;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    for (size_t at = 0; at < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote == 0) errno = EIO;
-        if (wrote <= 0) return false;
-        at += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
-std::string Failed(const char* doing, int failure) {
-    return std::string(doing) + ": " + std::strerror(failure);
-}
-
-bool WriteStream(const std::string& path, std::string_view bytes, std::string& error) {
-    // Never waits: a FIFO that nothing reads yet is refused at once.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno == ENXIO ? "is a FIFO that nothing reads: nothing is written"
-                               : Failed("cannot open", errno);
-        return false;
-    }
-    struct stat st {};
-    const bool stream = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
-    const int flags = ::fcntl(fd, F_GETFL);
-    const bool ok =
-        stream && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes);
-    const int failure = errno;
-    ::close(fd);
-    if (!ok)
-        error = stream ? Failed("cannot write into it", failure)
-                       : "changed while it was opened: nothing is written";
-    return ok;
-}
-
-// Removes the new file where it could not take its place, if it is still
-// the one made: a name is never trusted to be ours.
-void RemoveIfOurs(const std::string& beside, dev_t device, ino_t inode) {
-    struct stat st {};
-    if (::lstat(beside.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode)
-        ::unlink(beside.c_str());
-}
-
-uint64_t NameSeed() {
-    uint64_t seed = 0;
-    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        seed = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
-               static_cast<uint64_t>(::getpid()) << 48;
-    }
-    return seed;
-}
-
-}  // namespace
-
-void FileBeside::Discard() {
-    if (m_fd < 0) return;
-    ::close(m_fd);
-    m_fd = -1;
-    RemoveIfOurs(m_beside, m_device, m_inode);
-}
-
-bool FileBeside::Open(const std::string& path, std::string& error) {
+    m_beside.clear();
     Discard();
-    if (!Replaceable(path, error)) return false;
-    m_path = path;
-    const uint64_t seed = NameSeed();
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < kNameTries; ++attempt) {
-        m_beside = BesideName(path, Mixed(seed + static_cast<uint64_t>(attempt)));
-        fd = ::open(m_beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    struct stat made {};
-    if (fd < 0 || ::fstat(fd, &made) != 0) {
-        error = Failed("cannot make a file beside it", errno);
-        if (fd >= 0) ::close(fd);
+    m_placed = true;
+    // The rename itself lasts once the folder is on the disk too.
+    if (flush == Flush::Each &&
+        !sys::FlushFolder(m_path.substr(0, m_path.size() - FileNameOf(m_path).size()), failure)) {
+        error = Failed(kFolderNotFlushed, failure);
         return false;
-    }
-    m_fd = fd;
-    m_device = made.st_dev;
-    m_inode = made.st_ino;
-    return true;
-}
-
-bool FileBeside::Append(std::string_view bytes, std::string& error) {
-    if (m_fd >= 0 && WriteAll(m_fd, bytes)) return true;
-    error = Failed("cannot write the new file beside it", m_fd >= 0 ? errno : EBADF);
-    return false;
-}
-
-bool FileBeside::Commit(std::string& error, Flush flush) {
-    if (m_fd < 0) return false;
-    bool ok = flush == Flush::Later || ::fsync(m_fd) == 0;
-    int failure = errno;
-    if (::close(m_fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
-    m_fd = -1;
-    if (!ok) {
-        error = Failed("cannot write the new file beside it", failure);
-    } else {
-        // Whatever took the path's place meanwhile is not replaced either.
-        ok = Replaceable(m_path, error);
-    }
-    if (ok && ::rename(m_beside.c_str(), m_path.c_str()) != 0) {
-        error = Failed("cannot put the new file in its place", errno);
-        ok = false;
-    }
-    if (!ok) {
-        RemoveIfOurs(m_beside, m_device, m_inode);
-        return false;
-    }
-    if (flush == Flush::Each) {
-        // The rename itself lasts once the folder is on the disk too.
-        const std::string dir(m_path.substr(0, m_path.size() - FileNameOf(m_path).size()));
-        const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
     }
     return true;
 }
@@ -678,134 +303,43 @@ bool FileBeside::Commit(std::string& error, Flush flush) {
 std::unique_ptr<File> File::Open(const std::string& path, std::string& error) {
     // Told apart before anything is opened: a FIFO would block an open for
     // reading until someone writes to it, and a device may never end.
-    struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) {
-        // A loop of links is something there that is no file.
-        error =
-            errno == ELOOP ? "is not a regular file" : std::string("cannot open: ") + std::strerror(errno);
+    sys::Failure failure;
+    uint64_t size = 0;
+    const sys::Shape shape = sys::ShapeFollowed(path, size, failure);
+    if (shape == sys::Shape::Absent || shape == sys::Shape::Unreadable) {
+        error = Failed(kCannotOpen, failure);
         return nullptr;
     }
-    if (!S_ISREG(before.st_mode)) {
-        error = "is not a regular file";
+    if (shape != sys::Shape::Regular) {
+        error = kNotRegular;
         return nullptr;
     }
     // Without waiting all the same, should it have been swapped since.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = fd < 0 ? std::string("cannot open: ") + std::strerror(errno) : "is not a regular file";
-        if (fd >= 0) ::close(fd);
+    const SystemFile opened = sys::OpenToRead(path, failure);
+    if (opened == kNoFile) {
+        error =
+            failure.fault == sys::Fault::Held ? std::string(kHeldElsewhere) : Failed(kCannotOpen, failure);
+        return nullptr;
+    }
+    if (!sys::IsDiskFile(opened, size)) {
+        error = kNotRegular;
+        sys::Close(opened);
         return nullptr;
     }
     std::unique_ptr<File> file(new File);
-    file->m_fd = fd;
-    file->m_size = static_cast<uint64_t>(st.st_size);
+    file->m_file = opened;
+    file->m_size = size;
     return file;
 }
 
 File::~File() {
-    ::close(m_fd);
+    if (m_file != kNoFile) sys::Close(m_file);
 }
 
 bool File::ReadAt(uint64_t offset, void* out, size_t n) {
     if (offset > m_size || n > m_size - offset) return false;
-    auto* to = static_cast<char*>(out);
-    while (n > 0) {
-        const ssize_t got = ::pread(m_fd, to, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        to += got, offset += static_cast<uint64_t>(got), n -= static_cast<size_t>(got);
-    }
-    return true;
+    return sys::ReadAt(m_file, offset, out, n);
 }
-
-namespace {
-
-std::string WriteFailure(int failure) {
-    return failure == ENOSPC ? "cannot be written: the disk is full" : Failed("cannot be written", failure);
-}
-
-}  // namespace
-
-std::unique_ptr<FileToChange> FileToChange::Open(const std::string& path, std::string& error) {
-    std::string why;
-    if (KindOf(path, why) != Kind::File) {
-        error = why.empty() ? "is not there" : why;
-        return nullptr;
-    }
-    if (IsReadOnly(path)) {
-        error = "is marked read-only";
-        return nullptr;
-    }
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = fd < 0 ? Failed("cannot be opened for writing", errno) : "is not a regular file";
-        if (fd >= 0) ::close(fd);
-        return nullptr;
-    }
-    std::unique_ptr<FileToChange> file(new FileToChange);
-    file->m_fd = fd;
-    file->m_size = static_cast<uint64_t>(st.st_size);
-    return file;
-}
-
-bool FileToChange::WriteAt(uint64_t offset, std::string_view bytes, std::string& error) {
-    for (size_t at = 0; at < bytes.size();) {
-        const ssize_t wrote =
-            ::pwrite(m_fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(offset + at));
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            error = WriteFailure(wrote == 0 ? EIO : errno);
-            return false;
-        }
-        at += static_cast<size_t>(wrote);
-    }
-    m_size = std::max<uint64_t>(m_size, offset + bytes.size());
-    return true;
-}
-
-bool FileToChange::Flush(std::string& error) {
-    if (::fsync(m_fd) == 0) return true;
-    error = Failed("cannot be put on the disk", errno);
-    return false;
-}
-
-bool CanReplaceNow(const std::string& path, std::string& why) {
-    if (KindOf(path, why) != Kind::File) {
-        if (why.empty()) why = "is not there";
-        return false;
-    }
-    if (IsReadOnly(path)) {
-        why = "is marked read-only";
-        return false;
-    }
-    return true;
-}
-
-FolderLock::~FolderLock() {
-    if (m_fd >= 0) ::close(m_fd);
-}
-
-bool FolderLock::Take(const std::string& dir, const std::string& name, std::string& error) {
-    const int fd =
-        ::open(Join(dir, name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = Failed(("cannot make " + name).c_str(), errno);
-        return false;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int failure = errno;
-        ::close(fd);
-        error = failure == EWOULDBLOCK ? "another wendrak-cli is changing this client (it holds " + name + ")"
-                                       : Failed(("cannot lock " + name).c_str(), failure);
-        return false;
-    }
-    m_fd = fd;
-    return true;
-}
-
-#endif
 
 bool ReadWholeFile(const std::string& path, uint64_t most, std::string_view tooLarge, std::string& out,
                    std::string& error) {
@@ -821,21 +355,139 @@ bool ReadWholeFile(const std::string& path, uint64_t most, std::string_view tooL
     return false;
 }
 
-bool Replaceable(const std::string& path, std::string& why) {
-    const Kind kind = KindOf(path, why);
-    return kind == Kind::Absent || kind == Kind::File;
+std::unique_ptr<FileToChange> FileToChange::Open(const std::string& path, std::string& error) {
+    if (!ChangeableFile(path, error)) return nullptr;
+    sys::Failure failure;
+    const SystemFile opened = sys::OpenToChange(path, failure);
+    if (opened == kNoFile) {
+        error = OpenFailure(failure);
+        return nullptr;
+    }
+    // What was opened, should it have been swapped since it was looked at.
+    uint64_t size = 0;
+    if (!sys::IsPlainFile(opened, size)) {
+        error = kNotRegular;
+        sys::Close(opened);
+        return nullptr;
+    }
+    std::unique_ptr<FileToChange> file(new FileToChange);
+    file->m_file = opened;
+    file->m_size = size;
+    return file;
 }
 
-bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Flush flush,
-                    Specials specials) {
-    if (KindOf(path, error) == Kind::Stream && specials == Specials::Streamed)
-        return WriteStream(path, bytes, error);
-    FileBeside file;
-    return file.Open(path, error) && file.Append(bytes, error) && file.Commit(error, flush);
+bool FileToChange::WriteAt(uint64_t offset, std::string_view bytes, std::string& error) {
+    sys::Failure failure;
+    if (!sys::WriteAt(m_file, offset, bytes, failure)) {
+        error = failure.fault == sys::Fault::DiskFull ? "cannot be written: the disk is full"
+                                                      : Failed("cannot be written", failure);
+        return false;
+    }
+    m_size = std::max<uint64_t>(m_size, offset + bytes.size());
+    return true;
 }
 
-FileBeside::~FileBeside() {
-    Discard();
+bool FileToChange::Flush(std::string& error) {
+    sys::Failure failure;
+    if (sys::FlushFile(m_file, failure)) return true;
+    error = Failed(kNotOnDisk, failure);
+    return false;
+}
+
+bool FileToChange::Truncate(uint64_t size, std::string& error) {
+    sys::Failure failure;
+    if (!sys::Truncate(m_file, size, failure)) {
+        error = Failed("cannot be cut to " + std::to_string(size) + " bytes", failure);
+        return false;
+    }
+    m_size = size;
+    return true;
+}
+
+bool CanReplaceNow(const std::string& path, std::string& why) {
+    if (!ChangeableFile(path, why)) return false;
+    sys::Failure failure;
+    if (sys::OpenableToReplace(path, failure)) return true;
+    why = OpenFailure(failure);
+    return false;
+}
+
+FolderLock::~FolderLock() {
+    if (m_file != kNoFile) sys::Close(m_file);
+}
+
+namespace {
+
+// Tries at taking the lock where its file is removed or replaced as soon as
+// it is opened: each try takes the file then at the name.
+constexpr int kLockTries = 8;
+
+// Whether file is the file at path now.
+bool AtItsName(SystemFile file, const std::string& path) {
+    uint64_t device = 0, index = 0, nowDevice = 0, nowIndex = 0;
+    return sys::IdentityOf(file, device, index) && sys::IdentityAt(path, nowDevice, nowIndex) &&
+           device == nowDevice && index == nowIndex;
+}
+
+}  // namespace
+
+bool FolderLock::Take(const std::string& dir, const std::string& name, std::string& error) {
+    const std::string path = Join(dir, name);
+    for (int attempt = 0; attempt < kLockTries; ++attempt) {
+        // Anything but a regular file is refused before it is opened (a
+        // FIFO is never waited for, a link never followed).
+        sys::Failure failure;
+        const sys::Shape shape = sys::ShapeAt(path, failure);
+        if (shape == sys::Shape::Unreadable) {
+            error = Failed(name + " cannot be looked at", failure);
+            return false;
+        }
+        if (shape != sys::Shape::Absent && shape != sys::Shape::Regular) {
+            error = name + ' ' + ShapeWords(shape) + kNotTheLock;
+            return false;
+        }
+        const SystemFile file = sys::OpenLock(path, failure);
+        if (file == kNoFile) {
+            error = Failed("cannot make " + name, failure);
+            return false;
+        }
+        uint64_t size = 0;
+        if (!sys::IsPlainFile(file, size)) {
+            sys::Close(file);
+            error = name + ' ' + kNotRegular + kNotTheLock;
+            return false;
+        }
+        if (!sys::LockAlone(file, failure)) {
+            sys::Close(file);
+            error = failure.fault == sys::Fault::Locked
+                        ? "another wendrak-cli is changing this client (it holds " + name + ")"
+                        : Failed("cannot lock " + name, failure);
+            return false;
+        }
+        // A file removed from its name since it was opened locks nothing
+        // that another writer would see: taken again.
+        if (AtItsName(file, path)) {
+            m_file = file;
+            m_path = path;
+            m_name = name;
+            return true;
+        }
+        sys::Close(file);
+    }
+    error = "cannot lock " + name + ": it is removed or replaced each time it is taken";
+    return false;
+}
+
+bool FolderLock::Holds(std::string& error) const {
+    if (m_file == kNoFile) {
+        error = "holds no lock";
+        return false;
+    }
+    if (AtItsName(m_file, m_path)) return true;
+    error = m_name +
+            " was removed or replaced while this run held it, so another wendrak-cli may be changing this "
+            "client";
+    return false;
 }
 
 }  // namespace wendrak::uo

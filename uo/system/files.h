@@ -1,6 +1,8 @@
 // The client's folder and its files, through the system's own calls. Paths
 // are UTF-8 text on every system (Windows gets them as UTF-16 at each call),
-// and a file is read only at the offsets asked for.
+// and a file is read only at the offsets asked for. What is decided, and
+// every message, is files.cpp's; the system's calls are in files_posix.cpp
+// or files_win32.cpp (files_system.h), of which CMake builds one.
 //
 //   Folder folder;
 //   if (!folder.List(dir, error)) ...
@@ -17,6 +19,11 @@
 #include "uo/base/byte_source.h"
 
 namespace wendrak::uo {
+
+// A file the system has open, as only its own file knows it: a descriptor
+// on POSIX, a HANDLE on Windows; kNoFile for none on both.
+using SystemFile = intptr_t;
+inline constexpr SystemFile kNoFile = -1;
 
 // The path of name in the folder dir.
 std::string PathIn(const std::string& dir, const std::string& name);
@@ -46,11 +53,6 @@ private:
     std::vector<std::string> m_names;  // sorted
 };
 
-#ifdef _WIN32
-// The system's UTF-16 text as UTF-8, for arguments and names.
-std::string Utf8(const wchar_t* text);
-#endif
-
 // The last part of a path, as messages name a file.
 std::string_view FileNameOf(std::string_view path);
 
@@ -71,26 +73,31 @@ bool IsReadOnly(const std::string& path);
 // FIFO or a character device: those are written into as standard output
 // is, and a FIFO that nothing reads is refused at once. No file is ever
 // removed but our own new one where it cannot take its place. False, with
-// error set to why, when that cannot be done; the path is then as it was.
-// Many files of one folder (a report's pictures) may leave the flushing to
-// one SyncFolder at the end.
+// error set to why, when that cannot be done; the path is then as it was,
+// unless `placed` is set: the new bytes are at path, but the folder could
+// not be flushed after the rename (see FileBeside::Commit). Many files of
+// one folder (a report's pictures) may leave the flushing to one SyncFolder
+// at the end.
 enum class Flush { Each, Later };
 enum class Specials { Refused, Streamed };
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error,
-                    Flush flush = Flush::Each, Specials specials = Specials::Refused);
+                    Flush flush = Flush::Each, Specials specials = Specials::Refused, bool* placed = nullptr);
 // Whether WriteReplacing would replace what is at path (a regular file, or
 // nothing), without writing; else false, with why set.
 bool Replaceable(const std::string& path, std::string& why);
 // Puts what was written into the folder's file system on the disk, where the
 // system can do that at once (Linux); elsewhere its files are left to it.
-void SyncFolder(const std::string& dir);
+// False, with error set to why, when the system says it could not.
+bool SyncFolder(const std::string& dir, std::string& error);
 
 // A file written a piece at a time and put at path only when it is whole:
 // the pieces go to a file made beside path under a name no other file has
 // (made exclusively: never one that was there, nor a link), which Commit
 // flushes to the disk (unless Flush::Later) and renames over path, if path
 // is still a regular file or nothing. Until then path is as it was; a file
-// not committed is removed, and nothing but it. WriteReplacing is one
+// not committed is removed, and nothing but it. The new file takes the old
+// one's mode and owner (POSIX, where the process may set them) or its
+// attributes (Windows), so that only the bytes change. WriteReplacing is one
 // Append of it.
 class FileBeside {
 public:
@@ -103,18 +110,22 @@ public:
     // something else than a regular file.
     bool Open(const std::string& path, std::string& error);
     bool Append(std::string_view bytes, std::string& error);
+    // False, with error set to why, when the file could not be put at path
+    // (path is then as it was), or when it was put there but the folder,
+    // which holds the rename, could not be flushed to the disk after it
+    // (Flush::Each): the new file is then at path, and error says so.
     bool Commit(std::string& error, Flush flush = Flush::Each);
+    // Whether Commit put the file at path, even where it then failed.
+    bool Placed() const { return m_placed; }
 
 private:
     void Discard();
     std::string m_path, m_beside;
-#ifdef _WIN32
-    void* m_handle = nullptr;
-    uint64_t m_volume = 0, m_index = 0;  // of the file made, to know it again
-#else
-    int m_fd = -1;
-    uint64_t m_device = 0, m_inode = 0;  // of the file made, to know it again
-#endif
+    bool m_placed = false;
+    SystemFile m_file = kNoFile;
+    // Of the file made, to know it again: its device and inode (its volume
+    // and file index on Windows).
+    uint64_t m_device = 0, m_index = 0;
 };
 
 // The folder at path, made if there is none. False, with error set to why,
@@ -135,11 +146,7 @@ public:
 
 protected:
     File() = default;
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
+    SystemFile m_file = kNoFile;
     uint64_t m_size = 0;
 };
 
@@ -160,6 +167,9 @@ public:
     bool WriteAt(uint64_t offset, std::string_view bytes, std::string& error);
     // Puts what was written on the disk.
     bool Flush(std::string& error);
+    // Cuts the file to size bytes (bytes appended given back); Size() is
+    // then size. False, with error set to why, when it cannot be done.
+    bool Truncate(uint64_t size, std::string& error);
 
 private:
     FileToChange() = default;
@@ -172,22 +182,27 @@ bool CanReplaceNow(const std::string& path, std::string& why);
 
 // The one writer of a folder: a lock on a file of that name in it, made if
 // there is none, held while the object lives and released by the system
-// should the process end. False, with error set to why, when another
-// process holds it or it cannot be taken.
+// should the process end. Only a regular file is taken (never a link, a
+// FIFO or a folder), and only while it is still the file at that name: a
+// lock file removed or replaced meanwhile is no lock, since another writer
+// would make and take a new one.
 class FolderLock {
 public:
     FolderLock() = default;
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
+    // False, with error set to why, when another process holds it or it
+    // cannot be taken.
     bool Take(const std::string& dir, const std::string& name, std::string& error);
+    // Whether the lock taken is still the file at its name: false, with
+    // error set to why, once it was removed or replaced (or none was taken).
+    // Asked right before a change is written.
+    bool Holds(std::string& error) const;
 
 private:
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
+    SystemFile m_file = kNoFile;
+    std::string m_path, m_name;
 };
 
 }  // namespace wendrak::uo

@@ -173,14 +173,16 @@ bool WriteRegions(Opened& o, bool undo, bool& wrote, std::string& error) {
     return true;
 }
 
-bool Replace(Opened& o, bool undo, std::string& error) {
+// placed: the new file is in place, even where error is then set.
+bool Replace(Opened& o, bool undo, bool& placed, std::string& error) {
     if (o.todo.empty()) return true;
     std::string why;
     if (!WriteReplacing(o.path + ".bak", o.whole, why)) {
         error = o.change->name + ".bak: " + why;
         return false;
     }
-    if (!WriteReplacing(o.path, WithRegions(o.whole, *o.change, undo), why)) {
+    if (!WriteReplacing(o.path, WithRegions(o.whole, *o.change, undo), why, Flush::Each, Specials::Refused,
+                        &placed)) {
         error = o.change->name + ": " + why;
         return false;
     }
@@ -194,7 +196,8 @@ bool Switch(std::vector<Opened>& files, bool undo, std::string& error) {
     bool switched = false;
     for (Opened& o : files) {
         if (o.file) continue;
-        if (!Replace(o, undo, error)) return switched;
+        bool placed = false;
+        if (!Replace(o, undo, placed, error)) return switched || placed;
         switched = switched || !o.todo.empty();
     }
     for (Opened& o : files) {
