@@ -1,25 +1,8 @@
 #include "command_table.h"
 
-#include "commands/commands.h"
+#include "commands/runs.h"
 
 namespace wendrak::cli {
-
-// Each command's run, in its file in commands/.
-void RunGump(Context& c);
-void RunAnim(Context& c);
-void RunHex(Context& c);
-void RunDec(Context& c);
-void RunFree(Context& c);
-void RunGumpDef(Context& c);
-void RunItem(Context& c);
-void RunAudit(Context& c);
-void RunPng(Context& c);
-void RunPaperdoll(Context& c);
-void RunExport(Context& c);
-void RunImport(Context& c);
-void RunSetItem(Context& c);
-void RunUndo(Context& c);
-
 namespace {
 
 // The table widths of the client columns' texts: "65535x65535" and

@@ -3,7 +3,8 @@
 // example and the function that runs it. The opening of the client
 // (cli.cpp), the checks of which option goes with which command and their
 // refusals (options.cpp), and both helps (help.cpp) read the rows; a new
-// command is one row in command_table.cpp and one file in commands/.
+// command is one row in command_table.cpp, one file in commands/ and its run
+// in commands/runs.h.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "runs.h"
 #include "uo/chain.h"
 #include "uo/client.h"
 
@@ -28,7 +29,7 @@ struct Context {
     std::FILE* terminal = nullptr;  // standard error where it is a terminal, for a progress line
 };
 
-// Each command runs as `void RunName(Context&)`, named in its row.
+// Each command runs as `void RunName(Context&)` (runs.h), named in its row.
 
 // Where an input came from, for messages: an argument or a line of
 // standard input.
