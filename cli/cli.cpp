@@ -7,6 +7,7 @@
 #include "command_table.h"
 #include "commands/commands.h"
 #include "diagnostics.h"
+#include "help.h"
 #include "options.h"
 #include "output.h"
 #include "uo/system/files.h"

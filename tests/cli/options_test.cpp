@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "cli/help.h"
 #include "cli/options.h"
 
 namespace wendrak::cli {
