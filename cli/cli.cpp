@@ -39,8 +39,7 @@ int Run(const Environment& env) {
     const CommandRow& command = *o.command;
     std::string error;
     if (!o.client && command.client != ClientUse::None) o.client = env.client;
-    const bool needsClient = command.client == ClientUse::Required || command.client == ClientUse::FolderOnly;
-    if (needsClient && (!o.client || o.client->empty())) {
+    if (NeedsClient(command) && (!o.client || o.client->empty())) {
         std::string usage(command.name);
         usage += " needs a client: give --client DIR or set WENDRAK_CLIENT";
         diag.Usage(usage);

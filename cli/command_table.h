@@ -92,6 +92,11 @@ struct CommandRow {
     bool changes = false;
 };
 
+// Whether the command cannot run without a client's folder.
+constexpr bool NeedsClient(const CommandRow& row) {
+    return row.client == ClientUse::Required || row.client == ClientUse::FolderOnly;
+}
+
 std::span<const CommandRow> Commands();
 // The row of the command of that name; null for none.
 const CommandRow* CommandNamed(std::string_view name);

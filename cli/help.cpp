@@ -271,7 +271,7 @@ std::string CommandHelp(const CommandRow& c) {
         about += ' ';
         about += c.about;
     }
-    if (c.client == ClientUse::Required || c.client == ClientUse::FolderOnly) {
+    if (NeedsClient(c)) {
         about += " It needs a client: --client DIR or WENDRAK_CLIENT.";
     }
     AddParagraph(out, about);

@@ -84,6 +84,46 @@ std::string Joined(const std::string& text) {
     return joined;
 }
 
+// Each command's row says whether it needs a client and what it reads of
+// one; the helps and the opening of the client take both from there.
+TEST(Commands, EachRowSaysWhetherItNeedsAClientAndWhatItReads) {
+    using namespace uo;
+    constexpr ClientReads kChain = kReadGumpDef | kReadEquipConv | kReadAnimations;
+    const struct {
+        std::string_view name;
+        ClientUse client;
+        bool needs;
+        ClientReads reads;
+    } cases[] = {
+        {"gump", ClientUse::Optional, false, kReadGumpDef | kReadAnimations},
+        {"anim", ClientUse::Optional, false, kReadGumpDef | kReadAnimations},
+        {"hex", ClientUse::None, false, 0},
+        {"dec", ClientUse::None, false, 0},
+        {"free", ClientUse::Required, true, kReadAnimations | kReadTileData},
+        {"gumpdef", ClientUse::Required, true, kReadGumpDef},
+        {"item", ClientUse::Required, true, kChain | kKeepAllItems},
+        {"audit", ClientUse::Required, true, kChain | kKeepWearables},
+        {"png", ClientUse::Required, true, 0},
+        {"paperdoll", ClientUse::Required, true, kReadGumpDef | kReadEquipConv},
+        {"export", ClientUse::Required, true, 0},
+        {"import", ClientUse::Required, true, 0},
+        {"set-item", ClientUse::Required, true, kReadTileData},
+        {"undo", ClientUse::FolderOnly, true, 0},
+    };
+    EXPECT_EQ(Commands().size(), std::size(cases));
+    for (const auto& c : cases) {
+        const CommandRow* row = CommandNamed(c.name);
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_EQ(row->client, c.client) << c.name;
+        EXPECT_EQ(NeedsClient(*row), c.needs) << c.name;
+        EXPECT_EQ(row->reads, c.reads) << c.name;
+        EXPECT_EQ(Joined(CommandHelp(*row)).find("It needs a client: --client DIR or WENDRAK_CLIENT.") !=
+                      std::string::npos,
+                  c.needs)
+            << c.name;
+    }
+}
+
 // Each line of a help, and that no line is wider than a terminal.
 std::vector<std::string> LinesOf(const std::string& help) {
     std::vector<std::string> lines;
