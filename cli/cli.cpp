@@ -49,6 +49,8 @@ int Run(const Environment& env) {
     // what is planned is what is changed.
     FolderLock lock;
     if ((command.changes || o.write) && !o.dryRun && !lock.Take(*o.client, kLockName, error)) {
+        if (lock.HeldElsewhere())
+            error = std::string("another wendrak-cli is changing this client (it holds ") + kLockName + ")";
         diag.Error(*o.client + ": " + error + "; nothing is changed");
         return diag.ExitStatus();
     }

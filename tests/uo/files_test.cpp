@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -135,6 +136,27 @@ TEST_F(FileBesideTest, ReplacesOnlyARegularFile) {
     EXPECT_EQ(error, "is a FIFO, which is left as it is: only a regular file is replaced");
     EXPECT_TRUE(fs::is_fifo(m_path));
 #endif
+}
+
+// A folder's lock taken twice: the second is told the lock is held
+// elsewhere, in words that name the lock's file and no program; once the
+// first is let go, it can be taken again.
+TEST_F(FileBesideTest, ALockHeldIsToldAsHeldElsewhere) {
+    const std::u8string folder = m_dir.u8string();
+    const std::string dir(folder.begin(), folder.end());
+    std::string error;
+    std::optional<FolderLock> first(std::in_place);
+    ASSERT_TRUE(first->Take(dir, "the.lock", error)) << error;
+    EXPECT_FALSE(first->HeldElsewhere());
+    FolderLock second;
+    EXPECT_FALSE(second.Take(dir, "the.lock", error));
+    EXPECT_TRUE(second.HeldElsewhere());
+    EXPECT_EQ(error, "the.lock is held by another process");
+    first.reset();
+    FolderLock third;
+    error.clear();
+    EXPECT_TRUE(third.Take(dir, "the.lock", error)) << error;
+    EXPECT_FALSE(third.HeldElsewhere());
 }
 
 }  // namespace

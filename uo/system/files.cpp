@@ -464,9 +464,9 @@ bool FolderLock::Take(const std::string& dir, const std::string& name, std::stri
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         const DWORD failure = GetLastError();
         CloseHandle(h);
-        error = failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING
-                    ? "another wendrak-cli is changing this client (it holds " + name + ")"
-                    : "cannot lock " + name + ": " + Why(failure);
+        m_heldElsewhere = failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING;
+        error = m_heldElsewhere ? name + " is held by another process"
+                                : "cannot lock " + name + ": " + Why(failure);
         return false;
     }
     m_handle = h;
@@ -797,8 +797,9 @@ bool FolderLock::Take(const std::string& dir, const std::string& name, std::stri
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int failure = errno;
         ::close(fd);
-        error = failure == EWOULDBLOCK ? "another wendrak-cli is changing this client (it holds " + name + ")"
-                                       : Failed(("cannot lock " + name).c_str(), failure);
+        m_heldElsewhere = failure == EWOULDBLOCK;
+        error = m_heldElsewhere ? name + " is held by another process"
+                                : Failed(("cannot lock " + name).c_str(), failure);
         return false;
     }
     m_fd = fd;

@@ -173,7 +173,7 @@ bool CanReplaceNow(const std::string& path, std::string& why);
 // The one writer of a folder: a lock on a file of that name in it, made if
 // there is none, held while the object lives and released by the system
 // should the process end. False, with error set to why, when another
-// process holds it or it cannot be taken.
+// process holds it (HeldElsewhere) or it cannot be taken.
 class FolderLock {
 public:
     FolderLock() = default;
@@ -181,8 +181,10 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool Take(const std::string& dir, const std::string& name, std::string& error);
+    bool HeldElsewhere() const { return m_heldElsewhere; }
 
 private:
+    bool m_heldElsewhere = false;
 #ifdef _WIN32
     void* m_handle = nullptr;
 #else
