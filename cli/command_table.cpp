@@ -128,12 +128,13 @@ const CommandRow kCommandRows[] = {
      .operands = "[ID...]",
      .summary = "gump.def lines that show the male art on the female paperdoll",
      .about = "For animation IDs whose male gump exists and whose female gump neither exists nor is filled "
-              "by gump.def; without IDs, {first-anim}-{last-female-anim}.",
+              "by gump.def; without IDs, {first-anim}-{last-female-anim}. With --write, added to gump.def "
+              "through the journal; undo takes them back.",
      .example = "wendrak-cli gumpdef -c ~/uo --write",
      .exampleGives = "adds them to gump.def",
      .client = ClientUse::Required,
      .reads = uo::kReadGumpDef,
-     .options = Option::Decimal | Option::Client | Option::Write,
+     .options = Option::Decimal | Option::Client | Option::Write | Option::DryRun,
      .run = RunGumpDef},
     {.name = "item",
      .operands = "[ID...]",
@@ -227,7 +228,7 @@ const CommandRow kCommandRows[] = {
      .changes = true},
     {.name = "undo",
      .noOperands = "it undoes the last change in the journal",
-     .summary = "put back what the last import or set-item changed",
+     .summary = "put back what the last import, set-item or gumpdef --write changed",
      .about = "From the journal wendrak-cli.journal in the client's folder, which keeps the latest 16 "
               "changes; the art written stays in the files, pointed at by nothing.",
      .example = "wendrak-cli undo -c ~/uo",

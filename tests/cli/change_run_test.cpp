@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <map>
+#include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -313,6 +314,53 @@ TEST_F(Changes, DryRunListsWhatWouldChange) {
               std::string::npos)
         << r.out;
     EXPECT_FALSE(fs::exists(dir / "wendrak-cli.journal"));
+}
+
+// gumpdef --write through the journal: its lines added in the file's own
+// line ends, listed by --dry-run, and undo gives gump.def back to the byte.
+// Where there was none, it is made empty first, and that is what undo
+// gives back.
+TEST_F(Changes, GumpDefWriteIsUndone) {
+    const std::string both = "60618 {50618} 0\n60619 {50619} 0\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> old;
+        std::string written, lines;
+    } cases[] = {
+        {"none", std::nullopt, "60618 {50618} 0\r\n60619 {50619} 0\r\n", both},
+        {"lf", "# fills\n60000 {50000} 0\n", "# fills\n60000 {50000} 0\n60618 {50618} 0\n60619 {50619} 0\n",
+         both},
+        {"no end", "60000 {50000} 0", "60000 {50000} 0\r\n60618 {50618} 0\r\n60619 {50619} 0\r\n", both},
+        {"crlf, one filled", "# a\r\n60619 {50618} 3", "# a\r\n60619 {50618} 3\r\n60618 {50618} 0\r\n",
+         "60618 {50618} 0\n"},
+        {"cr", "60000 {50000} 0\r", "60000 {50000} 0\r60618 {50618} 0\r60619 {50619} 0\r", both},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = Client(std::string("gumpdef ") + c.name);
+        if (c.old) testing::WriteFile(dir / "gump.def", *c.old);
+        const Snapshot before = Files(dir);
+        const testing::RunResult listed = Run({"gumpdef", "-c", Path(dir), "--write", "-n", "26A-26B"});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_TRUE(listed.out.starts_with("gumpdef 0xECCA")) << listed.out;
+        EXPECT_NE(listed.out.find("gump.def: written anew, " + std::to_string(c.written.size()) + " bytes"),
+                  std::string::npos)
+            << listed.out;
+        EXPECT_NE(listed.out.find(": the line 60618 {50618} 0\n"), std::string::npos) << listed.out;
+        EXPECT_EQ(Changed(Files(dir), before), "");
+
+        const testing::RunResult written = Run({"gumpdef", "-c", Path(dir), "--write", "26A-26B"});
+        EXPECT_EQ(written.status, 0) << written.err;
+        EXPECT_EQ(written.out, c.lines);
+        EXPECT_EQ(testing::ReadFile(dir / "gump.def"), c.written);
+        EXPECT_EQ(testing::ReadFile(dir / "gump.def.bak"), c.old.value_or(""));
+        EXPECT_EQ(Run({"gumpdef", "-c", Path(dir), "26A-26B"}).out, "");
+        const testing::RunResult undone = Run({"undo", "-c", Path(dir)});
+        EXPECT_EQ(undone.status, 0) << undone.err;
+        EXPECT_NE(undone.err.find("gumpdef 0xECCA"), std::string::npos) << undone.err;
+        EXPECT_EQ(testing::ReadFile(dir / "gump.def"), c.old.value_or(""));
+        EXPECT_EQ(Run({"gumpdef", "-c", Path(dir), "26A-26B"}).out, c.lines);
+    }
 }
 
 // Images named by gump ID, in hex as export names them or in decimal; other

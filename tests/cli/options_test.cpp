@@ -51,7 +51,7 @@ const std::map<std::string_view, std::set<std::string_view>> kTakers = {
     {"partial", {"item", "audit", "png", "paperdoll"}},
     {"html", {"audit"}},
     {"write", {"gumpdef"}},
-    {"dry-run", {"import", "set-item", "undo"}},
+    {"dry-run", {"gumpdef", "import", "set-item", "undo"}},
     {"name", kSetItem},
     {"anim", kSetItem},
     {"layer", kSetItem},
