@@ -64,10 +64,10 @@ inline constexpr uint32_t kDefaultFrom = 0x190;
 inline constexpr uint32_t kDefaultTo = kLastFemaleAnim;
 
 // The gump IDs that export walks in a UOP file, which names its gumps by
-// hashes, so that only a walk of IDs finds them: up to the female gump of
-// the last animation an item's 16-bit field can name, past the gumps of
-// current clients (they end below 0x12000).
-inline constexpr uint32_t kLastWalkedUopGump = static_cast<uint32_t>(GumpOf(UINT16_MAX, Gender::Female));
+// hashes, so that only a walk of IDs finds them: up to the last gump a
+// client looks up, past the gumps of current clients (they end below
+// 0x12000).
+inline constexpr uint32_t kLastWalkedUopGump = kLastLookedUpGump;
 
 struct Context;
 

@@ -14,9 +14,6 @@
 
 namespace wendrak::uo {
 
-// The item data's animation field is 16 bits wide.
-inline constexpr uint64_t kLastAnimField = 0xFFFF;
-
 // The notes of one row, kept from row to row so that a stream of IDs
 // allocates nothing for them.
 class NoteList {

@@ -139,8 +139,8 @@ TEST_F(Changes, ImportPutsAnImageInEveryShapeOfGumpFile) {
         const std::string robe = Png(dir, "C5BA");
         ASSERT_FALSE(robe.empty());
         testing::WriteFile(m_root / "robe.png", robe);
-        for (const char* gump : {"C5BB", "C5C0", "0x10000"}) {
-            if (compression < 0 && std::string(gump) == "0x10000") continue;
+        for (const char* gump : {"C5BB", "C5C0", "0x10000", "0x1EA5F"}) {
+            if (compression < 0 && std::string(gump).size() > 6) continue;
             const testing::RunResult r = Run({"import", "-c", Path(dir), gump, Path(m_root / "robe.png")});
             EXPECT_EQ(r.status, 0) << gump << r.err;
             EXPECT_NE(r.err.find(" imported from robe.png (20x44); wendrak-cli undo puts it back"),
@@ -279,6 +279,12 @@ TEST_F(Changes, RefusalsChangeNothing) {
         {mul, {"import", "C5BB", Path(m_root / "not.png")}, 1, "not.png: it"},
         {mul, {"import", "C5BB", Path(m_root / "missing.png")}, 1, "missing.png: cannot open"},
         {mul, {"import", "0x10000", robe}, 1, "gumpidx.mul: has no slot for gump 0x10000"},
+        {uop,
+         {"import", "0x1EA60", robe},
+         1,
+         "gumpartLegacyMUL.uop: no client looks up gump 0x1EA60: the gumps clients look up end at 0x1EA5F, "
+         "the female gump of animation 0xFFFF; nothing is written"},
+        {uop, {"import", "FFFFFFFF", robe}, 1, "no client looks up gump 0xFFFFFFFF"},
         {mul, {"import", "C5BB"}, 2, "import takes a gump ID and an image file, or --from DIR"},
         {mul, {"import", "C5BB", robe, "--from", Path(m_root)}, 2, "not both"},
         {mul,

@@ -37,6 +37,20 @@ bool RefusePatched(Client& client, const std::vector<NewGump>& gumps, const std:
     return ok;
 }
 
+// A UOP file could name any gump, but one past those a client looks up
+// would never be seen: refused as a MUL index refuses one past its slots.
+bool RefuseUnseen(const std::vector<NewGump>& gumps, const std::string& name, ProblemList& problems) {
+    for (const NewGump& g : gumps) {
+        if (g.id <= kLastLookedUpGump) continue;
+        problems.push_back({name, "no client looks up gump " + Hex(g.id) +
+                                      ": the gumps clients look up end at " + Hex(kLastLookedUpGump) +
+                                      ", the female gump of animation " + Hex(kLastAnimField) +
+                                      "; nothing is written"});
+        return false;
+    }
+    return true;
+}
+
 bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
     ByteSource& index = *client.IndexFile();
     const std::string indexName(FileNameOf(client.IndexPath()));
@@ -260,8 +274,8 @@ bool PlanGumps(Client& client, const std::vector<NewGump>& gumps, Change& change
     if (client.IndexFile() == nullptr) return false;
     const std::string name(FileNameOf(client.IndexPath()));
     if (!RefusePatched(client, gumps, name, problems)) return false;
-    return client.Index().IsUop() ? PlanUop(client, gumps, change, problems)
-                                  : PlanMul(client, gumps, change, problems);
+    if (!client.Index().IsUop()) return PlanMul(client, gumps, change, problems);
+    return RefuseUnseen(gumps, name, problems) && PlanUop(client, gumps, change, problems);
 }
 
 }  // namespace wendrak::uo
