@@ -322,6 +322,38 @@ TEST_F(Changes, DryRunListsWhatWouldChange) {
     EXPECT_FALSE(fs::exists(dir / "wendrak-cli.journal"));
 }
 
+// A gump past the end of gumpidx.mul grows it: the records between are
+// empty as the client's own empty records are (every byte 0xFF), never
+// zeros; undo gives the index back as it was.
+TEST_F(Changes, AGrownIndexGetsEmptyRecords) {
+    const fs::path dir = Client("short index");
+    testing::WriteFile(m_root / "robe.png", Png(dir, "C5BA"));
+    const std::string full = testing::ReadFile(dir / "gumpidx.mul");
+    const size_t had = 0xC5BC;  // the records of gumps 0 to 0xC5BB: the robe's and the cloak's among them
+    testing::WriteFile(dir / "gumpidx.mul", full.substr(0, had * 12));
+    const fs::path images = m_root / "grown";
+    fs::create_directories(images);
+    testing::WriteFile(images / "0xC5C5.png", Png(dir, "C5BB"));
+    testing::WriteFile(images / "0xC5C8.png", Png(dir, "C5BB"));
+    const std::string before = testing::ReadFile(dir / "gumpidx.mul");
+    for (const std::vector<std::string>& import :
+         {std::vector<std::string>{"import", "-c", Path(dir), "C5C3", Path(m_root / "robe.png")},
+          {"import", "-c", Path(dir), "--from", Path(images)}}) {
+        const testing::RunResult r = Run(import);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::string grown = testing::ReadFile(dir / "gumpidx.mul");
+    ASSERT_EQ(grown.size(), 0xC5C9u * 12);
+    for (size_t id = had; id < 0xC5C9; ++id) {
+        const std::string record = grown.substr(id * 12, 12);
+        EXPECT_EQ(record == std::string(12, '\xFF'), id != 0xC5C3 && id != 0xC5C5 && id != 0xC5C8) << id;
+    }
+    EXPECT_EQ(Png(dir, "C5C3"), Png(dir, "C5BA"));
+    EXPECT_EQ(Png(dir, "C5C8"), Png(dir, "C5BB"));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Run({"undo", "-c", Path(dir)}).status, 0);
+    EXPECT_EQ(testing::ReadFile(dir / "gumpidx.mul"), before);
+}
+
 // gumpdef --write through the journal: its lines added in the file's own
 // line ends, listed by --dry-run, and undo gives gump.def back to the byte.
 // Where there was none, it is made empty first, and that is what undo

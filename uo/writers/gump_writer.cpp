@@ -93,6 +93,28 @@ bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, 
         records.sizeAfter = std::max(records.sizeAfter, offset + kMulRecordSize);
         art.appended.append(reinterpret_cast<const char*>(g.art.data.data()), g.art.data.size());
     }
+    // The records a grown index gains besides the gumps' own are empty, as
+    // the client's empty records are: every byte 0xFF, its offset -1.
+    const uint64_t had = index.Size() / kMulRecordSize, has = records.sizeAfter / kMulRecordSize;
+    std::vector<bool> taken(has - had);
+    for (const NewGump& g : gumps) {
+        if (g.id >= had) taken[g.id - had] = true;
+    }
+    constexpr uint64_t kRecordsPerRegion = kMaxRegionLength / kMulRecordSize;
+    for (uint64_t id = had; id < has;) {
+        uint64_t n = 0;
+        while (id + n < has && !taken[id + n - had] && n < kRecordsPerRegion) ++n;
+        if (n > 0) {
+            const size_t bytes = static_cast<size_t>(n * kMulRecordSize);
+            records.regions.push_back(
+                {id * kMulRecordSize, std::string(bytes, '\0'), std::string(bytes, '\xFF'),
+                 n == 1 ? "the empty record of gump " + Hex(id)
+                        : "the empty records of gumps " + Hex(id) + " to " + Hex(id + n - 1)});
+        }
+        id += std::max<uint64_t>(n, 1);
+    }
+    std::sort(records.regions.begin(), records.regions.end(),
+              [](const Region& a, const Region& b) { return a.offset < b.offset; });
     art.sizeAfter = *artSize + art.appended.size();
     change.files.push_back(std::move(art));
     change.files.push_back(std::move(records));
