@@ -424,6 +424,18 @@ TEST_F(Changes, ImportFromAFolderTakesImagesNamedByGumpId) {
     EXPECT_EQ(twice.status, 1);
     EXPECT_NE(twice.err.find("are both gump 0xC5C1"), std::string::npos) << twice.err;
     EXPECT_EQ(Changed(Files(dir), before), "");
+
+    // Every image that cannot be a gump is named, and none is imported.
+    fs::remove(images / "0xc5c1.png");
+    testing::WriteFile(images / "0xC5C2.png", "not an image");
+    testing::WriteFile(images / "0xC5C3.bmp", "BM, but no more");
+    const testing::RunResult bad = Run({"import", "-c", Path(dir), "--from", Path(images)});
+    EXPECT_EQ(bad.status, 1);
+    for (const char* name : {"wendrak-cli: 0xC5C2.png: ", "wendrak-cli: 0xC5C3.bmp: "}) {
+        EXPECT_NE(bad.err.find(name), std::string::npos) << name << bad.err;
+    }
+    EXPECT_EQ(bad.err.find("gumps imported"), std::string::npos) << bad.err;
+    EXPECT_EQ(Changed(Files(dir), before), "");
 }
 
 // A second writer waits for nobody: the lock held elsewhere is a message.
