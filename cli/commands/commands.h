@@ -130,6 +130,9 @@ std::optional<uint64_t> IdOf(const Shown& s);
 
 // The client's items, or null, with an error, when it has none to read.
 const TileData* ItemsOf(Context& c);
+// The notes of an item's row with the command named that mends a link:
+// gumpdef for a gump.def line.
+void NameTheMends(const ItemRow& row, NoteList& notes);
 // An item's row as item and audit write it.
 void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes);
 
