@@ -298,6 +298,8 @@ TEST_F(Changes, RefusalsChangeNothing) {
         {mul, {"set-item", "5", "--anim", "26A"}, 0, "item 0x5 is so already"},
         {uop, {"import", "--dry-run", "C5C0", robe}, 0, ""},
         {mul, {"undo"}, 0, "nothing to undo"},
+        {mul, {"gumpdef", "-n"}, 2, "gumpdef takes --dry-run with --write only"},
+        {mul, {"gumpdef", "--write", "-n"}, 0, ""},
     };
     for (const auto& c : cases) {
         const Snapshot before = Files(c.dir);
