@@ -23,7 +23,7 @@ void Write(Context& c, const std::vector<NewGumpDefLine>& lines) {
     c.diag.Report(problems);
     if (!planned) return;
     const bool there = !c.client->GumpDefPath().empty();
-    const std::string path = there ? c.client->GumpDefPath() : PathIn(c.client->Dir(), "gump.def");
+    const std::string path = GumpDefFile(*c.client);
     const std::string& name = change.files[0].name;
     c.client->CloseFiles();
     std::string error;

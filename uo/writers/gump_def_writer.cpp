@@ -20,6 +20,10 @@ std::string_view LineEndOf(std::string_view text) {
 
 }  // namespace
 
+std::string GumpDefFile(const Client& client) {
+    return client.GumpDefPath().empty() ? PathIn(client.Dir(), "gump.def") : client.GumpDefPath();
+}
+
 std::string GumpDefText(const NewGumpDefLine& line) {
     std::string text;
     AppendDec(text, line.gump);
@@ -32,7 +36,7 @@ std::string GumpDefText(const NewGumpDefLine& line) {
 bool PlanGumpDef(Client& client, std::span<const NewGumpDefLine> lines, Change& change,
                  ProblemList& problems) {
     const bool there = !client.GumpDefPath().empty();
-    const std::string path = there ? client.GumpDefPath() : PathIn(client.Dir(), "gump.def");
+    const std::string path = GumpDefFile(client);
     const std::string name(FileNameOf(path));
     if (lines.empty()) {
         problems.push_back({name, "nothing to add", Level::Note});

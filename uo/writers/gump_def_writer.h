@@ -22,6 +22,9 @@ struct NewGumpDefLine {
     uint32_t gump = 0, fill = 0;
 };
 
+// The client's gump.def, or where one would be made.
+std::string GumpDefFile(const Client& client);
+
 // The line as gump.def has it: "60618 {50618} 0".
 std::string GumpDefText(const NewGumpDefLine& line);
 
