@@ -416,11 +416,20 @@ void WriteRealClient(const fs::path& dir, Random& random) {
 
     std::vector<TestGump> gumps;
     // Interface art below the paperdolls' bodies and items, without art of
-    // its own (four bytes a row).
+    // its own (four bytes a row); the bodies' gumps among these IDs are the
+    // bodies' own, below, since each name is in the file once, as it must
+    // be for the client to load it.
+    const auto isBody = [](uint32_t id) {
+        for (Body body : kBodies) {
+            if (id == BodyGumpsOf(body).male || id == BodyGumpsOf(body).female) return true;
+        }
+        return false;
+    };
     for (uint32_t id = 0x10; id < 0x3000; ++id) {
-        if (random.Below(10) < 8)
-            gumps.push_back({id, static_cast<int32_t>(20 + random.Below(200)),
-                             static_cast<int32_t>(20 + random.Below(200))});
+        if (random.Below(10) >= 8) continue;
+        const TestGump g{id, static_cast<int32_t>(20 + random.Below(200)),
+                         static_cast<int32_t>(20 + random.Below(200))};
+        if (!isBody(id)) gumps.push_back(g);
     }
     for (Body body : kBodies) {
         const BodyGumps g = BodyGumpsOf(body);

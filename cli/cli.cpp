@@ -7,6 +7,7 @@
 #include "command_table.h"
 #include "commands/commands.h"
 #include "diagnostics.h"
+#include "help.h"
 #include "options.h"
 #include "output.h"
 #include "uo/system/files.h"
@@ -38,8 +39,7 @@ int Run(const Environment& env) {
     const CommandRow& command = *o.command;
     std::string error;
     if (!o.client && command.client != ClientUse::None) o.client = env.client;
-    const bool needsClient = command.client == ClientUse::Required || command.client == ClientUse::FolderOnly;
-    if (needsClient && (!o.client || o.client->empty())) {
+    if (NeedsClient(command) && (!o.client || o.client->empty())) {
         std::string usage(command.name);
         usage += " needs a client: give --client DIR or set WENDRAK_CLIENT";
         diag.Usage(usage);
@@ -49,6 +49,8 @@ int Run(const Environment& env) {
     // what is planned is what is changed.
     FolderLock lock;
     if ((command.changes || o.write) && !o.dryRun && !lock.Take(*o.client, kLockName, error)) {
+        if (lock.HeldElsewhere())
+            error = std::string("another wendrak-cli is changing this client (it holds ") + kLockName + ")";
         diag.Error(*o.client + ": " + error + "; nothing is changed");
         return diag.ExitStatus();
     }

@@ -1,25 +1,8 @@
 #include "command_table.h"
 
-#include "commands/commands.h"
+#include "commands/runs.h"
 
 namespace wendrak::cli {
-
-// Each command's run, in its file in commands/.
-void RunGump(Context& c);
-void RunAnim(Context& c);
-void RunHex(Context& c);
-void RunDec(Context& c);
-void RunFree(Context& c);
-void RunGumpDef(Context& c);
-void RunItem(Context& c);
-void RunAudit(Context& c);
-void RunPng(Context& c);
-void RunPaperdoll(Context& c);
-void RunExport(Context& c);
-void RunImport(Context& c);
-void RunSetItem(Context& c);
-void RunUndo(Context& c);
-
 namespace {
 
 // The table widths of the client columns' texts: "65535x65535" and
@@ -145,12 +128,13 @@ const CommandRow kCommandRows[] = {
      .operands = "[ID...]",
      .summary = "gump.def lines that show the male art on the female paperdoll",
      .about = "For animation IDs whose male gump exists and whose female gump neither exists nor is filled "
-              "by gump.def; without IDs, {first-anim}-{last-female-anim}.",
+              "by gump.def; without IDs, {first-anim}-{last-female-anim}. With --write, added to gump.def "
+              "through the journal; undo takes them back.",
      .example = "wendrak-cli gumpdef -c ~/uo --write",
      .exampleGives = "adds them to gump.def",
      .client = ClientUse::Required,
      .reads = uo::kReadGumpDef,
-     .options = Option::Decimal | Option::Client | Option::Write,
+     .options = Option::Decimal | Option::Client | Option::Write | Option::DryRun,
      .run = RunGumpDef},
     {.name = "item",
      .operands = "[ID...]",
@@ -244,7 +228,7 @@ const CommandRow kCommandRows[] = {
      .changes = true},
     {.name = "undo",
      .noOperands = "it undoes the last change in the journal",
-     .summary = "put back what the last import or set-item changed",
+     .summary = "put back what the last import, set-item or gumpdef --write changed",
      .about = "From the journal wendrak-cli.journal in the client's folder, which keeps the latest 16 "
               "changes; the art written stays in the files, pointed at by nothing.",
      .example = "wendrak-cli undo -c ~/uo",

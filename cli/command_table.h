@@ -3,7 +3,8 @@
 // example and the function that runs it. The opening of the client
 // (cli.cpp), the checks of which option goes with which command and their
 // refusals (options.cpp), and both helps (help.cpp) read the rows; a new
-// command is one row in command_table.cpp and one file in commands/.
+// command is one row in command_table.cpp, one file in commands/ and its run
+// in commands/runs.h.
 #pragma once
 
 #include <cstdint>
@@ -63,10 +64,10 @@ inline constexpr uint32_t kDefaultFrom = 0x190;
 inline constexpr uint32_t kDefaultTo = kLastFemaleAnim;
 
 // The gump IDs that export walks in a UOP file, which names its gumps by
-// hashes, so that only a walk of IDs finds them: up to the female gump of
-// the last animation an item's 16-bit field can name, past the gumps of
-// current clients (they end below 0x12000).
-inline constexpr uint32_t kLastWalkedUopGump = static_cast<uint32_t>(GumpOf(UINT16_MAX, Gender::Female));
+// hashes, so that only a walk of IDs finds them: up to the last gump a
+// client looks up, past the gumps of current clients (they end below
+// 0x12000).
+inline constexpr uint32_t kLastWalkedUopGump = kLastLookedUpGump;
 
 struct Context;
 
@@ -90,6 +91,11 @@ struct CommandRow {
     // the client is opened.
     bool changes = false;
 };
+
+// Whether the command cannot run without a client's folder.
+constexpr bool NeedsClient(const CommandRow& row) {
+    return row.client == ClientUse::Required || row.client == ClientUse::FolderOnly;
+}
 
 std::span<const CommandRow> Commands();
 // The row of the command of that name; null for none.

@@ -1,7 +1,6 @@
-// The helps: --help lists the commands, one line each, and what they all
-// share; COMMAND --help gives the command's usage, its options, its keys
-// and its example. Both are written from the command table and the option
-// rows, with the numbers of the ID rule written from their constants.
+// The helps, with the numbers of the ID rule written from their constants.
+#include "help.h"
+
 #include <algorithm>
 
 #include "options.h"
@@ -272,7 +271,7 @@ std::string CommandHelp(const CommandRow& c) {
         about += ' ';
         about += c.about;
     }
-    if (c.client == ClientUse::Required || c.client == ClientUse::FolderOnly) {
+    if (NeedsClient(c)) {
         about += " It needs a client: --client DIR or WENDRAK_CLIENT.";
     }
     AddParagraph(out, about);

@@ -92,8 +92,4 @@ uo::ClientReads ClientReadsOf(const Options& options);
 // empty when the line is sound.
 std::string ParseCommandLine(const std::vector<std::string>& args, Options& options);
 
-// The text of --help, and of COMMAND --help.
-std::string HelpText();
-std::string CommandHelp(const CommandRow& command);
-
 }  // namespace wendrak::cli

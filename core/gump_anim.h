@@ -29,6 +29,12 @@ constexpr uint64_t GumpOf(uint32_t anim, Gender g) {
     return uint64_t{anim} + static_cast<uint32_t>(g == Gender::Male ? kMaleGumpOffset : kFemaleGumpOffset);
 }
 
+// An item's animation field is 16 bits wide, so no client looks up a gump
+// past the female gump of its last animation, 0x1EA5F: a UOP file, which
+// names each gump it holds, has room for more, but none past it is seen.
+inline constexpr uint32_t kLastAnimField = 0xFFFF;
+inline constexpr uint32_t kLastLookedUpGump = static_cast<uint32_t>(GumpOf(kLastAnimField, Gender::Female));
+
 // The last animation IDs whose gumps have a slot: 0x3CAE for the male gump,
 // 0x159E for the female one.
 inline constexpr uint32_t kLastMaleAnim = kLastGumpSlot - kMaleGumpOffset;

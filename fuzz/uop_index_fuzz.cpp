@@ -139,10 +139,11 @@ void Written(Input& in) {
     Require(index.Usable(), "a written file is usable");
     CheckProblems(index);
     if (duplicates > 0) {
-        Require(
-            index.Problems().size() == 1 &&
-                wendrak::fuzz::StartsWith(index.Problems()[0].what, std::to_string(duplicates) + " entries"),
-            "entries for a name given before are counted in one problem");
+        Require(index.Problems().size() == 1 &&
+                    wendrak::fuzz::StartsWith(
+                        index.Problems()[0].what,
+                        std::to_string(duplicates) + (duplicates == 1 ? " entry " : " entries ")),
+                "entries for a name given before are counted in one problem");
     } else {
         Require(index.Problems().empty(), "a written file has no problems");
     }

@@ -130,7 +130,8 @@ Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteL
     }
     if (chain.male.state == GumpState::Present && !Drawn(chain.female.state) && female.own <= kLastGumpSlot &&
         !client.FillOf(female.own)) {
-        notes.Add("a gump.def line would show the male art on the female paperdoll (see gumpdef)");
+        chain.gumpDefNote = notes.Size();
+        notes.Add("a gump.def line would show the male art on the female paperdoll");
     }
     chain.maleShown = client.ShownFor(male.own, male.fallback);
     chain.femaleShown = client.ShownFor(female.own, female.fallback);

@@ -59,6 +59,10 @@ struct Chain {
     GumpInfo male, female;
     Shown maleShown, femaleShown;
     uint32_t broken = 0;  // Broken bits
+    // The note, among those added, that a gump.def line would show the male
+    // art on the female paperdoll, for the caller to say how; SIZE_MAX for
+    // none.
+    size_t gumpDefNote = SIZE_MAX;
 };
 
 // How much a chain tells: Brief for a row among many; Full for one item

@@ -3,6 +3,8 @@
 // them; the command line writes them.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -13,9 +15,6 @@
 #include "core/gump_anim.h"
 
 namespace wendrak::uo {
-
-// The item data's animation field is 16 bits wide.
-inline constexpr uint64_t kLastAnimField = 0xFFFF;
 
 // The notes of one row, kept from row to row so that a stream of IDs
 // allocates nothing for them.
@@ -33,6 +32,14 @@ public:
     void Add(std::initializer_list<std::string_view> parts) {
         for (std::string_view part : parts) m_text += part;
         m_ends.push_back(m_text.size());
+    }
+    // More text at the end of note i.
+    void Extend(size_t i, std::string_view more) {
+        const auto at = static_cast<std::ptrdiff_t>(m_ends[i]);
+        m_text += more;
+        std::rotate(m_text.begin() + at, m_text.end() - static_cast<std::ptrdiff_t>(more.size()),
+                    m_text.end());
+        for (size_t j = i; j < m_ends.size(); ++j) m_ends[j] += more.size();
     }
     size_t Size() const { return m_ends.size(); }
     std::string_view operator[](size_t i) const {

@@ -21,6 +21,7 @@ void RunAudit(Context& c) {
         problems.clear();
         const ItemRow row = EvaluateItem(*c.client, c.options.body, tiles->wearableIds[i],
                                          tiles->wearables[i], Detail::Brief, notes, problems);
+        NameTheMends(row, notes);
         c.diag.Report(problems);
         if (report) report->Add(c, row, notes);
         if (row.chain.broken == 0) continue;

@@ -7,11 +7,12 @@
 
 namespace wendrak::cli {
 
-// Lists the change (--dry-run) or makes it; the messages say what became of
-// the client. `done` is the note of a change made, told of `file`.
 // The change's lines under a heading, for a dry run.
 void ListChange(Context& c, const std::string& heading, const Change& change);
 
-void MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done);
+// Lists the change (--dry-run) or makes it; the messages say what became of
+// the client. `done` is the note of a change made, told of `file`. True
+// when the change is made.
+bool MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done);
 
 }  // namespace wendrak::cli

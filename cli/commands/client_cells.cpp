@@ -75,6 +75,10 @@ const TileData* ItemsOf(Context& c) {
     return tiles;
 }
 
+void NameTheMends(const ItemRow& row, NoteList& notes) {
+    if (row.chain.gumpDefNote < notes.Size()) notes.Extend(row.chain.gumpDefNote, " (see gumpdef)");
+}
+
 void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes) {
     char sizeText[2][2 * kMaxNumberText + 1];
     const bool wearable = row.item && row.item->Wearable();

@@ -13,6 +13,7 @@
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "runs.h"
 #include "uo/chain.h"
 #include "uo/client.h"
 #include "uo/system/files.h"
@@ -32,7 +33,7 @@ struct Context {
     const FolderLock* lock = nullptr;
 };
 
-// Each command runs as `void RunName(Context&)`, named in its row.
+// Each command runs as `void RunName(Context&)` (runs.h), named in its row.
 
 // Where an input came from, for messages: an argument or a line of
 // standard input.
@@ -133,6 +134,9 @@ std::optional<uint64_t> IdOf(const Shown& s);
 
 // The client's items, or null, with an error, when it has none to read.
 const TileData* ItemsOf(Context& c);
+// The notes of an item's row with the command named that mends a link:
+// gumpdef for a gump.def line.
+void NameTheMends(const ItemRow& row, NoteList& notes);
 // An item's row as item and audit write it.
 void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes);
 

@@ -112,11 +112,15 @@ void RunImport(Context& c) {
                      "; nothing is imported");
         return;
     }
+    // Every image is checked, and each that cannot be a gump named, before
+    // anything is written.
     std::vector<NewGump> gumps(files.size());
+    bool good = true;
     for (size_t i = 0; i < files.size(); ++i) {
         gumps[i].id = files[i].id;
-        if (!ArtOf(c, files[i], gumps[i].art)) return;
+        good = ArtOf(c, files[i], gumps[i].art) && good;
     }
+    if (!good) return;
     std::string what = "import " + Hex(gumps.front().id);
     if (gumps.size() > 1) what += " and " + Grouped(gumps.size() - 1) + " more";
     Change change{what, {}};

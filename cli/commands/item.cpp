@@ -30,6 +30,7 @@ void RunItem(Context& c) {
         problems.clear();
         const ItemRow row =
             EvaluateItem(*c.client, c.options.body, *tiles, id, Detail::Full, notes, problems);
+        NameTheMends(row, notes);
         c.diag.Report(problems);
         WriteItemRow(w, row, notes);
     });

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A change to a client stopped at any step leaves it as it was or as it is
 # after: import (a MUL and a UOP client; a gump replaced, a new one in a free
-# row, new ones in a new table block), set-item and undo are run under
-# strace, which ends the run (SIGKILL) or fails the call with ENOSPC at the
-# N-th openat, write, pwrite64, fsync and rename in turn, for every N. After
-# each run:
+# row, new ones in a new table block), set-item, gumpdef --write and undo
+# are run under strace, which ends the run (SIGKILL) or fails the call with
+# ENOSPC at the N-th openat, write, pwrite64, fsync and rename in turn, for
+# every N. After each run:
 #   - every gump and item the change touches reads as before or as after
 #     (png and item of the real program), and so do the others;
 #   - each file of the client differs from before only in the regions the
@@ -142,6 +142,7 @@ run_case uop-replace uop import C5BB robe.png &
 run_case uop-free-row uop import C5C0 robe.png &
 run_case uop-new-block uop import --from "$PWD/images" &
 run_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue &
+run_case gumpdef mul gumpdef --write &
 wait
 runs=$(cat ./*/runs | awk '{ n += $1 } END { print n + 0 }')
 [ "$runs" -gt 100 ] || fail "only $runs runs were faulted: does strace inject here?"

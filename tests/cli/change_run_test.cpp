@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <map>
+#include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -138,8 +139,8 @@ TEST_F(Changes, ImportPutsAnImageInEveryShapeOfGumpFile) {
         const std::string robe = Png(dir, "C5BA");
         ASSERT_FALSE(robe.empty());
         testing::WriteFile(m_root / "robe.png", robe);
-        for (const char* gump : {"C5BB", "C5C0", "0x10000"}) {
-            if (compression < 0 && std::string(gump) == "0x10000") continue;
+        for (const char* gump : {"C5BB", "C5C0", "0x10000", "0x1EA5F"}) {
+            if (compression < 0 && std::string(gump).size() > 6) continue;
             const testing::RunResult r = Run({"import", "-c", Path(dir), gump, Path(m_root / "robe.png")});
             EXPECT_EQ(r.status, 0) << gump << r.err;
             EXPECT_NE(r.err.find(" imported from robe.png (20x44); wendrak-cli undo puts it back"),
@@ -278,6 +279,12 @@ TEST_F(Changes, RefusalsChangeNothing) {
         {mul, {"import", "C5BB", Path(m_root / "not.png")}, 1, "not.png: it"},
         {mul, {"import", "C5BB", Path(m_root / "missing.png")}, 1, "missing.png: cannot open"},
         {mul, {"import", "0x10000", robe}, 1, "gumpidx.mul: has no slot for gump 0x10000"},
+        {uop,
+         {"import", "0x1EA60", robe},
+         1,
+         "gumpartLegacyMUL.uop: no client looks up gump 0x1EA60: the gumps clients look up end at 0x1EA5F, "
+         "the female gump of animation 0xFFFF; nothing is written"},
+        {uop, {"import", "FFFFFFFF", robe}, 1, "no client looks up gump 0xFFFFFFFF"},
         {mul, {"import", "C5BB"}, 2, "import takes a gump ID and an image file, or --from DIR"},
         {mul, {"import", "C5BB", robe, "--from", Path(m_root)}, 2, "not both"},
         {mul,
@@ -291,6 +298,8 @@ TEST_F(Changes, RefusalsChangeNothing) {
         {mul, {"set-item", "5", "--anim", "26A"}, 0, "item 0x5 is so already"},
         {uop, {"import", "--dry-run", "C5C0", robe}, 0, ""},
         {mul, {"undo"}, 0, "nothing to undo"},
+        {mul, {"gumpdef", "-n"}, 2, "gumpdef takes --dry-run with --write only"},
+        {mul, {"gumpdef", "--write", "-n"}, 0, ""},
     };
     for (const auto& c : cases) {
         const Snapshot before = Files(c.dir);
@@ -315,6 +324,85 @@ TEST_F(Changes, DryRunListsWhatWouldChange) {
     EXPECT_FALSE(fs::exists(dir / "wendrak-cli.journal"));
 }
 
+// A gump past the end of gumpidx.mul grows it: the records between are
+// empty as the client's own empty records are (every byte 0xFF), never
+// zeros; undo gives the index back as it was.
+TEST_F(Changes, AGrownIndexGetsEmptyRecords) {
+    const fs::path dir = Client("short index");
+    testing::WriteFile(m_root / "robe.png", Png(dir, "C5BA"));
+    const std::string full = testing::ReadFile(dir / "gumpidx.mul");
+    const size_t had = 0xC5BC;  // the records of gumps 0 to 0xC5BB: the robe's and the cloak's among them
+    testing::WriteFile(dir / "gumpidx.mul", full.substr(0, had * 12));
+    const fs::path images = m_root / "grown";
+    fs::create_directories(images);
+    testing::WriteFile(images / "0xC5C5.png", Png(dir, "C5BB"));
+    testing::WriteFile(images / "0xC5C8.png", Png(dir, "C5BB"));
+    const std::string before = testing::ReadFile(dir / "gumpidx.mul");
+    for (const std::vector<std::string>& import :
+         {std::vector<std::string>{"import", "-c", Path(dir), "C5C3", Path(m_root / "robe.png")},
+          {"import", "-c", Path(dir), "--from", Path(images)}}) {
+        const testing::RunResult r = Run(import);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::string grown = testing::ReadFile(dir / "gumpidx.mul");
+    ASSERT_EQ(grown.size(), 0xC5C9u * 12);
+    for (size_t id = had; id < 0xC5C9; ++id) {
+        const std::string record = grown.substr(id * 12, 12);
+        EXPECT_EQ(record == std::string(12, '\xFF'), id != 0xC5C3 && id != 0xC5C5 && id != 0xC5C8) << id;
+    }
+    EXPECT_EQ(Png(dir, "C5C3"), Png(dir, "C5BA"));
+    EXPECT_EQ(Png(dir, "C5C8"), Png(dir, "C5BB"));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Run({"undo", "-c", Path(dir)}).status, 0);
+    EXPECT_EQ(testing::ReadFile(dir / "gumpidx.mul"), before);
+}
+
+// gumpdef --write through the journal: its lines added in the file's own
+// line ends, listed by --dry-run, and undo gives gump.def back to the byte.
+// Where there was none, it is made empty first, and that is what undo
+// gives back.
+TEST_F(Changes, GumpDefWriteIsUndone) {
+    const std::string both = "60618 {50618} 0\n60619 {50619} 0\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> old;
+        std::string written, lines;
+    } cases[] = {
+        {"none", std::nullopt, "60618 {50618} 0\r\n60619 {50619} 0\r\n", both},
+        {"lf", "# fills\n60000 {50000} 0\n", "# fills\n60000 {50000} 0\n60618 {50618} 0\n60619 {50619} 0\n",
+         both},
+        {"no end", "60000 {50000} 0", "60000 {50000} 0\r\n60618 {50618} 0\r\n60619 {50619} 0\r\n", both},
+        {"crlf, one filled", "# a\r\n60619 {50618} 3", "# a\r\n60619 {50618} 3\r\n60618 {50618} 0\r\n",
+         "60618 {50618} 0\n"},
+        {"cr", "60000 {50000} 0\r", "60000 {50000} 0\r60618 {50618} 0\r60619 {50619} 0\r", both},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = Client(std::string("gumpdef ") + c.name);
+        if (c.old) testing::WriteFile(dir / "gump.def", *c.old);
+        const Snapshot before = Files(dir);
+        const testing::RunResult listed = Run({"gumpdef", "-c", Path(dir), "--write", "-n", "26A-26B"});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_TRUE(listed.out.starts_with("gumpdef 0xECCA")) << listed.out;
+        EXPECT_NE(listed.out.find("gump.def: written anew, " + std::to_string(c.written.size()) + " bytes"),
+                  std::string::npos)
+            << listed.out;
+        EXPECT_NE(listed.out.find(": the line 60618 {50618} 0\n"), std::string::npos) << listed.out;
+        EXPECT_EQ(Changed(Files(dir), before), "");
+
+        const testing::RunResult written = Run({"gumpdef", "-c", Path(dir), "--write", "26A-26B"});
+        EXPECT_EQ(written.status, 0) << written.err;
+        EXPECT_EQ(written.out, c.lines);
+        EXPECT_EQ(testing::ReadFile(dir / "gump.def"), c.written);
+        EXPECT_EQ(testing::ReadFile(dir / "gump.def.bak"), c.old.value_or(""));
+        EXPECT_EQ(Run({"gumpdef", "-c", Path(dir), "26A-26B"}).out, "");
+        const testing::RunResult undone = Run({"undo", "-c", Path(dir)});
+        EXPECT_EQ(undone.status, 0) << undone.err;
+        EXPECT_NE(undone.err.find("gumpdef 0xECCA"), std::string::npos) << undone.err;
+        EXPECT_EQ(testing::ReadFile(dir / "gump.def"), c.old.value_or(""));
+        EXPECT_EQ(Run({"gumpdef", "-c", Path(dir), "26A-26B"}).out, c.lines);
+    }
+}
+
 // Images named by gump ID, in hex as export names them or in decimal; other
 // files passed over; two names of one gump refused.
 TEST_F(Changes, ImportFromAFolderTakesImagesNamedByGumpId) {
@@ -337,6 +425,18 @@ TEST_F(Changes, ImportFromAFolderTakesImagesNamedByGumpId) {
     const testing::RunResult twice = Run({"import", "-c", Path(dir), "--from", Path(images)});
     EXPECT_EQ(twice.status, 1);
     EXPECT_NE(twice.err.find("are both gump 0xC5C1"), std::string::npos) << twice.err;
+    EXPECT_EQ(Changed(Files(dir), before), "");
+
+    // Every image that cannot be a gump is named, and none is imported.
+    fs::remove(images / "0xc5c1.png");
+    testing::WriteFile(images / "0xC5C2.png", "not an image");
+    testing::WriteFile(images / "0xC5C3.bmp", "BM, but no more");
+    const testing::RunResult bad = Run({"import", "-c", Path(dir), "--from", Path(images)});
+    EXPECT_EQ(bad.status, 1);
+    for (const char* name : {"wendrak-cli: 0xC5C2.png: ", "wendrak-cli: 0xC5C3.bmp: "}) {
+        EXPECT_NE(bad.err.find(name), std::string::npos) << name << bad.err;
+    }
+    EXPECT_EQ(bad.err.find("gumps imported"), std::string::npos) << bad.err;
     EXPECT_EQ(Changed(Files(dir), before), "");
 }
 

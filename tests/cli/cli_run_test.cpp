@@ -938,8 +938,8 @@ TEST_F(Clients, WhatIsNoFileIsSaidSo) {
 #endif
 
 // gumpdef --write adds to the client's gump.def in the file's own line
-// ends, after a line end it lacked, keeping the old file as gump.def.bak;
-// a read-only file is left as it is.
+// ends, after a line end it lacked, keeping the old file as gump.def.bak,
+// through the journal; a read-only file is left as it is.
 TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
     const std::filesystem::path dir = s_root / "to write";
     std::filesystem::create_directories(dir);
@@ -956,31 +956,34 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
         {{"gumpdef", "-c", Utf8(dir), "--write", "268-26A"},
          "",
          added,
-         "wendrak-cli: note: Gump.def: 2 lines added; the file as it was is Gump.def.bak\n",
+         "wendrak-cli: note: Gump.def: 2 lines added; the file as it was is Gump.def.bak; wendrak-cli undo "
+         "puts it back\n",
          0},
     });
     EXPECT_EQ(testing::ReadFile(dir / "Gump.def"), old + "\r\n60616 {50616} 0\r\n60618 {50618} 0\r\n");
     EXPECT_EQ(testing::ReadFile(dir / "Gump.def.bak"), old);
     std::set<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
-    EXPECT_EQ(names, (std::set<std::filesystem::path>{"gumpidx.mul", "gumpart.mul", "Gump.def",
-                                                      "Gump.def.bak", "wendrak-cli.lock"}));
+    EXPECT_EQ(names,
+              (std::set<std::filesystem::path>{"gumpidx.mul", "gumpart.mul", "Gump.def", "Gump.def.bak",
+                                               "wendrak-cli.journal", "wendrak-cli.lock"}));
     Check({{{"gumpdef", "-c", Utf8(dir), "--write"},
             "",
             "",
             "wendrak-cli: note: Gump.def: nothing to add\n",
             0}});
 
-    // Without a gump.def the client gets one.
+    // Without a gump.def the client gets one, made empty first.
     std::filesystem::remove(dir / "Gump.def");
     std::filesystem::remove(dir / "Gump.def.bak");
     Check({{{"gumpdef", "-c", Utf8(dir), "--write", "268"},
             "",
             "60616 {50616} 0\n",
-            "wendrak-cli: note: gump.def: 1 line added\n",
+            "wendrak-cli: note: gump.def: 1 line added; wendrak-cli undo puts it back\n",
             0}});
     EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "gump.def.bak"));
+    EXPECT_EQ(testing::ReadFile(dir / "gump.def.bak"), "");
+    std::filesystem::remove(dir / "gump.def.bak");
 
     // Where the old file would be kept there is a folder: it stays, and so
     // does gump.def.
@@ -989,8 +992,8 @@ TEST_F(Clients, GumpDefWritesIntoTheClientsFile) {
         {{{"gumpdef", "-c", Utf8(dir), "--write", "26A"},
           "",
           "",
-          "wendrak-cli: gump.def.bak: is a folder, which is left as it is: only a regular file is replaced, "
-          "so nothing is added\n",
+          "wendrak-cli: gump.def.bak: is a folder, which is left as it is: only a regular file is replaced; "
+          "nothing is changed\n",
           1}});
     EXPECT_EQ(testing::ReadFile(dir / "gump.def"), "60616 {50616} 0\r\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "gump.def.bak"));

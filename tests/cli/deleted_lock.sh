@@ -31,7 +31,7 @@ wait "$first" || status=$?
 grep -q DELAYED trace || fail "the first import was not held (does strace delay here?)"
 
 [ "$status" -eq 1 ] || fail "the first import ends with $status"
-want="wendrak-cli: client: wendrak-cli.lock was removed or replaced while this run held it, so another wendrak-cli may be changing this client; nothing is changed"
+want="wendrak-cli: client: wendrak-cli.lock was removed or replaced while this run held it, so another process may be changing this client; nothing is changed"
 [ "$(cat err)" = "$want" ] || fail "the first import says: $(cat err)"
 diff -r snapshot client >/dev/null || fail "the first import changed the client: $(diff -rq snapshot client)"
 "$cli" png -c client C5C0 -o drawn.png && cmp -s drawn.png robe-f.png || fail "the second import's gump is lost"

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "cli/help.h"
 #include "cli/options.h"
 
 namespace wendrak::cli {
@@ -26,24 +27,55 @@ std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool
     return args;
 }
 
-// Whether a row of that name is the command's: rows may share a name.
-bool TakesNamed(const CommandRow& c, std::string_view name) {
-    for (const OptionRow& d : kOptions) {
-        if (d.name == name && Takes(c, d)) return true;
-    }
-    return false;
-}
+// The commands that take each option, by its name (two rows share "from"
+// and two "to").
+const std::set<std::string_view> kEvery = {"gump",    "anim",   "hex",      "dec", "free",
+                                           "gumpdef", "item",   "audit",    "png", "paperdoll",
+                                           "export",  "import", "set-item", "undo"};
+const std::set<std::string_view> kSetItem = {"set-item"};
+const std::map<std::string_view, std::set<std::string_view>> kTakers = {
+    {"decimal",
+     {"gump", "anim", "free", "gumpdef", "item", "audit", "png", "paperdoll", "export", "import",
+      "set-item"}},
+    {"format", {"gump", "anim", "hex", "dec", "free", "item", "audit"}},
+    {"hex-style", {"gump", "anim", "hex", "dec", "free", "item", "audit"}},
+    {"client",
+     {"gump", "anim", "free", "gumpdef", "item", "audit", "png", "paperdoll", "export", "import", "set-item",
+      "undo"}},
+    {"from", {"free", "import"}},
+    {"to", {"free", "export"}},
+    {"count", {"free"}},
+    {"body", {"item", "audit", "paperdoll"}},
+    {"output", {"item", "png", "paperdoll"}},
+    {"hue", {"item", "audit", "png", "paperdoll"}},
+    {"partial", {"item", "audit", "png", "paperdoll"}},
+    {"html", {"audit"}},
+    {"write", {"gumpdef"}},
+    {"dry-run", {"gumpdef", "import", "set-item", "undo"}},
+    {"name", kSetItem},
+    {"anim", kSetItem},
+    {"layer", kSetItem},
+    {"wearable", kSetItem},
+    {"not-wearable", kSetItem},
+    {"partial-hue", kSetItem},
+    {"no-partial-hue", kSetItem},
+    {"help", kEvery},
+    {"version", kEvery}};
 
-// Every option is taken by the commands whose rows name it, in both
-// spellings, and refused by the others with a message that names the
-// commands that take it.
-TEST(Options, EachCommandTakesOrRefusesEachOptionAsItsRowSays) {
+// Every option is taken by the commands listed for it, in both spellings,
+// and refused by the others with a message that names the commands that
+// take it.
+TEST(Options, EachCommandTakesOrRefusesEachOption) {
+    EXPECT_EQ(Commands().size(), kEvery.size());
     for (const OptionRow& d : kOptions) {
+        ASSERT_TRUE(kTakers.count(d.name)) << d.name;
         for (const CommandRow& c : Commands()) {
+            ASSERT_TRUE(kEvery.count(c.name)) << c.name;
             for (bool longForm : {true, false}) {
                 Options o;
                 const std::string usage = ParseCommandLine(Line(c.name, d, longForm), o);
-                EXPECT_EQ(usage, TakesNamed(c, d.name) ? "" : Refusal(d)) << c.name << " --" << d.name;
+                EXPECT_EQ(usage, kTakers.at(d.name).count(c.name) ? "" : Refusal(d))
+                    << c.name << " --" << d.name;
                 EXPECT_EQ(o.command, &c);
             }
         }
@@ -81,6 +113,46 @@ std::string Joined(const std::string& text) {
         while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
     }
     return joined;
+}
+
+// Each command's row says whether it needs a client and what it reads of
+// one; the helps and the opening of the client take both from there.
+TEST(Commands, EachRowSaysWhetherItNeedsAClientAndWhatItReads) {
+    using namespace uo;
+    constexpr ClientReads kChain = kReadGumpDef | kReadEquipConv | kReadAnimations;
+    const struct {
+        std::string_view name;
+        ClientUse client;
+        bool needs;
+        ClientReads reads;
+    } cases[] = {
+        {"gump", ClientUse::Optional, false, kReadGumpDef | kReadAnimations},
+        {"anim", ClientUse::Optional, false, kReadGumpDef | kReadAnimations},
+        {"hex", ClientUse::None, false, 0},
+        {"dec", ClientUse::None, false, 0},
+        {"free", ClientUse::Required, true, kReadAnimations | kReadTileData},
+        {"gumpdef", ClientUse::Required, true, kReadGumpDef},
+        {"item", ClientUse::Required, true, kChain | kKeepAllItems},
+        {"audit", ClientUse::Required, true, kChain | kKeepWearables},
+        {"png", ClientUse::Required, true, 0},
+        {"paperdoll", ClientUse::Required, true, kReadGumpDef | kReadEquipConv},
+        {"export", ClientUse::Required, true, 0},
+        {"import", ClientUse::Required, true, 0},
+        {"set-item", ClientUse::Required, true, kReadTileData},
+        {"undo", ClientUse::FolderOnly, true, 0},
+    };
+    EXPECT_EQ(Commands().size(), std::size(cases));
+    for (const auto& c : cases) {
+        const CommandRow* row = CommandNamed(c.name);
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_EQ(row->client, c.client) << c.name;
+        EXPECT_EQ(NeedsClient(*row), c.needs) << c.name;
+        EXPECT_EQ(row->reads, c.reads) << c.name;
+        EXPECT_EQ(Joined(CommandHelp(*row)).find("It needs a client: --client DIR or WENDRAK_CLIENT.") !=
+                      std::string::npos,
+                  c.needs)
+            << c.name;
+    }
 }
 
 // Each line of a help, and that no line is wider than a terminal.

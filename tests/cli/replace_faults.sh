@@ -4,8 +4,8 @@
 # made to fail in turn (EIO), and the run is killed there in turn (SIGKILL),
 # under strace. After each run the file holds its old bytes or its new ones,
 # whole; gump.def.bak, where there is one, holds the old gump.def; nothing
-# else is left in the folder but the lock of a writer of gump.def and the
-# new file of a killed run, which no later run removes.
+# else is left in the folder but the lock and the journal of a writer of
+# gump.def and the new file of a killed run, which no later run removes.
 #
 #   replace_faults.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI WORK_DIR
 set -euo pipefail
@@ -44,8 +44,9 @@ faulted() {
     { strace -f -qq -o trace -e trace="$call" -e inject="$call:$fault:when=$n" "$@" >/dev/null 2>&1; } 2>/dev/null || true
     grep -qE 'INJECTED|killed by SIGKILL' trace || return 1
     after=$(ls -A "$dir" | sort)
-    allowed='^(robe\.png|gump\.def|gump\.def\.bak|wendrak-cli\.lock)$'
-    [ "$fault" = signal=KILL ] && allowed='^(robe\.png|gump\.def|gump\.def\.bak)(\.[0-9a-f]{16}\.tmp)?$|^wendrak-cli\.lock$'
+    allowed='^(robe\.png|gump\.def|gump\.def\.bak|wendrak-cli\.journal|wendrak-cli\.lock)$'
+    [ "$fault" = signal=KILL ] &&
+        allowed='^(robe\.png|gump\.def|gump\.def\.bak|wendrak-cli\.journal)(\.[0-9a-f]{16}\.tmp)?$|^wendrak-cli\.lock$'
     extra=$(comm -13 <(echo "$before") <(echo "$after") | grep -vE "$allowed" || true)
     gone=$(comm -23 <(echo "$before") <(echo "$after") || true)
     return 0

@@ -49,6 +49,8 @@ struct IdCase {
     int32_t offset;
     const char* dec;
     const char* hex;
+    int32_t parsed;         // the number read from the input
+    const char* parsedDec;  // and as the window shows it
 };
 
 inline void PrintTo(const IdCase& c, std::ostream* os) {
@@ -56,24 +58,24 @@ inline void PrintTo(const IdCase& c, std::ostream* os) {
 }
 
 inline constexpr IdCase kIdCases[] = {
-    {"26A", kGumpMale, "50618", "C5BA"},
-    {"26A", kGumpFemale, "60618", "ECCA"},
-    {"C5BA", kAnimMale, "618", "26A"},
-    {"c5ba", kAnimMale, "618", "26A"},
-    {"ECCA", kAnimFemale, "618", "26A"},
-    {"0x26a", kGumpMale, "50618", "C5BA"},
-    {"  26a", kGumpMale, "50618", "C5BA"},
-    {"26A xyz", kGumpMale, "50618", "C5BA"},
-    {"26G", kGumpMale, "50038", "C376"},
-    {"10", kAnimMale, "-49984", "FFFF3CC0"},
-    {"10", kAnimFemale, "-59984", "FFFF15B0"},
-    {"0", kGumpMale, "50000", "C350"},
-    {"0", kAnimFemale, "-60000", "FFFF15A0"},
-    {"C350", kAnimMale, "0", "0"},
-    {"FFFFFFFF", kGumpMale, "49999", "C34F"},
-    {"-1", kGumpMale, "49999", "C34F"},
-    {"7FFFFFFF", kGumpMale, "-2147433649", "8000C34F"},
-    {"80000000", kAnimMale, "2147433648", "7FFF3CB0"},
+    {"26A", kGumpMale, "50618", "C5BA", 618, "618"},
+    {"26A", kGumpFemale, "60618", "ECCA", 618, "618"},
+    {"C5BA", kAnimMale, "618", "26A", 50618, "50618"},
+    {"c5ba", kAnimMale, "618", "26A", 50618, "50618"},
+    {"ECCA", kAnimFemale, "618", "26A", 60618, "60618"},
+    {"0x26a", kGumpMale, "50618", "C5BA", 618, "618"},
+    {"  26a", kGumpMale, "50618", "C5BA", 618, "618"},
+    {"26A xyz", kGumpMale, "50618", "C5BA", 618, "618"},
+    {"26G", kGumpMale, "50038", "C376", 38, "38"},
+    {"10", kAnimMale, "-49984", "FFFF3CC0", 16, "16"},
+    {"10", kAnimFemale, "-59984", "FFFF15B0", 16, "16"},
+    {"0", kGumpMale, "50000", "C350", 0, "0"},
+    {"0", kAnimFemale, "-60000", "FFFF15A0", 0, "0"},
+    {"C350", kAnimMale, "0", "0", 50000, "50000"},
+    {"FFFFFFFF", kGumpMale, "49999", "C34F", -1, "-1"},
+    {"-1", kGumpMale, "49999", "C34F", -1, "-1"},
+    {"7FFFFFFF", kGumpMale, "-2147433649", "8000C34F", 2147483647, "2147483647"},
+    {"80000000", kAnimMale, "2147433648", "7FFF3CB0", INT32_MIN, "-2147483648"},
 };
 
 // Inputs refused whatever the offset.

@@ -16,8 +16,9 @@ TEST_P(IdConversionCases, ShowsResultInDecimalAndHex) {
     ASSERT_EQ(c.error, InputError::None);
     EXPECT_EQ(c.resultDec, GetParam().dec);
     EXPECT_EQ(c.resultHex, GetParam().hex);
-    EXPECT_EQ(c.value, c.parsed);
-    EXPECT_EQ(c.decimal, FormatDec(c.parsed));
+    EXPECT_EQ(c.parsed, GetParam().parsed);
+    EXPECT_EQ(c.decimal, GetParam().parsedDec);
+    EXPECT_EQ(c.value, GetParam().parsed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdConversionCases, testing::ValuesIn(kIdCases));
@@ -31,11 +32,15 @@ TEST(IdConversion, RefusesEmptyNonHexAndOverlongInputWhateverTheOffset) {
 }
 
 TEST(IdConversion, GumpResultLeadsBackToTheAnimation) {
-    for (const char* anim : {"1", "26A", "3E8", "FFFF"}) {
-        const IdConversion male = ConvertId(anim, kGumpMale);
-        EXPECT_EQ(ConvertId(male.resultHex, kAnimMale).result, ParseHex(anim).value) << anim;
-        const IdConversion female = ConvertId(anim, kGumpFemale);
-        EXPECT_EQ(ConvertId(female.resultHex, kAnimFemale).result, ParseHex(anim).value) << anim;
+    const struct {
+        const char* anim;
+        int32_t value;
+    } cases[] = {{"1", 1}, {"26A", 618}, {"3E8", 1000}, {"FFFF", 65535}};
+    for (const auto& c : cases) {
+        const IdConversion male = ConvertId(c.anim, kGumpMale);
+        EXPECT_EQ(ConvertId(male.resultHex, kAnimMale).result, c.value) << c.anim;
+        const IdConversion female = ConvertId(c.anim, kGumpFemale);
+        EXPECT_EQ(ConvertId(female.resultHex, kAnimFemale).result, c.value) << c.anim;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -209,16 +210,16 @@ TEST_F(FolderLockTest, IsHeldOnlyWhileItIsTheFileAtItsName) {
     EXPECT_TRUE(first.Holds(error)) << error;
     FolderLock refused;
     EXPECT_FALSE(refused.Take(dir, "wendrak-cli.lock", error));
-    EXPECT_EQ(error, "another wendrak-cli is changing this client (it holds wendrak-cli.lock)");
+    EXPECT_TRUE(refused.HeldElsewhere());
+    EXPECT_EQ(error, "wendrak-cli.lock is held by another process");
 #ifndef _WIN32
     // (Windows lets nobody remove a lock file that is held.)
     fs::remove(m_dir / "wendrak-cli.lock");
     error.clear();
     EXPECT_FALSE(first.Holds(error));
-    EXPECT_EQ(
-        error,
-        "wendrak-cli.lock was removed or replaced while this run held it, so another wendrak-cli may be "
-        "changing this client");
+    EXPECT_EQ(error,
+              "wendrak-cli.lock was removed or replaced while this run held it, so another process may be "
+              "changing this client");
     FolderLock second;
     ASSERT_TRUE(second.Take(dir, "wendrak-cli.lock", error)) << error;
     EXPECT_TRUE(second.Holds(error)) << error;
@@ -276,6 +277,27 @@ TEST_F(FolderLockTest, OnlyARegularFileIsTakenOrChanged) {
 #endif
     FolderLock file;
     EXPECT_TRUE(file.Take(dir, "wendrak-cli.lock", error)) << error;
+}
+
+// A folder's lock taken twice: the second is told the lock is held
+// elsewhere, in words that name the lock's file and no program; once the
+// first is let go, it can be taken again.
+TEST_F(FileBesideTest, ALockHeldIsToldAsHeldElsewhere) {
+    const std::u8string folder = m_dir.u8string();
+    const std::string dir(folder.begin(), folder.end());
+    std::string error;
+    std::optional<FolderLock> first(std::in_place);
+    ASSERT_TRUE(first->Take(dir, "the.lock", error)) << error;
+    EXPECT_FALSE(first->HeldElsewhere());
+    FolderLock second;
+    EXPECT_FALSE(second.Take(dir, "the.lock", error));
+    EXPECT_TRUE(second.HeldElsewhere());
+    EXPECT_EQ(error, "the.lock is held by another process");
+    first.reset();
+    FolderLock third;
+    error.clear();
+    EXPECT_TRUE(third.Take(dir, "the.lock", error)) << error;
+    EXPECT_FALSE(third.HeldElsewhere());
 }
 
 }  // namespace

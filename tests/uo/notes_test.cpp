@@ -57,5 +57,17 @@ TEST(IdNotes, AListIsClearedForTheNextRow) {
     EXPECT_EQ(ToVector(notes), std::vector<std::string>{"no paperdoll gump: they start at 50000 (0xC350)"});
 }
 
+// A note extended in the middle of a list: the others stay as they were,
+// on both sides.
+TEST(IdNotes, ANoteIsExtendedInPlace) {
+    NoteList notes;
+    notes.Add("first");
+    notes.Add({"sec", "ond"});
+    notes.Add("third");
+    notes.Extend(1, " (see gumpdef)");
+    notes.Extend(2, "!");
+    EXPECT_EQ(ToVector(notes), (std::vector<std::string>{"first", "second (see gumpdef)", "third!"}));
+}
+
 }  // namespace
 }  // namespace wendrak::uo

@@ -312,9 +312,11 @@ TEST(UopGumpIndex, ABadEntrySpoilsOnlyItsOwnAnswer) {
     }
     EXPECT_EQ(index.Info(7).state, GumpState::Present);
     EXPECT_EQ(index.Info(7).width, 4);
-    EXPECT_EQ(
-        Texts(index.Problems()),
-        std::vector<std::string>{"g.uop: 1 entries repeat the name of an earlier entry; the first counts"});
+    EXPECT_EQ(Texts(index.Problems()),
+              std::vector<std::string>{
+                  "g.uop: 1 entry repeats the name of an earlier entry, which the client cannot "
+                  "load: its reader takes each name into a dictionary that refuses a repeat; "
+                  "here the first counts"});
 }
 
 TEST(UopGumpIndex, ReadsNoMoreEntriesThanAGumpFileCanUse) {

@@ -497,8 +497,9 @@ GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
     }
     if (full) result.AddProblem("more than " + Grouped(kMaxUopEntries) + " entries: the rest are not read");
     if (duplicates > 0) {
-        result.AddProblem(Grouped(duplicates) +
-                          " entries repeat the name of an earlier entry; the first counts");
+        result.AddProblem(Grouped(duplicates) + (duplicates == 1 ? " entry repeats" : " entries repeat") +
+                          " the name of an earlier entry, which the client cannot load: its reader takes "
+                          "each name into a dictionary that refuses a repeat; here the first counts");
     }
     return result;
 }

@@ -459,9 +459,9 @@ bool FolderLock::Take(const std::string& dir, const std::string& name, std::stri
         }
         if (!sys::LockAlone(file, failure)) {
             sys::Close(file);
-            error = failure.fault == sys::Fault::Locked
-                        ? "another wendrak-cli is changing this client (it holds " + name + ")"
-                        : Failed("cannot lock " + name, failure);
+            m_heldElsewhere = failure.fault == sys::Fault::Locked;
+            error = m_heldElsewhere ? name + " is held by another process"
+                                    : Failed("cannot lock " + name, failure);
             return false;
         }
         // A file removed from its name since it was opened locks nothing
@@ -485,8 +485,7 @@ bool FolderLock::Holds(std::string& error) const {
     }
     if (AtItsName(m_file, m_path)) return true;
     error = m_name +
-            " was removed or replaced while this run held it, so another wendrak-cli may be changing this "
-            "client";
+            " was removed or replaced while this run held it, so another process may be changing this client";
     return false;
 }
 

@@ -192,9 +192,10 @@ public:
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
-    // False, with error set to why, when another process holds it or it
-    // cannot be taken.
+    // False, with error set to why, when another process holds it
+    // (HeldElsewhere) or it cannot be taken.
     bool Take(const std::string& dir, const std::string& name, std::string& error);
+    bool HeldElsewhere() const { return m_heldElsewhere; }
     // Whether the lock taken is still the file at its name: false, with
     // error set to why, once it was removed or replaced (or none was taken).
     // Asked right before a change is written.
@@ -203,6 +204,7 @@ public:
 private:
     SystemFile m_file = kNoFile;
     std::string m_path, m_name;
+    bool m_heldElsewhere = false;
 };
 
 }  // namespace wendrak::uo

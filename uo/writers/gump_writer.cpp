@@ -37,6 +37,20 @@ bool RefusePatched(Client& client, const std::vector<NewGump>& gumps, const std:
     return ok;
 }
 
+// A UOP file could name any gump, but one past those a client looks up
+// would never be seen: refused as a MUL index refuses one past its slots.
+bool RefuseUnseen(const std::vector<NewGump>& gumps, const std::string& name, ProblemList& problems) {
+    for (const NewGump& g : gumps) {
+        if (g.id <= kLastLookedUpGump) continue;
+        problems.push_back({name, "no client looks up gump " + Hex(g.id) +
+                                      ": the gumps clients look up end at " + Hex(kLastLookedUpGump) +
+                                      ", the female gump of animation " + Hex(kLastAnimField) +
+                                      "; nothing is written"});
+        return false;
+    }
+    return true;
+}
+
 bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
     ByteSource& index = *client.IndexFile();
     const std::string indexName(FileNameOf(client.IndexPath()));
@@ -79,6 +93,28 @@ bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, 
         records.sizeAfter = std::max(records.sizeAfter, offset + kMulRecordSize);
         art.appended.append(reinterpret_cast<const char*>(g.art.data.data()), g.art.data.size());
     }
+    // The records a grown index gains besides the gumps' own are empty, as
+    // the client's empty records are: every byte 0xFF, its offset -1.
+    const uint64_t had = index.Size() / kMulRecordSize, has = records.sizeAfter / kMulRecordSize;
+    std::vector<bool> taken(has - had);
+    for (const NewGump& g : gumps) {
+        if (g.id >= had) taken[g.id - had] = true;
+    }
+    constexpr uint64_t kRecordsPerRegion = kMaxRegionLength / kMulRecordSize;
+    for (uint64_t id = had; id < has;) {
+        uint64_t n = 0;
+        while (id + n < has && !taken[id + n - had] && n < kRecordsPerRegion) ++n;
+        if (n > 0) {
+            const size_t bytes = static_cast<size_t>(n * kMulRecordSize);
+            records.regions.push_back(
+                {id * kMulRecordSize, std::string(bytes, '\0'), std::string(bytes, '\xFF'),
+                 n == 1 ? "the empty record of gump " + Hex(id)
+                        : "the empty records of gumps " + Hex(id) + " to " + Hex(id + n - 1)});
+        }
+        id += std::max<uint64_t>(n, 1);
+    }
+    std::sort(records.regions.begin(), records.regions.end(),
+              [](const Region& a, const Region& b) { return a.offset < b.offset; });
     art.sizeAfter = *artSize + art.appended.size();
     change.files.push_back(std::move(art));
     change.files.push_back(std::move(records));
@@ -260,8 +296,8 @@ bool PlanGumps(Client& client, const std::vector<NewGump>& gumps, Change& change
     if (client.IndexFile() == nullptr) return false;
     const std::string name(FileNameOf(client.IndexPath()));
     if (!RefusePatched(client, gumps, name, problems)) return false;
-    return client.Index().IsUop() ? PlanUop(client, gumps, change, problems)
-                                  : PlanMul(client, gumps, change, problems);
+    if (!client.Index().IsUop()) return PlanMul(client, gumps, change, problems);
+    return RefuseUnseen(gumps, name, problems) && PlanUop(client, gumps, change, problems);
 }
 
 }  // namespace wendrak::uo

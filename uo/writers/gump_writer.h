@@ -26,7 +26,8 @@ struct NewGump {
 
 // Adds to change what writing the gumps takes. False, with problems that
 // say why, when one of them cannot be written (a gump verdata.mul patches,
-// an ID past a MUL index's slots, a file that cannot hold more); change is
+// an ID past a MUL index's slots or, in a UOP file, past the gumps a client
+// looks up, a file that cannot hold more); change is
 // then as it was. The client is opened for the gump index alone.
 bool PlanGumps(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems);
 
