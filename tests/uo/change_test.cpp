@@ -56,32 +56,36 @@ protected:
 };
 
 TEST_F(ChangeTest, MadeThenUndoneThroughTheJournal) {
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
+    ProblemList notes;
     ASSERT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Done) << error;
     EXPECT_EQ(Get("big.uop"), "HEADER--ROWXROW2tailNEW!");
     EXPECT_EQ(Get("small.mul"), std::string("01ab456789\0\0yz", 14));
     EXPECT_EQ(Get("small.mul.bak"), "0123456789");
 
-    std::vector<Change> read;
+    Journal read;
     ASSERT_TRUE(ReadJournal(Dir(), read, error)) << error;
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].what, "import 0xC5BA");
-    EXPECT_EQ(JournalText(read), JournalText(journal));
-    EXPECT_TRUE(read[0].files[0].appended.empty());  // the appended bytes stay in the file, not the journal
+    ASSERT_EQ(read.spans.size(), 1u);
+    EXPECT_EQ(read.last.what, "import 0xC5BA");
+    EXPECT_EQ(JournalText({read.last}), JournalText({journal.last}));
+    EXPECT_EQ(Get(kJournalName), JournalText({journal.last}));
+    EXPECT_TRUE(read.last.files[0].appended.empty());  // the appended bytes are in the file, not the journal
 
-    ASSERT_EQ(UndoLast(Dir(), read, error), ApplyResult::Done) << error;
-    // Old bytes back where they were pointed at; what was appended stays.
-    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tailNEW!");
+    ASSERT_EQ(UndoLast(Dir(), read, error, notes), ApplyResult::Done) << error;
+    // Old bytes back where they were pointed at, and what was appended
+    // given back: it was still the file's end.
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tail");
     EXPECT_EQ(Get("small.mul"), "0123456789");
+    EXPECT_TRUE(notes.empty());
     ASSERT_TRUE(ReadJournal(Dir(), read, error));
-    EXPECT_TRUE(read.empty());
-    EXPECT_EQ(UndoLast(Dir(), read, error), ApplyResult::Unchanged);
+    EXPECT_TRUE(read.Empty());
+    EXPECT_EQ(UndoLast(Dir(), read, error, notes), ApplyResult::Unchanged);
     EXPECT_NE(error.find("nothing to undo"), std::string::npos);
 }
 
 TEST_F(ChangeTest, AFileNotAsExpectedIsRefusedBeforeAnythingIsWritten) {
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
     Put("big.uop", "HEADER--ROW9ROW2tail");
     EXPECT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Unchanged);
@@ -98,26 +102,28 @@ TEST_F(ChangeTest, AFileNotAsExpectedIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ChangeTest, UndoRefusesWhatWasChangedSinceAndLeavesWhatWasNeverSwitched) {
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
+    ProblemList notes;
     ASSERT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Done) << error;
     Put("big.uop", "HEADER--ROWQROW2tailNEW!");
-    EXPECT_EQ(UndoLast(Dir(), journal, error), ApplyResult::Unchanged);
+    EXPECT_EQ(UndoLast(Dir(), journal, error, notes), ApplyResult::Unchanged);
     EXPECT_NE(error.find("something else changed it since"), std::string::npos) << error;
-    EXPECT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal.spans.size(), 1u);
 
     // As a change stopped after its journal and before its switch leaves it.
     Put("big.uop", "HEADER--ROW1ROW2tailNEW!");
     Put("small.mul", "0123456789");
-    ASSERT_EQ(UndoLast(Dir(), journal, error), ApplyResult::Done) << error;
-    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tailNEW!");
+    ASSERT_EQ(UndoLast(Dir(), journal, error, notes), ApplyResult::Done) << error;
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tail");
     EXPECT_EQ(Get("small.mul"), "0123456789");
-    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(journal.Empty());
 }
 
 TEST_F(ChangeTest, TheJournalKeepsTheLatestChanges) {
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
+    ProblemList notes;
     for (size_t i = 0; i < kJournalChanges + 2; ++i) {
         Change c{"set-item " + std::to_string(i), {}};
         const std::string now = Get("small.mul");
@@ -131,10 +137,16 @@ TEST_F(ChangeTest, TheJournalKeepsTheLatestChanges) {
                            {{0, now.substr(0, 1), next.substr(0, 1), ""}}});
         ASSERT_EQ(ApplyChange(Dir(), c, journal, error), ApplyResult::Done) << error;
     }
-    ASSERT_EQ(journal.size(), kJournalChanges);
-    EXPECT_EQ(journal.front().what, "set-item 2");
-    ASSERT_EQ(UndoLast(Dir(), journal, error), ApplyResult::Done) << error;
+    ASSERT_EQ(journal.spans.size(), kJournalChanges);
+    std::vector<Change> all;
+    ASSERT_TRUE(ParseJournal(Get(kJournalName), all, error)) << error;
+    EXPECT_EQ(all.front().what, "set-item 2");
+    ASSERT_EQ(UndoLast(Dir(), journal, error, notes), ApplyResult::Done) << error;
     EXPECT_EQ(Get("small.mul")[0], 'A' + kJournalChanges);
+    // The change before it read again from the journal, to be undone next.
+    EXPECT_EQ(journal.last.what, "set-item " + std::to_string(kJournalChanges));
+    ASSERT_EQ(UndoLast(Dir(), journal, error, notes), ApplyResult::Done) << error;
+    EXPECT_EQ(Get("small.mul")[0], 'A' + kJournalChanges - 1);
 }
 
 TEST(Journal, DamagedTextIsRefusedWithItsLine) {

@@ -24,75 +24,107 @@ std::string Changed(const FileChange& f, const Region& r) {
            " are not what the change left there: something else changed it since";
 }
 
+// Whether each byte is the region's before or its after byte: what a write
+// of it cut off part way leaves (a torn row), or either whole.
+bool BeforeOrAfter(std::string_view now, const Region& r) {
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (now[i] != r.before[i] && now[i] != r.after[i]) return false;
+    }
+    return true;
+}
+
+// The region's bytes now: false where they cannot be read.
+bool Now(ByteSource& file, bool zerosPastEnd, const Region& r, std::string& now) {
+    if (zerosPastEnd) {
+        now = BytesAt(file, r.offset, r.before.size());
+        return true;
+    }
+    now.assign(r.before.size(), '\0');
+    return r.offset + now.size() <= file.Size() && file.ReadAt(r.offset, now.data(), now.size());
+}
+
 // A file of a change, opened and checked against what it expects there:
-// `before` for a change to make, `after` for one to undo.
+// `before` for a change to make, `after` (or a mix of both, or before) for
+// one to undo. Opened for writing only where it is written.
 struct Opened {
     const FileChange* change = nullptr;
     std::string path;
-    std::unique_ptr<FileToChange> file;  // InPlace
+    std::unique_ptr<File> reader;        // InPlace, undone: to check it
+    std::unique_ptr<FileToChange> file;  // InPlace, where it is written
     std::string whole;                   // Rewritten: its bytes now
     std::vector<const Region*> todo;     // the regions to write
+    bool appending = false;              // made: bytes appended to it, which a failure gives back
+    bool giveBack = false;               // undone: it ends with the change's appended bytes
 };
 
 bool Open(const std::string& dir, const FileChange& f, bool undo, Opened& o, std::string& error) {
     o.change = &f;
     o.path = PathIn(dir, f.name);
     std::string why;
+    const bool inPlace = f.how == FileChange::How::InPlace;
     const uint64_t expected = undo ? f.sizeAfter : f.sizeBefore;
-    uint64_t size = 0;
-    if (f.how == FileChange::How::InPlace) {
+    if (inPlace && !undo) {
         if (!(o.file = FileToChange::Open(o.path, why))) {
             error = f.name + ": " + why;
             return false;
         }
-        size = o.file->Size();
-    } else {
-        if (!CanReplaceNow(o.path, why) || !ReadWholeFile(o.path, UINT64_MAX, "", o.whole, why)) {
+    } else if (inPlace) {
+        if (!(o.reader = File::Open(o.path, why))) {
             error = f.name + ": " + why;
             return false;
         }
-        size = o.whole.size();
+    } else if ((!undo && !CanReplaceNow(o.path, why)) ||
+               !ReadWholeFile(o.path, UINT64_MAX, "", o.whole, why)) {
+        error = f.name + ": " + why;
+        return false;
     }
-    // Undone, an appended file may have grown since: what later changes
-    // appended stays.
-    const bool sizeFits = undo && f.how == FileChange::How::InPlace ? size >= expected : size == expected;
-    bool allBefore = true;
+    MemorySource whole(o.whole);
+    ByteSource& source = o.file ? *o.file : o.reader ? *o.reader : static_cast<ByteSource&>(whole);
+    const uint64_t size = source.Size();
+    std::string now;
     for (const Region& r : f.regions) {
-        std::string now(r.before.size(), '\0');
-        if (o.file) {
-            if (r.offset + now.size() > size || !o.file->ReadAt(r.offset, now.data(), now.size())) {
-                error = f.name + ": cannot be read at offset " + Grouped(r.offset);
-                return false;
-            }
-        } else {
-            MemorySource whole(o.whole);
-            now = BytesAt(whole, r.offset, now.size());
+        if (!Now(source, !inPlace, r, now)) {
+            error = f.name + ": cannot be read at offset " + Grouped(r.offset);
+            return false;
         }
-        const std::string& want = undo ? r.after : r.before;
-        if (now == want && now != r.before) {
-            o.todo.push_back(&r);
-            allBefore = false;
-        } else if (now != r.before) {
+        if (now == r.before) continue;
+        if (!undo || !BeforeOrAfter(now, r)) {
             error = Changed(f, r);
             return false;
         }
+        o.todo.push_back(&r);
     }
-    // Undoing a change never made finds its regions as they were; the size
-    // of a rewritten file then is the old one.
-    if (undo && allBefore && f.how == FileChange::How::Rewritten && size == f.sizeBefore) return true;
-    if (!sizeFits) {
+    // Undoing a change never made, or put back already, finds its regions
+    // as they were: the file then is as before, whatever an appended file
+    // holds past its old end.
+    const bool asBefore = undo && o.todo.empty() && (inPlace ? size >= f.sizeBefore : size == f.sizeBefore);
+    // Undone, an appended file may have grown since: what later changes
+    // appended stays.
+    const bool sizeFits = undo && inPlace ? size >= expected : size == expected;
+    if (!asBefore && !sizeFits) {
         error = f.name + ": is " + Grouped(size) + " bytes, not the " + Grouped(expected) +
                 (undo ? " the change left: something else changed it since" : " it was read as");
         return false;
     }
     if (!undo) {
-        o.todo.clear();
         for (const Region& r : f.regions) o.todo.push_back(&r);
+        return true;
+    }
+    o.giveBack = inPlace && size == f.sizeAfter && f.sizeAfter > f.sizeBefore;
+    if (o.todo.empty()) return true;
+    if (inPlace && !(o.file = FileToChange::Open(o.path, why))) {
+        error = f.name + ": " + why;
+        return false;
+    }
+    if (!inPlace && !CanReplaceNow(o.path, why)) {
+        error = f.name + ": " + why;
+        return false;
     }
     return true;
 }
 
-// Writes the regions to do, each run of adjacent ones in one write.
+// Writes the regions to do, each run of adjacent ones in one write. A write
+// that fails may have written part of its run: it counts as written.
 bool WriteRegions(Opened& o, bool undo, bool& wrote, std::string& error) {
     std::string why;
     for (size_t i = 0; i < o.todo.size();) {
@@ -102,11 +134,11 @@ bool WriteRegions(Opened& o, bool undo, bool& wrote, std::string& error) {
         for (; j < o.todo.size() && o.todo[j]->offset == at + run.size(); ++j) {
             run += undo ? o.todo[j]->before : o.todo[j]->after;
         }
+        wrote = true;
         if (!o.file->WriteAt(at, run, why)) {
             error = o.change->name + ": " + why;
             return false;
         }
-        wrote = true;
         i = j;
     }
     if (!o.todo.empty() && !o.file->Flush(why)) {
@@ -138,7 +170,7 @@ bool Replace(Opened& o, bool undo, bool& placed, std::string& error) {
 bool Switch(std::vector<Opened>& files, bool undo, std::string& error) {
     bool switched = false;
     for (Opened& o : files) {
-        if (o.file) continue;
+        if (o.change->how != FileChange::How::Rewritten) continue;
         bool placed = false;
         if (!Replace(o, undo, placed, error)) return switched || placed;
         switched = switched || !o.todo.empty();
@@ -149,11 +181,16 @@ bool Switch(std::vector<Opened>& files, bool undo, std::string& error) {
     return switched;
 }
 
-bool WriteJournal(const std::string& dir, const std::vector<Change>& changes, std::string& error) {
+// A change that failed before its switch gives back what it appended: each
+// file cut to its old size and flushed. A file that cannot be is told in
+// error, after why the change failed.
+void GiveBack(std::vector<Opened>& files, std::string& error) {
     std::string why;
-    if (WriteReplacing(PathIn(dir, kJournalName), JournalText(changes), why)) return true;
-    error = std::string(kJournalName) + ": " + why;
-    return false;
+    for (Opened& o : files) {
+        if (!o.appending) continue;
+        if (!o.file->Truncate(o.change->sizeBefore, why) || !o.file->Flush(why))
+            error += "; " + o.change->name + ": the bytes appended to it stay: " + why;
+    }
 }
 
 }  // namespace
@@ -192,9 +229,28 @@ std::vector<std::string> ChangeLines(const Change& change) {
     return lines;
 }
 
-ApplyResult ApplyChange(const std::string& dir, const Change& change, std::vector<Change>& journal,
-                        std::string& error) {
+ApplyResult ApplyChange(const std::string& dir, const Change& change, Journal& journal, std::string& error) {
     error.clear();
+    // The journal keeps the regions, not the appended bytes (they stay in
+    // the file): copied without them.
+    Change entry{change.what, {}};
+    for (const FileChange& f : change.files) {
+        entry.files.push_back({f.name, f.how, f.sizeBefore, f.sizeAfter, {}, f.regions});
+    }
+    const uint64_t length = ChangeText(entry).size();
+    if (JournalFirstLineLength() + length > kJournalMost) {
+        error = std::string(kJournalName) + ": the change would take " + Grouped(length) +
+                " bytes of it, more than the " + Grouped(kJournalMost) +
+                " a journal holds: make it in smaller parts";
+        return ApplyResult::Unchanged;
+    }
+    // The older changes kept: the latest that leave room for it.
+    const size_t count = journal.spans.size();
+    size_t first = count >= kJournalChanges ? count - (kJournalChanges - 1) : 0;
+    uint64_t total = JournalFirstLineLength() + length;
+    for (size_t i = first; i < count; ++i) total += journal.Length(i);
+    while (total > kJournalMost) total -= journal.Length(first++);
+
     std::vector<Opened> files(change.files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         if (!Open(dir, change.files[i], false, files[i], error)) return ApplyResult::Unchanged;
@@ -202,54 +258,97 @@ ApplyResult ApplyChange(const std::string& dir, const Change& change, std::vecto
     std::string why;
     for (Opened& o : files) {
         if (o.change->appended.empty()) continue;
+        o.appending = true;
         if (!o.file->WriteAt(o.change->sizeBefore, o.change->appended, why) || !o.file->Flush(why)) {
             error = o.change->name + ": " + why;
+            GiveBack(files, error);
             return ApplyResult::Unchanged;
         }
     }
-    std::vector<Change> kept = journal;
-    // The journal keeps the regions, not the appended bytes (they stay in
-    // the file): copied without them.
-    Change entry{change.what, {}};
-    for (const FileChange& f : change.files) {
-        entry.files.push_back({f.name, f.how, f.sizeBefore, f.sizeAfter, {}, f.regions});
-    }
-    kept.push_back(std::move(entry));
-    if (kept.size() > kJournalChanges) kept.erase(kept.begin(), kept.end() - kJournalChanges);
-    if (!WriteJournal(dir, kept, error)) return ApplyResult::Unchanged;
-
-    const bool switched = Switch(files, false, error);
-    if (!error.empty()) {
-        if (switched) {
-            journal = std::move(kept);
-            return ApplyResult::Partly;
-        }
-        // Nothing points at the new bytes: the journal need not list it.
-        std::string ignored;
-        WriteJournal(dir, journal, ignored);
+    // Where the journal may list the change all the same (its rename made,
+    // its folder not flushed), the change lists regions that hold their
+    // bytes before: undo passes over them.
+    Change previous = first < count ? journal.last : Change{};
+    bool placed = false;
+    if (!WriteJournal(dir, journal, first, count, &entry, placed, error)) {
+        GiveBack(files, error);
         return ApplyResult::Unchanged;
     }
-    journal = std::move(kept);
-    return ApplyResult::Done;
+    const bool switched = Switch(files, false, error);
+    if (error.empty()) return ApplyResult::Done;
+    if (switched) return ApplyResult::Partly;
+    // Nothing points at the new bytes: the journal need not list it, and
+    // once it no longer does, what was appended is given back.
+    if (WriteJournal(dir, journal, 0, journal.spans.size() - 1, nullptr, placed, why) || placed) {
+        journal.last = std::move(previous);
+        GiveBack(files, error);
+    }
+    return ApplyResult::Unchanged;
 }
 
-ApplyResult UndoLast(const std::string& dir, std::vector<Change>& journal, std::string& error) {
+ApplyResult UndoLast(const std::string& dir, Journal& journal, std::string& error, ProblemList& notes) {
     error.clear();
-    if (journal.empty()) {
+    if (journal.Empty()) {
         error = "nothing to undo: the journal lists no change";
         return ApplyResult::Unchanged;
     }
-    const Change& change = journal.back();
+    const Change& change = journal.last;
     std::vector<Opened> files(change.files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         if (!Open(dir, change.files[i], true, files[i], error)) return ApplyResult::Unchanged;
     }
+    const size_t count = journal.spans.size();
+    Change previous;
+    if (count > 1 && !ReadJournalChange(dir, journal, count - 2, previous, error))
+        return ApplyResult::Unchanged;
     const bool switched = Switch(files, true, error);
     if (!error.empty()) return switched ? ApplyResult::Partly : ApplyResult::Unchanged;
-    std::vector<Change> kept(journal.begin(), journal.end() - 1);
-    if (!WriteJournal(dir, kept, error)) return ApplyResult::Partly;
-    journal = std::move(kept);
+    // The change is dropped from the journal before its appended bytes are
+    // given back: a journal that lists it never names a file shorter than
+    // the change left, unless its regions hold their bytes before.
+    bool placed = false;
+    const bool dropped = WriteJournal(dir, journal, 0, count - 1, nullptr, placed, error);
+    if (!dropped && !placed) return ApplyResult::Partly;
+    std::string why;
+    for (Opened& o : files) {
+        if (!o.giveBack) continue;
+        const FileChange& f = *o.change;
+        if (!o.file) o.file = FileToChange::Open(o.path, why);
+        if (!o.file || !o.file->Truncate(f.sizeBefore, why) || !o.file->Flush(why)) {
+            notes.push_back({f.name,
+                             "keeps the " + Grouped(f.sizeAfter - f.sizeBefore) +
+                                 " bytes the change appended, pointed at by nothing: " + why,
+                             Level::Note});
+        }
+    }
+    journal.last = std::move(previous);
     return ApplyResult::Done;
+}
+
+std::optional<Problem> CutOffNote(const std::string& dir) {
+    Change last;
+    if (!LastJournalChange(dir, last)) return std::nullopt;
+    size_t after = 0, before = 0, torn = 0;
+    std::string why, now;
+    for (const FileChange& f : last.files) {
+        std::unique_ptr<File> file = File::Open(PathIn(dir, f.name), why);
+        if (!file) continue;
+        for (const Region& r : f.regions) {
+            if (!Now(*file, f.how == FileChange::How::Rewritten, r, now) || r.before == r.after) continue;
+            if (now == r.after) {
+                ++after;
+            } else if (now == r.before) {
+                ++before;
+            } else if (BeforeOrAfter(now, r)) {
+                ++torn;
+            }
+        }
+    }
+    if (torn == 0 && (after == 0 || before == 0)) return std::nullopt;
+    return Problem{
+        kJournalName,
+        "the last change (" + last.what + ") was cut off part way: run wendrak-cli undo to put it back",
+        Level::Note};
 }
 
 }  // namespace wendrak::uo

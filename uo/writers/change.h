@@ -11,17 +11,19 @@
 // old bytes are never overwritten but in those regions.
 //
 //   Change change{"import 0xC5BA", {{"gumpart.mul", FileChange::How::InPlace, ...}}};
-//   std::vector<Change> journal;
+//   Journal journal;
 //   if (!ReadJournal(dir, journal, error)) ...
 //   ApplyResult r = ApplyChange(dir, change, journal, error);
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "journal.h"
 #include "uo/base/byte_source.h"
+#include "uo/base/problem.h"
 
 namespace wendrak::uo {
 
@@ -46,15 +48,28 @@ enum class ApplyResult {
 };
 
 // Checks that every file is as the change expects, writes it as described
-// above and adds it to the journal (keeping the latest kJournalChanges).
-// Error names the file and why; the caller holds the folder's lock.
-ApplyResult ApplyChange(const std::string& dir, const Change& change, std::vector<Change>& journal,
-                        std::string& error);
+// above and adds it to the journal, which keeps the latest kJournalChanges
+// that fit in kJournalMost bytes with it; a change whose text alone does
+// not is refused. A failure before the switch gives back what was appended
+// (each file cut to its old size). Error names the file and why; the
+// caller holds the folder's lock.
+ApplyResult ApplyChange(const std::string& dir, const Change& change, Journal& journal, std::string& error);
 
-// Puts back the regions of the journal's last change, where each still
-// holds its bytes after (one that holds its bytes before is left), then
-// drops the change from the journal. Unchanged when a region holds other
-// bytes, or a file another size, than the change left.
-ApplyResult UndoLast(const std::string& dir, std::vector<Change>& journal, std::string& error);
+// Puts back the regions of the journal's last change where each holds its
+// bytes after, or a mix of its bytes before and after (a write cut off part
+// way); one that holds its bytes before is left. Then drops the change from
+// the journal, and then cuts each appended file that still ends with what
+// the change appended to its old size; one that cannot be cut keeps those
+// bytes, with a note. Only a file written is opened for writing. Unchanged
+// when a region holds other bytes, or a file another size, than the change
+// left. Done with error set where the journal was written but its folder
+// could not be flushed: the change is undone, but a power loss may bring
+// back a journal that lists it (undo then finds nothing to put back).
+ApplyResult UndoLast(const std::string& dir, Journal& journal, std::string& error, ProblemList& notes);
+
+// A note where the journal's last change was cut off part way: some of its
+// regions hold their bytes after while others do not yet, or hold them in
+// part. Only the journal's end is read, and nothing where there is none.
+std::optional<Problem> CutOffNote(const std::string& dir);
 
 }  // namespace wendrak::uo
