@@ -218,15 +218,11 @@ TEST_F(Changes, UndoPutsBackEachChangeInTurn) {
     const testing::RunResult none = Run({"undo", "-c", Path(dir)});
     EXPECT_EQ(none.status, 0);
     EXPECT_NE(none.err.find("nothing to undo"), std::string::npos) << none.err;
-    // Every file as it was but gumpart.mul, which keeps the art, pointed at
-    // by nothing, and the journal and backups.
+    // Every file as it was, gumpart.mul too: the art appended to it was
+    // still its end, and is given back. Beside them, the journal and the
+    // backups.
     Snapshot now = Files(dir);
-    EXPECT_TRUE(now.at("gumpart.mul").starts_with(original.at("gumpart.mul")));
-    for (const auto& [name, bytes] : original) {
-        if (name != "gumpart.mul") {
-            EXPECT_EQ(now.at(name), bytes) << name;
-        }
-    }
+    for (const auto& [name, bytes] : original) EXPECT_EQ(now.at(name), bytes) << name;
 }
 
 TEST_F(Changes, SetItemWritesEitherLayout) {
