@@ -452,10 +452,9 @@ TEST_F(Changes, UndoOpensOnlyWhatItWrites) {
     EXPECT_EQ(Png(dir, "C5BB"), cloak);
     EXPECT_EQ(fs::file_size(dir / "gumpart.mul"), grown);
     fs::permissions(dir / "gumpart.mul", fs::perms::owner_write, fs::perm_options::add);
-
-    ASSERT_EQ(Run(import).status, 0);
 #ifdef _WIN32
     // As the client opens its files: for reading, shared for reading only.
+    ASSERT_EQ(Run(import).status, 0);
     const HANDLE art = CreateFileW((dir / "gumpart.mul").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(art, INVALID_HANDLE_VALUE);
@@ -463,14 +462,17 @@ TEST_F(Changes, UndoOpensOnlyWhatItWrites) {
     EXPECT_EQ(open.status, 0) << open.err;
     EXPECT_NE(open.err.find("gumpart.mul: keeps the "), std::string::npos) << open.err;
     CloseHandle(art);
-    ASSERT_EQ(Run(import).status, 0);
+    EXPECT_EQ(Png(dir, "C5BB"), cloak);
 #endif
+    const uintmax_t before = fs::file_size(dir / "gumpart.mul");
+    ASSERT_EQ(Run(import).status, 0);
     const testing::RunResult given = Run({"undo", "-c", Path(dir)});
     EXPECT_EQ(given.status, 0) << given.err;
     EXPECT_EQ(given.err.find("keeps"), std::string::npos) << given.err;
     EXPECT_EQ(Png(dir, "C5BB"), cloak);
-    // What the last import appended is given back; the first's stays.
-    EXPECT_EQ(fs::file_size(dir / "gumpart.mul"), grown);
+    // What the last import appended is given back; what the others left
+    // stays.
+    EXPECT_EQ(fs::file_size(dir / "gumpart.mul"), before);
     EXPECT_TRUE(Files(dir).at("gumpart.mul").starts_with(original.at("gumpart.mul")));
 }
 

@@ -346,6 +346,8 @@ bool WriteJournal(const std::string& dir, Journal& journal, size_t first, size_t
         spans.push_back({at, at + text.size()});
         at += text.size();
     }
+    // Windows renames nothing over a file open.
+    old.reset();
     const bool committed = file.Commit(why);
     placed = file.Placed();
     if (placed) {
