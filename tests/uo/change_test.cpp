@@ -298,6 +298,45 @@ TEST_F(ChangeTest, AJournalWithoutItsLastNewlineTakesTheNextChange) {
     EXPECT_EQ(JournalText(all), JournalText({first, journal.last}));
 }
 
+// The journal read from its file a piece at a time reads as its text does:
+// the same refusals, and lines that cross the pieces whole.
+TEST_F(ChangeTest, AJournalReadFromItsFileReadsAsItsText) {
+    const std::string head = "wendrak-cli journal 1\n";
+    Change many{"import 0xC5BA and 299 more", {}};
+    many.files.push_back({"big.uop", FileChange::How::InPlace, 100'000, 100'000, {}, {}});
+    for (uint64_t i = 0; i < 300; ++i)
+        many.files[0].regions.push_back({i * 64, std::string(34, 'a'), std::string(34, 'b'), ""});
+    const std::string cases[] = {
+        JournalText({Sample(), many}),
+        JournalText({many, Sample()}),
+        head + "change x\nat 0 00 01\n",
+        head + "change " + std::string(100'000, 'x') + "\nchange y\n",
+        JournalText({many}) + "at 1 00 01\n",
+        head,
+        "",
+    };
+    for (const std::string& text : cases) {
+        Put(kJournalName, text);
+        std::vector<Change> parsed;
+        std::string parseError, readError;
+        const bool parses = ParseJournal(text, parsed, parseError);
+        Journal read;
+        EXPECT_EQ(ReadJournal(Dir(), read, readError), parses) << parseError;
+        if (!parses) {
+            EXPECT_EQ(readError, std::string(kJournalName) + ": " + parseError);
+            continue;
+        }
+        ASSERT_EQ(read.spans.size(), parsed.size());
+        if (!parsed.empty()) {
+            EXPECT_EQ(JournalText({read.last}), JournalText({parsed.back()}));
+        }
+        for (size_t i = 0; i < parsed.size(); ++i) {
+            EXPECT_EQ(text.substr(read.spans[i].from, read.spans[i].to - read.spans[i].from),
+                      JournalText({parsed[i]}).substr(head.size()));
+        }
+    }
+}
+
 #ifndef _WIN32
 // A journal that is no regular file could not be replaced: it is refused
 // as it is read, before anything is written.
