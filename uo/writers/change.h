@@ -8,7 +8,9 @@
 // itself and renamed over, its old content kept as NAME.bak. Before
 // anything points at new bytes, the journal beside the client's files lists
 // every region's bytes before and after, so that undo can put them back;
-// old bytes are never overwritten but in those regions.
+// old bytes are never overwritten but in those regions. What was appended
+// is given back (the file cut to its old size) where the change fails
+// before its switch, and where undo has dropped it from the journal.
 //
 //   Change change{"import 0xC5BA", {{"gumpart.mul", FileChange::How::InPlace, ...}}};
 //   Journal journal;
