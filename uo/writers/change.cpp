@@ -314,9 +314,13 @@ ApplyResult UndoLast(const std::string& dir, Journal& journal, std::string& erro
         if (!o.giveBack) continue;
         const FileChange& f = *o.change;
         if (!o.file) o.file = FileToChange::Open(o.path, why);
-        if (!o.file || !o.file->Truncate(f.sizeBefore, why) || !o.file->Flush(why)) {
+        // Cut but not flushed, it may come back whole after a power loss.
+        const std::string kept = !o.file || !o.file->Truncate(f.sizeBefore, why) ? "keeps"
+                                 : !o.file->Flush(why)                           ? "may keep"
+                                                                                 : "";
+        if (!kept.empty()) {
             notes.push_back({f.name,
-                             "keeps the " + Grouped(f.sizeAfter - f.sizeBefore) +
+                             kept + " the " + Grouped(f.sizeAfter - f.sizeBefore) +
                                  " bytes the change appended, pointed at by nothing: " + why,
                              Level::Note});
         }
