@@ -171,8 +171,9 @@ bool ReadLines(File& file, uint64_t from, uint64_t to, Parser& parser, std::stri
         }
         for (size_t i = 0; i < piece.size();) {
             const size_t end = std::min(piece.find('\n', i), piece.size());
-            // A line past any journal's is refused without being held whole.
-            line.append(piece, i, std::min(end - i, kMaxLine + 1 - std::min(line.size(), kMaxLine + 1)));
+            // A line past any journal's is held only so far as to be refused.
+            const size_t room = line.size() <= kMaxLine ? kMaxLine + 1 - line.size() : 0;
+            line.append(piece, i, std::min(end - i, room));
             if (end == piece.size()) break;
             if (!parser.Line(line, lineAt, error)) return false;
             lineAt = at + end + 1;
@@ -189,8 +190,8 @@ std::string JournalPath(const std::string& dir) {
     return PathIn(dir, kJournalName);
 }
 
-// Where the journal is to be read: nothing there (false, no error), or a
-// regular file opened.
+// The journal opened to be read: null without error where there is none,
+// with error where it is no regular file or cannot be opened.
 std::unique_ptr<File> OpenJournal(const std::string& dir, std::string& error) {
     const std::string path = JournalPath(dir);
     std::string why;
