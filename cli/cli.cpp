@@ -59,6 +59,7 @@ int Run(const Environment& env) {
         client.emplace();
         ProblemList problems;
         const bool usable = client->Open(*o.client, ClientReadsOf(o), problems);
+        if (const std::optional<Problem> note = CutOffNote(*o.client)) problems.push_back(*note);
         diag.Report(problems);
         if (!usable) return 1;
     }

@@ -230,7 +230,8 @@ const CommandRow kCommandRows[] = {
      .noOperands = "it undoes the last change in the journal",
      .summary = "put back what the last import, set-item or gumpdef --write changed",
      .about = "From the journal wendrak-cli.journal in the client's folder, which keeps the latest 16 "
-              "changes; the art written stays in the files, pointed at by nothing.",
+              "changes; the art written is given back where it still ends its file, else it stays there, "
+              "pointed at by nothing.",
      .example = "wendrak-cli undo -c ~/uo",
      .exampleGives = "",
      .client = ClientUse::FolderOnly,

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "uo/writers/change.h"
+#include "uo/writers/journal.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "uo/formats/tiledata.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
-#include "uo/writers/change.h"
+#include "uo/writers/journal.h"
 #include "tests/uo/image_writer.h"
 #include "tests/uo/transform_writer.h"
 

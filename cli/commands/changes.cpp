@@ -13,7 +13,7 @@ bool MakeChange(Context& c, const Change& change, const std::string& file, const
         return false;
     }
     const std::string& dir = *c.options.client;
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
     if (!ReadJournal(dir, journal, error)) {
         c.diag.Error(error + "; nothing is changed (move it away to start a new journal)");

@@ -5,28 +5,35 @@ namespace wendrak::cli {
 
 void RunUndo(Context& c) {
     const std::string& dir = *c.options.client;
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
     if (!ReadJournal(dir, journal, error)) {
         c.diag.Error(error + "; nothing is undone");
         return;
     }
-    if (journal.empty()) {
+    if (journal.Empty()) {
         c.diag.Report({std::string(kJournalName), "lists no change: nothing to undo", Level::Note});
         return;
     }
-    const std::string what = journal.back().what;
+    const std::string what = journal.last.what;
     if (c.options.dryRun) {
-        ListChange(c, "undo of " + what + " would put back:", journal.back());
+        ListChange(c, "undo of " + what + " would put back:", journal.last);
         return;
     }
     if (c.lock && !c.lock->Holds(error)) {
         c.diag.Error(dir + ": " + error + "; nothing is undone");
         return;
     }
-    switch (UndoLast(dir, journal, error)) {
+    ProblemList notes;
+    switch (UndoLast(dir, journal, error, notes)) {
         case ApplyResult::Done:
-            c.diag.Report({std::string(kJournalName), what + " undone", Level::Note});
+            if (!error.empty()) {
+                c.diag.Error(error + "; " + what +
+                             " undone, but after a power loss the journal may list it again (undo then "
+                             "finds nothing to put back)");
+            } else {
+                c.diag.Report({std::string(kJournalName), what + " undone", Level::Note});
+            }
             break;
         case ApplyResult::Unchanged:
             c.diag.Error(error + "; nothing is undone");
@@ -35,6 +42,7 @@ void RunUndo(Context& c) {
             c.diag.Error(error + "; undone in part: run undo again to finish it");
             break;
     }
+    c.diag.Report(notes);
 }
 
 }  // namespace wendrak::cli

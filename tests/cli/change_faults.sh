@@ -3,14 +3,19 @@
 # after: import (a MUL and a UOP client; a gump replaced, a new one in a free
 # row, new ones in a new table block), set-item, gumpdef --write and undo
 # are run under strace, which ends the run (SIGKILL) or fails the call with
-# ENOSPC at the N-th openat, write, pwrite64, fsync and rename in turn, for
-# every N. After each run:
+# ENOSPC at the N-th openat, write, pwrite64, fsync, rename and ftruncate in
+# turn, for every N, and fails the N-th fsync with EIO. After each run:
 #   - every gump and item the change touches reads as before or as after
-#     (png and item of the real program), and so do the others;
+#     (png and item of the real program), and so do the others; a change
+#     cut off part way may add its note;
 #   - each file of the client differs from before only in the regions the
 #     journal names, or past its old end;
+#   - a run that says nothing is changed (or undone) leaves every file its
+#     old size: what it appended is given back;
+#   - a flush that fails is told: the run fails, or notes the bytes it could
+#     not give back;
 #   - a plain undo then gives the client as it was before, every gump and
-#     item.
+#     item, with no note of a change cut off.
 #
 #   change_faults.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI WORK_DIR
 set -euo pipefail
@@ -38,11 +43,14 @@ items="1F03 1F04 1F05"
 # none) and the items' rows, one file each in DIR's observation folder.
 observe() {
     local dir=$1 out=$2
-    rm -rf "$out"
+    rm -rf "$out" "$out.cut-off"
     mkdir -p "$out"
     for g in $gumps; do
         "$cli" png -c "$dir" "$g" -o "$out/$g.png" >/dev/null 2>"$out/$g.err" || true
         sed -i "s|$dir|DIR|g" "$out/$g.err"
+        # The note of a change cut off part way, kept apart: not compared.
+        grep "was cut off part way" "$out/$g.err" >>"$out.cut-off" || true
+        sed -i "/was cut off part way/d" "$out/$g.err"
     done
     "$cli" item -c "$dir" -f csv $items >"$out/items.csv" 2>/dev/null || true
 }
@@ -87,29 +95,50 @@ check() {
     done
 }
 
+# Whether every file of BASE (but the journal's and backups) has its size
+# in DIR; else the first that has not.
+same_sizes() {
+    local base=$1 dir=$2 f name
+    for f in "$base"/*; do
+        name=$(basename "$f")
+        case $name in *.bak | wendrak-cli.*) continue ;; esac
+        [ "$(stat -c %s "$f")" = "$(stat -c %s "$dir/$name" 2>/dev/null)" ] || { echo "$name"; return 1; }
+    done
+}
+
 # faulted NAME LABEL FROM COMMAND...: COMMAND run on a fresh copy of FROM
 # as $name/work with each fault at each call in turn; then checked, and
 # undone without faults, back to the client as it was before. Counts the
 # runs in $runs.
 faulted() {
-    local name=$1 label=$2 from=$3 call fault n bad
+    local name=$1 label=$2 from=$3 call fault faults n bad status
     shift 3
-    for call in openat write pwrite64 fsync rename; do
-        for fault in signal=KILL error=ENOSPC; do
+    for call in openat write pwrite64 fsync rename ftruncate; do
+        faults="signal=KILL error=ENOSPC"
+        [ "$call" = fsync ] && faults="$faults error=EIO"
+        for fault in $faults; do
             for n in $(seq 1 40); do
                 rm -rf "$name/work"
                 cp -r "$from" "$name/work"
+                status=0
                 { strace -f -qq -o "$name/trace" -e trace="$call" -e inject="$call:$fault:when=$n" \
-                    "$cli" "$@" >/dev/null 2>&1; } 2>/dev/null || true
+                    "$cli" "$@" >/dev/null 2>"$name/err"; } 2>/dev/null || status=$?
                 grep -qE 'INJECTED|killed by SIGKILL' "$name/trace" || break
                 runs=$((runs + 1))
                 local where="$name, $label$fault at $call $n"
                 check "$where" "$from" "$name/work" "$name/after/wendrak-cli.journal" \
                     "$name/seen-before" "$name/seen-after"
+                if [ "$fault" != signal=KILL ] && grep -qE 'nothing is (changed|undone)$' "$name/err"; then
+                    bad=$(same_sizes "$from" "$name/work") || fail "$where: nothing is changed, yet $bad grew"
+                fi
+                if [ "$fault" = error=EIO ] && [ "$status" -eq 0 ] && ! grep -q "bytes the change appended" "$name/err"; then
+                    fail "$where: a failed flush is not told: $(cat "$name/err")"
+                fi
                 "$cli" undo -c "$name/work" >/dev/null 2>&1 || fail "$where: the undo after it fails"
                 observe "$name/work" "$name/seen"
                 bad=$(as_either "$name/seen" "$name/seen-before" "$name/seen-before") ||
                     fail "$where: after the undo, $bad is not as before"
+                if [ -s "$name/seen.cut-off" ]; then fail "$where: after the undo, $(head -1 "$name/seen.cut-off")"; fi
             done
         done
     done

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <sstream>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -218,15 +219,11 @@ TEST_F(Changes, UndoPutsBackEachChangeInTurn) {
     const testing::RunResult none = Run({"undo", "-c", Path(dir)});
     EXPECT_EQ(none.status, 0);
     EXPECT_NE(none.err.find("nothing to undo"), std::string::npos) << none.err;
-    // Every file as it was but gumpart.mul, which keeps the art, pointed at
-    // by nothing, and the journal and backups.
+    // Every file as it was, gumpart.mul too: the art appended to it was
+    // still its end, and is given back. Beside them, the journal and the
+    // backups.
     Snapshot now = Files(dir);
-    EXPECT_TRUE(now.at("gumpart.mul").starts_with(original.at("gumpart.mul")));
-    for (const auto& [name, bytes] : original) {
-        if (name != "gumpart.mul") {
-            EXPECT_EQ(now.at(name), bytes) << name;
-        }
-    }
+    for (const auto& [name, bytes] : original) EXPECT_EQ(now.at(name), bytes) << name;
 }
 
 TEST_F(Changes, SetItemWritesEitherLayout) {
@@ -485,6 +482,108 @@ TEST_F(Changes, ALockedOrOpenClientIsRefused) {
 #endif
     EXPECT_EQ(Changed(Files(dir), before), "");
     EXPECT_EQ(Run(import).status, 0);
+}
+
+// A row cut off part way (a power loss in the middle of its write, across a
+// sector) is noted by any command that reads the client, and undo puts it
+// back: its bytes are each the row's before or after.
+TEST_F(Changes, ARowCutOffPartWayIsNotedAndUndone) {
+    const fs::path dir = Client("uop", 1);
+    const std::string cloak = Png(dir, "C5BB");
+    testing::WriteFile(m_root / "robe.png", Png(dir, "C5BA"));
+    ASSERT_EQ(Run({"import", "-c", Path(dir), "C5BB", Path(m_root / "robe.png")}).status, 0);
+    // The row's offset and bytes before, from the journal's one region.
+    const std::string journal = testing::ReadFile(dir / "wendrak-cli.journal");
+    const size_t at = journal.find("\nat ");
+    ASSERT_NE(at, std::string::npos) << journal;
+    std::istringstream line(journal.substr(at + 4));
+    uint64_t offset = 0;
+    std::string before;
+    line >> offset >> before;
+    std::string uop = testing::ReadFile(dir / "gumpartLegacyMUL.uop");
+    for (size_t i = 0; i < before.size() / 4; ++i)  // the first half of the row as it was
+        uop[offset + i] = static_cast<char>(std::stoi(before.substr(2 * i, 2), nullptr, 16));
+    testing::WriteFile(dir / "gumpartLegacyMUL.uop", uop);
+
+    const testing::RunResult seen = Run({"png", "-c", Path(dir), "C5BA", "-o", Path(m_root / "seen.png")});
+    EXPECT_EQ(seen.status, 0) << seen.err;
+    EXPECT_NE(
+        seen.err.find("note: wendrak-cli.journal: the last change (import 0xC5BB) was cut off part way: "
+                      "run wendrak-cli undo to put it back"),
+        std::string::npos)
+        << seen.err;
+    const testing::RunResult undo = Run({"undo", "-c", Path(dir)});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(Png(dir, "C5BB"), cloak);
+    const testing::RunResult after = Run({"png", "-c", Path(dir), "C5BA", "-o", Path(m_root / "seen.png")});
+    EXPECT_EQ(after.err, "");
+}
+
+#ifndef _WIN32
+// A journal that is a link is read through it but could not be replaced:
+// it is refused before anything is written.
+TEST_F(Changes, AJournalThatIsALinkIsRefused) {
+    const fs::path dir = Client("uop", 1);
+    testing::WriteFile(m_root / "robe.png", Png(dir, "C5BA"));
+    ASSERT_EQ(Run({"import", "-c", Path(dir), "C5BB", Path(m_root / "robe.png")}).status, 0);
+    fs::rename(dir / "wendrak-cli.journal", m_root / "journal");
+    fs::create_symlink(m_root / "journal", dir / "wendrak-cli.journal");
+    const Snapshot before = Files(dir);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"undo", "-c", Path(dir)},
+          {"import", "-c", Path(dir), "C5C0", Path(m_root / "robe.png")}}) {
+        const testing::RunResult r = Run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("wendrak-cli.journal: is a symbolic link"), std::string::npos) << r.err;
+        EXPECT_EQ(Changed(Files(dir), before), "") << args[0];
+    }
+}
+#endif
+
+// Undo writes only the files it puts back: a gumpart.mul that cannot be
+// opened for writing (marked read-only here; on Windows also held open by
+// the client) keeps the art appended to it, with a note, and the undo is
+// made all the same. Where it can be, the art is given back.
+TEST_F(Changes, UndoOpensOnlyWhatItWrites) {
+    const fs::path dir = Client("mul");
+    const Snapshot original = Files(dir);
+    const std::string cloak = Png(dir, "C5BB");
+    testing::WriteFile(m_root / "robe.png", Png(dir, "C5BA"));
+    const std::vector<std::string> import = {"import", "-c", Path(dir), "C5BB", Path(m_root / "robe.png")};
+    ASSERT_EQ(Run(import).status, 0);
+    const uintmax_t grown = fs::file_size(dir / "gumpart.mul");
+    fs::permissions(dir / "gumpart.mul",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const testing::RunResult kept = Run({"undo", "-c", Path(dir)});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_NE(kept.err.find("import 0xC5BB undone"), std::string::npos) << kept.err;
+    EXPECT_NE(kept.err.find("gumpart.mul: keeps the "), std::string::npos) << kept.err;
+    EXPECT_EQ(Png(dir, "C5BB"), cloak);
+    EXPECT_EQ(fs::file_size(dir / "gumpart.mul"), grown);
+    fs::permissions(dir / "gumpart.mul", fs::perms::owner_write, fs::perm_options::add);
+#ifdef _WIN32
+    // As the client opens its files: for reading, shared for reading only.
+    ASSERT_EQ(Run(import).status, 0);
+    const HANDLE art = CreateFileW((dir / "gumpart.mul").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(art, INVALID_HANDLE_VALUE);
+    const testing::RunResult open = Run({"undo", "-c", Path(dir)});
+    EXPECT_EQ(open.status, 0) << open.err;
+    EXPECT_NE(open.err.find("gumpart.mul: keeps the "), std::string::npos) << open.err;
+    CloseHandle(art);
+    EXPECT_EQ(Png(dir, "C5BB"), cloak);
+#endif
+    const uintmax_t before = fs::file_size(dir / "gumpart.mul");
+    ASSERT_EQ(Run(import).status, 0);
+    const testing::RunResult given = Run({"undo", "-c", Path(dir)});
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(given.err.find("keeps"), std::string::npos) << given.err;
+    EXPECT_EQ(Png(dir, "C5BB"), cloak);
+    // What the last import appended is given back; what the others left
+    // stays.
+    EXPECT_EQ(fs::file_size(dir / "gumpart.mul"), before);
+    EXPECT_TRUE(Files(dir).at("gumpart.mul").starts_with(original.at("gumpart.mul")));
 }
 
 // A whole client exported and imported into a copy of it: every gump draws

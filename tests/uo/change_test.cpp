@@ -56,32 +56,36 @@ protected:
 };
 
 TEST_F(ChangeTest, MadeThenUndoneThroughTheJournal) {
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
+    ProblemList notes;
     ASSERT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Done) << error;
     EXPECT_EQ(Get("big.uop"), "HEADER--ROWXROW2tailNEW!");
     EXPECT_EQ(Get("small.mul"), std::string("01ab456789\0\0yz", 14));
     EXPECT_EQ(Get("small.mul.bak"), "0123456789");
 
-    std::vector<Change> read;
+    Journal read;
     ASSERT_TRUE(ReadJournal(Dir(), read, error)) << error;
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].what, "import 0xC5BA");
-    EXPECT_EQ(JournalText(read), JournalText(journal));
-    EXPECT_TRUE(read[0].files[0].appended.empty());  // the appended bytes stay in the file, not the journal
+    ASSERT_EQ(read.spans.size(), 1u);
+    EXPECT_EQ(read.last.what, "import 0xC5BA");
+    EXPECT_EQ(JournalText({read.last}), JournalText({journal.last}));
+    EXPECT_EQ(Get(kJournalName), JournalText({journal.last}));
+    EXPECT_TRUE(read.last.files[0].appended.empty());  // the appended bytes are in the file, not the journal
 
-    ASSERT_EQ(UndoLast(Dir(), read, error), ApplyResult::Done) << error;
-    // Old bytes back where they were pointed at; what was appended stays.
-    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tailNEW!");
+    ASSERT_EQ(UndoLast(Dir(), read, error, notes), ApplyResult::Done) << error;
+    // Old bytes back where they were pointed at, and what was appended
+    // given back: it was still the file's end.
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tail");
     EXPECT_EQ(Get("small.mul"), "0123456789");
+    EXPECT_TRUE(notes.empty());
     ASSERT_TRUE(ReadJournal(Dir(), read, error));
-    EXPECT_TRUE(read.empty());
-    EXPECT_EQ(UndoLast(Dir(), read, error), ApplyResult::Unchanged);
+    EXPECT_TRUE(read.Empty());
+    EXPECT_EQ(UndoLast(Dir(), read, error, notes), ApplyResult::Unchanged);
     EXPECT_NE(error.find("nothing to undo"), std::string::npos);
 }
 
 TEST_F(ChangeTest, AFileNotAsExpectedIsRefusedBeforeAnythingIsWritten) {
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
     Put("big.uop", "HEADER--ROW9ROW2tail");
     EXPECT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Unchanged);
@@ -98,26 +102,28 @@ TEST_F(ChangeTest, AFileNotAsExpectedIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ChangeTest, UndoRefusesWhatWasChangedSinceAndLeavesWhatWasNeverSwitched) {
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
+    ProblemList notes;
     ASSERT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Done) << error;
     Put("big.uop", "HEADER--ROWQROW2tailNEW!");
-    EXPECT_EQ(UndoLast(Dir(), journal, error), ApplyResult::Unchanged);
+    EXPECT_EQ(UndoLast(Dir(), journal, error, notes), ApplyResult::Unchanged);
     EXPECT_NE(error.find("something else changed it since"), std::string::npos) << error;
-    EXPECT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal.spans.size(), 1u);
 
     // As a change stopped after its journal and before its switch leaves it.
     Put("big.uop", "HEADER--ROW1ROW2tailNEW!");
     Put("small.mul", "0123456789");
-    ASSERT_EQ(UndoLast(Dir(), journal, error), ApplyResult::Done) << error;
-    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tailNEW!");
+    ASSERT_EQ(UndoLast(Dir(), journal, error, notes), ApplyResult::Done) << error;
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tail");
     EXPECT_EQ(Get("small.mul"), "0123456789");
-    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(journal.Empty());
 }
 
 TEST_F(ChangeTest, TheJournalKeepsTheLatestChanges) {
-    std::vector<Change> journal;
+    Journal journal;
     std::string error;
+    ProblemList notes;
     for (size_t i = 0; i < kJournalChanges + 2; ++i) {
         Change c{"set-item " + std::to_string(i), {}};
         const std::string now = Get("small.mul");
@@ -131,11 +137,220 @@ TEST_F(ChangeTest, TheJournalKeepsTheLatestChanges) {
                            {{0, now.substr(0, 1), next.substr(0, 1), ""}}});
         ASSERT_EQ(ApplyChange(Dir(), c, journal, error), ApplyResult::Done) << error;
     }
-    ASSERT_EQ(journal.size(), kJournalChanges);
-    EXPECT_EQ(journal.front().what, "set-item 2");
-    ASSERT_EQ(UndoLast(Dir(), journal, error), ApplyResult::Done) << error;
+    ASSERT_EQ(journal.spans.size(), kJournalChanges);
+    std::vector<Change> all;
+    ASSERT_TRUE(ParseJournal(Get(kJournalName), all, error)) << error;
+    EXPECT_EQ(all.front().what, "set-item 2");
+    ASSERT_EQ(UndoLast(Dir(), journal, error, notes), ApplyResult::Done) << error;
     EXPECT_EQ(Get("small.mul")[0], 'A' + kJournalChanges);
+    // The change before it read again from the journal, to be undone next.
+    EXPECT_EQ(journal.last.what, "set-item " + std::to_string(kJournalChanges));
+    ASSERT_EQ(UndoLast(Dir(), journal, error, notes), ApplyResult::Done) << error;
+    EXPECT_EQ(Get("small.mul")[0], 'A' + kJournalChanges - 1);
 }
+
+// A row written in place and cut off part way by a power loss holds some
+// of its bytes before and some after: undo puts it back like a row whole.
+// A byte that is neither was changed since.
+TEST_F(ChangeTest, UndoPutsBackARegionTornBetweenItsBytesBeforeAndAfter) {
+    const struct {
+        std::string row;
+        ApplyResult result;
+    } cases[] = {
+        {"WXYZ", ApplyResult::Done},       // switched
+        {"WXW1", ApplyResult::Done},       // torn: the first half written
+        {"ROYZ", ApplyResult::Done},       // torn: the last half written
+        {"ROW1", ApplyResult::Done},       // never switched
+        {"WXQZ", ApplyResult::Unchanged},  // a byte neither before nor after
+    };
+    for (const auto& c : cases) {
+        Put("big.uop", "HEADER--ROW1ROW2tail");
+        std::error_code ec;
+        fs::remove(m_dir / kJournalName, ec);
+        Journal journal;
+        std::string error;
+        ProblemList notes;
+        Change change{"import 0xC5BA", {}};
+        change.files.push_back(
+            {"big.uop", FileChange::How::InPlace, 20, 24, "NEW!", {{8, "ROW1", "WXYZ", ""}}});
+        ASSERT_EQ(ApplyChange(Dir(), change, journal, error), ApplyResult::Done) << error;
+        Put("big.uop", "HEADER--" + c.row + "ROW2tailNEW!");
+        EXPECT_EQ(UndoLast(Dir(), journal, error, notes), c.result) << c.row << ": " << error;
+        if (c.result == ApplyResult::Done) {
+            EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tail") << c.row;
+        } else {
+            EXPECT_NE(error.find("big.uop: the bytes at offset 8 are not what the change left there"),
+                      std::string::npos)
+                << error;
+            EXPECT_EQ(Get("big.uop"), "HEADER--" + c.row + "ROW2tailNEW!") << c.row;
+        }
+    }
+}
+
+// The note of a change cut off part way: some regions switched and others
+// not, or one torn; none where the change is whole either way, or where
+// there is no journal.
+TEST_F(ChangeTest, AChangeCutOffPartWayIsNoted) {
+    EXPECT_FALSE(CutOffNote(Dir()));
+    Journal journal;
+    std::string error;
+    Change change{"import 0xC5BA and 1 more", {}};
+    change.files.push_back({"big.uop",
+                            FileChange::How::InPlace,
+                            20,
+                            24,
+                            "NEW!",
+                            {{8, "ROW1", "WXYZ", ""}, {12, "ROW2", "wxyz", ""}}});
+    ASSERT_EQ(ApplyChange(Dir(), change, journal, error), ApplyResult::Done) << error;
+    const struct {
+        std::string rows;
+        bool noted;
+    } cases[] = {
+        {"WXYZwxyz", false}, {"ROW1ROW2", false}, {"WXYZROW2", true},
+        {"WXW1ROW2", true},  {"WXYZwxW2", true},  {"QQQQROW2", false},
+    };
+    for (const auto& c : cases) {
+        Put("big.uop", "HEADER--" + c.rows + "tailNEW!");
+        const std::optional<Problem> note = CutOffNote(Dir());
+        EXPECT_EQ(note.has_value(), c.noted) << c.rows;
+        if (note) {
+            EXPECT_EQ(
+                note->Text(),
+                "wendrak-cli.journal: the last change (import 0xC5BA and 1 more) was cut off part way: run "
+                "wendrak-cli undo to put it back");
+            EXPECT_EQ(note->level, Level::Note);
+        }
+    }
+}
+
+// A change that fails before its switch leaves the client as it was: what
+// it appended is given back.
+TEST_F(ChangeTest, AChangeThatFailsBeforeItsSwitchGivesBackWhatItAppended) {
+    Journal journal;
+    std::string error;
+    // The journal cannot be written: something else took its place since
+    // it was read.
+    fs::create_directory(m_dir / kJournalName);
+    EXPECT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Unchanged);
+    EXPECT_TRUE(error.starts_with("wendrak-cli.journal: is a folder")) << error;
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tail");
+    EXPECT_EQ(Get("small.mul"), "0123456789");
+}
+
+// The journal never holds more than its reader takes: older changes go to
+// make room for a new one, and one too large alone is refused before
+// anything is written. A region of 64 bytes takes a line of some 270, so
+// 128,000 of them take more than half the journal.
+TEST_F(ChangeTest, TheJournalStaysWithinWhatItsReaderTakes) {
+    constexpr size_t kRegions = 256'000, kLength = 64, kSize = kRegions * kLength;
+    Put("huge.mul", std::string(kSize, '\0'));
+    // Regions from..to of huge.mul made `to`, from what the changes before
+    // left there.
+    const auto regions = [&](const std::string& what, size_t from, size_t to, char made) {
+        Change c{what, {}};
+        c.files.push_back({"huge.mul", FileChange::How::Rewritten, kSize, kSize, {}, {}});
+        for (size_t i = from; i < to; ++i) {
+            const char was = made == 'y' && i >= kRegions / 2 ? 'x' : '\0';
+            c.files[0].regions.push_back(
+                {i * kLength, std::string(kLength, was), std::string(kLength, made), ""});
+        }
+        return c;
+    };
+    Journal journal;
+    std::string error;
+    ASSERT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Done) << error;
+    ASSERT_EQ(ApplyChange(Dir(), regions("set-item 1", 0, kRegions / 2, 'x'), journal, error),
+              ApplyResult::Done)
+        << error;
+    ASSERT_EQ(ApplyChange(Dir(), regions("set-item 2", kRegions / 2, kRegions, 'x'), journal, error),
+              ApplyResult::Done)
+        << error;
+    EXPECT_LE(fs::file_size(m_dir / kJournalName), kJournalMost);
+    Journal read;
+    ASSERT_TRUE(ReadJournal(Dir(), read, error)) << error;
+    ASSERT_EQ(read.spans.size(), 1u);  // the two before it dropped to make room
+    EXPECT_EQ(read.last.what, "set-item 2");
+
+    // The file as the change expects it, but too large for any journal.
+    Put("huge.mul", std::string(kSize / 2, '\0') + std::string(kSize / 2, 'x'));
+    const std::string text = Get(kJournalName);
+    EXPECT_EQ(ApplyChange(Dir(), regions("set-item 3", 0, kRegions, 'y'), journal, error),
+              ApplyResult::Unchanged);
+    EXPECT_NE(error.find("more than the 67,108,864 a journal holds"), std::string::npos) << error;
+    EXPECT_EQ(Get("huge.mul"), std::string(kSize / 2, '\0') + std::string(kSize / 2, 'x'));
+    EXPECT_EQ(Get(kJournalName), text);
+}
+
+// A journal whose last line lost its newline (written by hand) is copied
+// into the next one whole, line by line.
+TEST_F(ChangeTest, AJournalWithoutItsLastNewlineTakesTheNextChange) {
+    Change first{"set-item 0x1", {}};
+    first.files.push_back({"small.mul", FileChange::How::Rewritten, 10, 10, {}, {{5, "5", "5", ""}}});
+    std::string text = JournalText({first});
+    text.pop_back();
+    Put(kJournalName, text);
+    Journal journal;
+    std::string error;
+    ASSERT_TRUE(ReadJournal(Dir(), journal, error)) << error;
+    ASSERT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Done) << error;
+    std::vector<Change> all;
+    ASSERT_TRUE(ParseJournal(Get(kJournalName), all, error)) << error;
+    EXPECT_EQ(JournalText(all), JournalText({first, journal.last}));
+}
+
+// The journal read from its file a piece at a time reads as its text does:
+// the same refusals, and lines that cross the pieces whole.
+TEST_F(ChangeTest, AJournalReadFromItsFileReadsAsItsText) {
+    const std::string head = "wendrak-cli journal 1\n";
+    Change many{"import 0xC5BA and 299 more", {}};
+    many.files.push_back({"big.uop", FileChange::How::InPlace, 100'000, 100'000, {}, {}});
+    for (uint64_t i = 0; i < 300; ++i)
+        many.files[0].regions.push_back({i * 64, std::string(34, 'a'), std::string(34, 'b'), ""});
+    const std::string cases[] = {
+        JournalText({Sample(), many}),
+        JournalText({many, Sample()}),
+        head + "change x\nat 0 00 01\n",
+        head + "change " + std::string(100'000, 'x') + "\nchange y\n",
+        JournalText({many}) + "at 1 00 01\n",
+        head,
+        "",
+    };
+    for (const std::string& text : cases) {
+        Put(kJournalName, text);
+        std::vector<Change> parsed;
+        std::string parseError, readError;
+        const bool parses = ParseJournal(text, parsed, parseError);
+        Journal read;
+        EXPECT_EQ(ReadJournal(Dir(), read, readError), parses) << parseError;
+        if (!parses) {
+            EXPECT_EQ(readError, std::string(kJournalName) + ": " + parseError);
+            continue;
+        }
+        ASSERT_EQ(read.spans.size(), parsed.size());
+        if (!parsed.empty()) {
+            EXPECT_EQ(JournalText({read.last}), JournalText({parsed.back()}));
+        }
+        for (size_t i = 0; i < parsed.size(); ++i) {
+            EXPECT_EQ(text.substr(read.spans[i].from, read.spans[i].to - read.spans[i].from),
+                      JournalText({parsed[i]}).substr(head.size()));
+        }
+    }
+}
+
+#ifndef _WIN32
+// A journal that is no regular file could not be replaced: it is refused
+// as it is read, before anything is written.
+TEST_F(ChangeTest, AJournalThatIsNoRegularFileIsRefused) {
+    Journal journal;
+    std::string error;
+    ASSERT_EQ(ApplyChange(Dir(), Sample(), journal, error), ApplyResult::Done) << error;
+    fs::rename(m_dir / kJournalName, m_dir / "elsewhere");
+    fs::create_symlink("elsewhere", m_dir / kJournalName);
+    EXPECT_FALSE(ReadJournal(Dir(), journal, error));
+    EXPECT_TRUE(error.starts_with("wendrak-cli.journal: is a symbolic link")) << error;
+    EXPECT_FALSE(CutOffNote(Dir()));
+}
+#endif
 
 TEST(Journal, DamagedTextIsRefusedWithItsLine) {
     const std::string head = "wendrak-cli journal 1\n";
@@ -158,6 +373,7 @@ TEST(Journal, DamagedTextIsRefusedWithItsLine) {
         {head + "bogus\n", "line 2: an unknown line"},
         {head + "change x\n\nchange y\n", "line 3: an empty line"},
         {head + "change\n", "line 2: a change without its text"},
+        {head + "change " + std::string(5000, 'x') + "\n", "line 2: longer than any line of a journal"},
     };
     for (const auto& c : cases) {
         std::vector<Change> changes{{"kept?", {}}};

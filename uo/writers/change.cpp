@@ -9,63 +9,6 @@
 namespace wendrak::uo {
 namespace {
 
-constexpr std::string_view kJournalFirstLine = "wendrak-cli journal 1";
-constexpr size_t kMaxWhat = 4096;
-constexpr size_t kMaxRegions = size_t{1} << 20;
-
-std::string HexOf(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) {
-        out += "0123456789abcdef"[b >> 4];
-        out += "0123456789abcdef"[b & 15];
-    }
-    return out;
-}
-
-bool BytesOfHex(std::string_view hex, std::string& out) {
-    if (hex.size() % 2 != 0 || hex.size() > 2 * kMaxRegionLength) return false;
-    out.clear();
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        int v = 0;
-        for (char c : hex.substr(i, 2)) {
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-            if (d < 0) return false;
-            v = v * 16 + d;
-        }
-        out += static_cast<char>(v);
-    }
-    return true;
-}
-
-bool NumberOf(std::string_view text, uint64_t& out) {
-    if (text.empty() || text.size() > 18) return false;
-    out = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return true;
-}
-
-// A name of the client's folder, never a path elsewhere.
-bool PlainName(std::string_view name) {
-    if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
-    });
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    for (size_t at = 0; at < line.size();) {
-        const size_t end = std::min(line.find(' ', at), line.size());
-        words.push_back(line.substr(at, end - at));
-        at = end + 1;
-    }
-    return words;
-}
-
 std::string WithRegions(std::string bytes, const FileChange& f, bool back) {
     bytes.resize(back ? f.sizeAfter : std::max(bytes.size(), f.sizeAfter), '\0');
     for (const Region& r : f.regions) {
@@ -81,75 +24,107 @@ std::string Changed(const FileChange& f, const Region& r) {
            " are not what the change left there: something else changed it since";
 }
 
+// Whether each byte is the region's before or its after byte: what a write
+// of it cut off part way leaves (a torn row), or either whole.
+bool BeforeOrAfter(std::string_view now, const Region& r) {
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (now[i] != r.before[i] && now[i] != r.after[i]) return false;
+    }
+    return true;
+}
+
+// The region's bytes now: false where they cannot be read.
+bool Now(ByteSource& file, bool zerosPastEnd, const Region& r, std::string& now) {
+    if (zerosPastEnd) {
+        now = BytesAt(file, r.offset, r.before.size());
+        return true;
+    }
+    now.assign(r.before.size(), '\0');
+    return r.offset + now.size() <= file.Size() && file.ReadAt(r.offset, now.data(), now.size());
+}
+
 // A file of a change, opened and checked against what it expects there:
-// `before` for a change to make, `after` for one to undo.
+// `before` for a change to make, `after` (or a mix of both, or before) for
+// one to undo. Opened for writing only where it is written.
 struct Opened {
     const FileChange* change = nullptr;
     std::string path;
-    std::unique_ptr<FileToChange> file;  // InPlace
+    std::unique_ptr<File> reader;        // InPlace, undone: to check it
+    std::unique_ptr<FileToChange> file;  // InPlace, where it is written
     std::string whole;                   // Rewritten: its bytes now
     std::vector<const Region*> todo;     // the regions to write
+    bool appending = false;              // made: bytes appended to it, which a failure gives back
+    bool giveBack = false;               // undone: it ends with the change's appended bytes
 };
 
 bool Open(const std::string& dir, const FileChange& f, bool undo, Opened& o, std::string& error) {
     o.change = &f;
     o.path = PathIn(dir, f.name);
     std::string why;
+    const bool inPlace = f.how == FileChange::How::InPlace;
     const uint64_t expected = undo ? f.sizeAfter : f.sizeBefore;
-    uint64_t size = 0;
-    if (f.how == FileChange::How::InPlace) {
+    if (inPlace && !undo) {
         if (!(o.file = FileToChange::Open(o.path, why))) {
             error = f.name + ": " + why;
             return false;
         }
-        size = o.file->Size();
-    } else {
-        if (!CanReplaceNow(o.path, why) || !ReadWholeFile(o.path, UINT64_MAX, "", o.whole, why)) {
+    } else if (inPlace) {
+        if (!(o.reader = File::Open(o.path, why))) {
             error = f.name + ": " + why;
             return false;
         }
-        size = o.whole.size();
+    } else if ((!undo && !CanReplaceNow(o.path, why)) ||
+               !ReadWholeFile(o.path, UINT64_MAX, "", o.whole, why)) {
+        error = f.name + ": " + why;
+        return false;
     }
-    // Undone, an appended file may have grown since: what later changes
-    // appended stays.
-    const bool sizeFits = undo && f.how == FileChange::How::InPlace ? size >= expected : size == expected;
-    bool allBefore = true;
+    MemorySource whole(o.whole);
+    ByteSource& source = o.file ? *o.file : o.reader ? *o.reader : static_cast<ByteSource&>(whole);
+    const uint64_t size = source.Size();
+    std::string now;
     for (const Region& r : f.regions) {
-        std::string now(r.before.size(), '\0');
-        if (o.file) {
-            if (r.offset + now.size() > size || !o.file->ReadAt(r.offset, now.data(), now.size())) {
-                error = f.name + ": cannot be read at offset " + Grouped(r.offset);
-                return false;
-            }
-        } else {
-            MemorySource whole(o.whole);
-            now = BytesAt(whole, r.offset, now.size());
+        if (!Now(source, !inPlace, r, now)) {
+            error = f.name + ": cannot be read at offset " + Grouped(r.offset);
+            return false;
         }
-        const std::string& want = undo ? r.after : r.before;
-        if (now == want && now != r.before) {
-            o.todo.push_back(&r);
-            allBefore = false;
-        } else if (now != r.before) {
+        if (now == r.before) continue;
+        if (!undo || !BeforeOrAfter(now, r)) {
             error = Changed(f, r);
             return false;
         }
+        o.todo.push_back(&r);
     }
-    // Undoing a change never made finds its regions as they were; the size
-    // of a rewritten file then is the old one.
-    if (undo && allBefore && f.how == FileChange::How::Rewritten && size == f.sizeBefore) return true;
-    if (!sizeFits) {
+    // Undoing a change never made, or put back already, finds its regions
+    // as they were: the file then is as before, whatever an appended file
+    // holds past its old end.
+    const bool asBefore = undo && o.todo.empty() && (inPlace ? size >= f.sizeBefore : size == f.sizeBefore);
+    // Undone, an appended file may have grown since: what later changes
+    // appended stays.
+    const bool sizeFits = undo && inPlace ? size >= expected : size == expected;
+    if (!asBefore && !sizeFits) {
         error = f.name + ": is " + Grouped(size) + " bytes, not the " + Grouped(expected) +
                 (undo ? " the change left: something else changed it since" : " it was read as");
         return false;
     }
     if (!undo) {
-        o.todo.clear();
         for (const Region& r : f.regions) o.todo.push_back(&r);
+        return true;
+    }
+    o.giveBack = inPlace && size == f.sizeAfter && f.sizeAfter > f.sizeBefore;
+    if (o.todo.empty()) return true;
+    if (inPlace && !(o.file = FileToChange::Open(o.path, why))) {
+        error = f.name + ": " + why;
+        return false;
+    }
+    if (!inPlace && !CanReplaceNow(o.path, why)) {
+        error = f.name + ": " + why;
+        return false;
     }
     return true;
 }
 
-// Writes the regions to do, each run of adjacent ones in one write.
+// Writes the regions to do, each run of adjacent ones in one write. A write
+// that fails may have written part of its run: it counts as written.
 bool WriteRegions(Opened& o, bool undo, bool& wrote, std::string& error) {
     std::string why;
     for (size_t i = 0; i < o.todo.size();) {
@@ -159,11 +134,11 @@ bool WriteRegions(Opened& o, bool undo, bool& wrote, std::string& error) {
         for (; j < o.todo.size() && o.todo[j]->offset == at + run.size(); ++j) {
             run += undo ? o.todo[j]->before : o.todo[j]->after;
         }
+        wrote = true;
         if (!o.file->WriteAt(at, run, why)) {
             error = o.change->name + ": " + why;
             return false;
         }
-        wrote = true;
         i = j;
     }
     if (!o.todo.empty() && !o.file->Flush(why)) {
@@ -195,7 +170,7 @@ bool Replace(Opened& o, bool undo, bool& placed, std::string& error) {
 bool Switch(std::vector<Opened>& files, bool undo, std::string& error) {
     bool switched = false;
     for (Opened& o : files) {
-        if (o.file) continue;
+        if (o.change->how != FileChange::How::Rewritten) continue;
         bool placed = false;
         if (!Replace(o, undo, placed, error)) return switched || placed;
         switched = switched || !o.todo.empty();
@@ -206,11 +181,16 @@ bool Switch(std::vector<Opened>& files, bool undo, std::string& error) {
     return switched;
 }
 
-bool WriteJournal(const std::string& dir, const std::vector<Change>& changes, std::string& error) {
+// A change that failed before its switch gives back what it appended: each
+// file cut to its old size and flushed. A file that cannot be is told in
+// error, after why the change failed.
+void GiveBack(std::vector<Opened>& files, std::string& error) {
     std::string why;
-    if (WriteReplacing(PathIn(dir, kJournalName), JournalText(changes), why)) return true;
-    error = std::string(kJournalName) + ": " + why;
-    return false;
+    for (Opened& o : files) {
+        if (!o.appending) continue;
+        if (!o.file->Truncate(o.change->sizeBefore, why) || !o.file->Flush(why))
+            error += "; " + o.change->name + ": the bytes appended to it stay: " + why;
+    }
 }
 
 }  // namespace
@@ -249,99 +229,28 @@ std::vector<std::string> ChangeLines(const Change& change) {
     return lines;
 }
 
-std::string JournalText(const std::vector<Change>& changes) {
-    std::string text(kJournalFirstLine);
-    text += '\n';
-    for (const Change& c : changes) {
-        text += "change " + c.what + '\n';
-        for (const FileChange& f : c.files) {
-            text += "file " + f.name + (f.how == FileChange::How::InPlace ? " in-place " : " rewritten ") +
-                    std::to_string(f.sizeBefore) + ' ' + std::to_string(f.sizeAfter) + '\n';
-            for (const Region& r : f.regions) {
-                text +=
-                    "at " + std::to_string(r.offset) + ' ' + HexOf(r.before) + ' ' + HexOf(r.after) + '\n';
-            }
-        }
-    }
-    return text;
-}
-
-bool ParseJournal(std::string_view text, std::vector<Change>& changes, std::string& error) {
-    changes.clear();
-    size_t number = 0;
-    const auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(number) + ": " + why;
-        changes.clear();
-        return false;
-    };
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        ++number;
-        if (number == 1) {
-            if (line != kJournalFirstLine) return fail("not a journal of wendrak-cli");
-            continue;
-        }
-        const std::vector<std::string_view> w = Words(line);
-        if (w.empty()) return fail("an empty line");
-        if (w[0] == "change") {
-            if (changes.size() == kJournalChanges) return fail("more changes than a journal keeps");
-            if (line.size() < 8 || line.size() - 7 > kMaxWhat) return fail("a change without its text");
-            changes.push_back({std::string(line.substr(7)), {}});
-        } else if (w[0] == "file") {
-            uint64_t before = 0, after = 0;
-            if (changes.empty()) return fail("a file before any change");
-            if (w.size() != 5 || !PlainName(w[1]) || (w[2] != "in-place" && w[2] != "rewritten") ||
-                !NumberOf(w[3], before) || !NumberOf(w[4], after)) {
-                return fail("a file line is not: file NAME in-place|rewritten SIZE SIZE");
-            }
-            const auto how = w[2] == "in-place" ? FileChange::How::InPlace : FileChange::How::Rewritten;
-            if (how == FileChange::How::InPlace && after < before)
-                return fail("an appended file that shrinks");
-            changes.back().files.push_back({std::string(w[1]), how, before, after, {}, {}});
-        } else if (w[0] == "at") {
-            if (changes.empty() || changes.back().files.empty()) return fail("a region before any file");
-            FileChange& f = changes.back().files.back();
-            Region r;
-            if (w.size() != 4 || !NumberOf(w[1], r.offset) || !BytesOfHex(w[2], r.before) ||
-                !BytesOfHex(w[3], r.after) || r.before.size() != r.after.size() || r.before.empty()) {
-                return fail("a region line is not: at OFFSET HEX HEX, of the same length");
-            }
-            const uint64_t limit = f.how == FileChange::How::InPlace ? f.sizeBefore : f.sizeAfter;
-            if (r.offset > limit || r.before.size() > limit - r.offset)
-                return fail("a region past the file's end");
-            if (!f.regions.empty() && r.offset < f.regions.back().offset + f.regions.back().before.size()) {
-                return fail("regions out of order");
-            }
-            if (f.regions.size() == kMaxRegions) return fail("more regions than a change has");
-            f.regions.push_back(std::move(r));
-        } else {
-            return fail("an unknown line");
-        }
-    }
-    if (number == 0) return fail("empty");
-    return true;
-}
-
-bool ReadJournal(const std::string& dir, std::vector<Change>& changes, std::string& error) {
-    changes.clear();
-    const std::string path = PathIn(dir, kJournalName);
-    std::string why;
-    // Nothing there: nothing done yet.
-    if (!RegularFileSize(path) && Replaceable(path, why)) return true;
-    std::string text;
-    if (!ReadWholeFile(path, uint64_t{64} << 20, "is too long to be a journal of wendrak-cli", text, why) ||
-        !ParseJournal(text, changes, why)) {
-        error = std::string(kJournalName) + ": " + why;
-        return false;
-    }
-    return true;
-}
-
-ApplyResult ApplyChange(const std::string& dir, const Change& change, std::vector<Change>& journal,
-                        std::string& error) {
+ApplyResult ApplyChange(const std::string& dir, const Change& change, Journal& journal, std::string& error) {
     error.clear();
+    // The journal keeps the regions, not the appended bytes (they stay in
+    // the file): copied without them.
+    Change entry{change.what, {}};
+    for (const FileChange& f : change.files) {
+        entry.files.push_back({f.name, f.how, f.sizeBefore, f.sizeAfter, {}, f.regions});
+    }
+    const uint64_t length = ChangeText(entry).size();
+    if (JournalFirstLineLength() + length > kJournalMost) {
+        error = std::string(kJournalName) + ": the change would take " + Grouped(length) +
+                " bytes of it, more than the " + Grouped(kJournalMost) +
+                " a journal holds: make it in smaller parts";
+        return ApplyResult::Unchanged;
+    }
+    // The older changes kept: the latest that leave room for it.
+    const size_t count = journal.spans.size();
+    size_t first = count >= kJournalChanges ? count - (kJournalChanges - 1) : 0;
+    uint64_t total = JournalFirstLineLength() + length;
+    for (size_t i = first; i < count; ++i) total += journal.Length(i);
+    while (total > kJournalMost) total -= journal.Length(first++);
+
     std::vector<Opened> files(change.files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         if (!Open(dir, change.files[i], false, files[i], error)) return ApplyResult::Unchanged;
@@ -349,54 +258,101 @@ ApplyResult ApplyChange(const std::string& dir, const Change& change, std::vecto
     std::string why;
     for (Opened& o : files) {
         if (o.change->appended.empty()) continue;
+        o.appending = true;
         if (!o.file->WriteAt(o.change->sizeBefore, o.change->appended, why) || !o.file->Flush(why)) {
             error = o.change->name + ": " + why;
+            GiveBack(files, error);
             return ApplyResult::Unchanged;
         }
     }
-    std::vector<Change> kept = journal;
-    // The journal keeps the regions, not the appended bytes (they stay in
-    // the file): copied without them.
-    Change entry{change.what, {}};
-    for (const FileChange& f : change.files) {
-        entry.files.push_back({f.name, f.how, f.sizeBefore, f.sizeAfter, {}, f.regions});
-    }
-    kept.push_back(std::move(entry));
-    if (kept.size() > kJournalChanges) kept.erase(kept.begin(), kept.end() - kJournalChanges);
-    if (!WriteJournal(dir, kept, error)) return ApplyResult::Unchanged;
-
-    const bool switched = Switch(files, false, error);
-    if (!error.empty()) {
-        if (switched) {
-            journal = std::move(kept);
-            return ApplyResult::Partly;
-        }
-        // Nothing points at the new bytes: the journal need not list it.
-        std::string ignored;
-        WriteJournal(dir, journal, ignored);
+    // Where the journal may list the change all the same (its rename made,
+    // its folder not flushed), the change lists regions that hold their
+    // bytes before: undo passes over them.
+    Change previous = first < count ? journal.last : Change{};
+    bool placed = false;
+    if (!WriteJournal(dir, journal, first, count, &entry, placed, error)) {
+        GiveBack(files, error);
         return ApplyResult::Unchanged;
     }
-    journal = std::move(kept);
-    return ApplyResult::Done;
+    const bool switched = Switch(files, false, error);
+    if (error.empty()) return ApplyResult::Done;
+    if (switched) return ApplyResult::Partly;
+    // Nothing points at the new bytes: the journal need not list it, and
+    // once it no longer does, what was appended is given back.
+    if (WriteJournal(dir, journal, 0, journal.spans.size() - 1, nullptr, placed, why) || placed) {
+        journal.last = std::move(previous);
+        GiveBack(files, error);
+    }
+    return ApplyResult::Unchanged;
 }
 
-ApplyResult UndoLast(const std::string& dir, std::vector<Change>& journal, std::string& error) {
+ApplyResult UndoLast(const std::string& dir, Journal& journal, std::string& error, ProblemList& notes) {
     error.clear();
-    if (journal.empty()) {
+    if (journal.Empty()) {
         error = "nothing to undo: the journal lists no change";
         return ApplyResult::Unchanged;
     }
-    const Change& change = journal.back();
+    const Change& change = journal.last;
     std::vector<Opened> files(change.files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         if (!Open(dir, change.files[i], true, files[i], error)) return ApplyResult::Unchanged;
     }
+    const size_t count = journal.spans.size();
+    Change previous;
+    if (count > 1 && !ReadJournalChange(dir, journal, count - 2, previous, error))
+        return ApplyResult::Unchanged;
     const bool switched = Switch(files, true, error);
     if (!error.empty()) return switched ? ApplyResult::Partly : ApplyResult::Unchanged;
-    std::vector<Change> kept(journal.begin(), journal.end() - 1);
-    if (!WriteJournal(dir, kept, error)) return ApplyResult::Partly;
-    journal = std::move(kept);
+    // The change is dropped from the journal before its appended bytes are
+    // given back: a journal that lists it never names a file shorter than
+    // the change left, unless its regions hold their bytes before.
+    bool placed = false;
+    const bool dropped = WriteJournal(dir, journal, 0, count - 1, nullptr, placed, error);
+    if (!dropped && !placed) return ApplyResult::Partly;
+    std::string why;
+    for (Opened& o : files) {
+        if (!o.giveBack) continue;
+        const FileChange& f = *o.change;
+        if (!o.file) o.file = FileToChange::Open(o.path, why);
+        // Cut but not flushed, it may come back whole after a power loss.
+        const std::string kept = !o.file || !o.file->Truncate(f.sizeBefore, why) ? "keeps"
+                                 : !o.file->Flush(why)                           ? "may keep"
+                                                                                 : "";
+        if (!kept.empty()) {
+            notes.push_back({f.name,
+                             kept + " the " + Grouped(f.sizeAfter - f.sizeBefore) +
+                                 " bytes the change appended, pointed at by nothing: " + why,
+                             Level::Note});
+        }
+    }
+    journal.last = std::move(previous);
     return ApplyResult::Done;
+}
+
+std::optional<Problem> CutOffNote(const std::string& dir) {
+    Change last;
+    if (!LastJournalChange(dir, last)) return std::nullopt;
+    size_t after = 0, before = 0, torn = 0;
+    std::string why, now;
+    for (const FileChange& f : last.files) {
+        std::unique_ptr<File> file = File::Open(PathIn(dir, f.name), why);
+        if (!file) continue;
+        for (const Region& r : f.regions) {
+            if (!Now(*file, f.how == FileChange::How::Rewritten, r, now) || r.before == r.after) continue;
+            if (now == r.after) {
+                ++after;
+            } else if (now == r.before) {
+                ++before;
+            } else if (BeforeOrAfter(now, r)) {
+                ++torn;
+            }
+        }
+    }
+    if (torn == 0 && (after == 0 || before == 0)) return std::nullopt;
+    return Problem{
+        kJournalName,
+        "the last change (" + last.what + ") was cut off part way: run wendrak-cli undo to put it back",
+        Level::Note};
 }
 
 }  // namespace wendrak::uo
