@@ -70,9 +70,11 @@ bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, 
             return false;
         }
         const uint64_t offset = uint64_t{g.id} * kMulRecordSize;
-        Region r{offset, BytesAt(index, offset, kMulRecordSize),
-                 LittleEndian(at, 4) + LittleEndian(g.art.data.size(), 4) +
-                     LittleEndian(uint64_t{g.art.width} << 16 | g.art.height, 4),
+        std::string record;
+        AppendU32(record, static_cast<uint32_t>(at));
+        AppendU32(record, static_cast<uint32_t>(g.art.data.size()));
+        AppendU32(record, g.art.width << 16 | g.art.height);
+        Region r{offset, BytesAt(index, offset, kMulRecordSize), std::move(record),
                  "gump " + Hex(g.id) + "'s record: " + Size(g.art) + ", its art at offset " + Grouped(at) +
                      " of " + artName};
         records.regions.push_back(std::move(r));
@@ -121,9 +123,15 @@ HashForm HashFormOf(ByteSource& file, const std::vector<UopRecord>& samples) {
 
 std::string Row(uint64_t at, uint32_t headerLength, size_t stored, uint32_t decompressed, uint64_t hash,
                 uint32_t dataHash, uint16_t compression) {
-    return LittleEndian(at, 8) + LittleEndian(headerLength, 4) + LittleEndian(stored, 4) +
-           LittleEndian(decompressed, 4) + LittleEndian(hash, 8) + LittleEndian(dataHash, 4) +
-           LittleEndian(compression, 2);
+    std::string row;
+    AppendU64(row, at);
+    AppendU32(row, headerLength);
+    AppendU32(row, static_cast<uint32_t>(stored));
+    AppendU32(row, decompressed);
+    AppendU64(row, hash);
+    AppendU32(row, dataHash);
+    AppendU16(row, compression);
+    return row;
 }
 
 bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
@@ -228,7 +236,8 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
             const bool last = i + perBlock >= newRows.size();
             const uint64_t next =
                 last ? 0 : blockAt + kUopBlockHeaderSize + uint64_t{perBlock} * kUopEntrySize;
-            fc.appended += LittleEndian(perBlock, 4) + LittleEndian(next, 8);
+            AppendU32(fc.appended, perBlock);
+            AppendU64(fc.appended, next);
             for (size_t k = 0; k < perBlock; ++k) {
                 fc.appended += i + k < newRows.size() ? newRows[i + k] : std::string(kUopEntrySize, '\0');
             }
@@ -239,13 +248,16 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
                            " new table block(s) at offset " + Grouped(first) + ", with the rows of gump " +
                            Hex(newIds.front());
         if (newIds.size() > 1) what += " and " + Grouped(newIds.size() - 1) + " more";
-        fc.regions.push_back({linkAt, BytesAt(file, linkAt, 8), LittleEndian(first, 8), what});
+        std::string link;
+        AppendU64(link, first);
+        fc.regions.push_back({linkAt, BytesAt(file, linkAt, 8), std::move(link), what});
     }
     // The gumps that had no row: in free rows, then in new ones.
     const size_t added = nextFree + newRows.size();
     if (added > 0) {
-        fc.regions.push_back({24, BytesAt(file, 24, 4), LittleEndian(uint64_t{header.fileCount} + added, 4),
-                              "the header's count of entries"});
+        std::string count;
+        AppendU32(count, static_cast<uint32_t>(header.fileCount + added));
+        fc.regions.push_back({24, BytesAt(file, 24, 4), std::move(count), "the header's count of entries"});
     }
     std::sort(fc.regions.begin(), fc.regions.end(),
               [](const Region& a, const Region& b) { return a.offset < b.offset; });
