@@ -1,17 +1,64 @@
-// Number texts as the pages read and write them.
+// Number texts as the pages read and write them, and the digits that every
+// reader of numbers reads: the pages, the command line, and the library's
+// readers of the client's text files and of its journal.
 //
-// Reading and writing follow the C runtime's rules (hexadecimal as sscanf
-// "%x", decimal as atoi; "%d" and "%X") but are done here, so every runtime
-// gives the same answers, and reading reports what the runtimes leave vague:
-// no number at all, or a number that does not fit in 32 bits.
+// The pages' reading and writing follow the C runtime's rules (hexadecimal
+// as sscanf "%x", decimal as atoi; "%d" and "%X") but are done here, so every
+// runtime gives the same answers, and reading reports what the runtimes
+// leave vague: no number at all, or a number that does not fit in 32 bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "fixed_text.h"
 
 namespace wendrak {
+
+// The value of a hexadecimal digit, in either case, or -1 for another
+// character.
+inline int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The value of a decimal digit, or -1 for another character.
+inline int DecDigit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+// The digits at the start of a text.
+struct DigitRun {
+    size_t length = 0;      // all of them, up to the first other character; 0 for none
+    uint64_t value = 0;     // their value; the bound when it is past the bound
+    bool tooLarge = false;  // whether their value is past the bound
+};
+
+// Reads the digits of base 10 or 16 at the start of text, without a sign
+// or a prefix. Leading zeros add nothing, and a value past the bound is told
+// as such, however many digits it has: its digits are still all counted.
+inline DigitRun ReadDigits(std::string_view text, unsigned base, uint64_t bound = UINT64_MAX) {
+    // value * base + digit passes the bound just when value passes bound /
+    // base, or is that with a digit past bound % base.
+    const uint64_t most = bound / base, lastDigit = bound % base;
+    DigitRun run;
+    for (; run.length < text.size(); ++run.length) {
+        const int d = base == 16 ? HexDigit(text[run.length]) : DecDigit(text[run.length]);
+        if (d < 0) break;
+        const auto digit = static_cast<uint64_t>(d);
+        if (run.tooLarge) continue;
+        if (run.value > most || (run.value == most && digit > lastDigit)) {
+            run.tooLarge = true;
+            run.value = bound;
+        } else {
+            run.value = run.value * base + digit;
+        }
+    }
+    return run;
+}
 
 enum class ParseStatus {
     Ok,        // a number was read; value holds it
