@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "uo/base/byte_source.h"
+#include "uo/formats/uop.h"
 
 namespace wendrak::uo {
 namespace {
@@ -66,6 +67,78 @@ TEST(LittleEndian, AStoreWritesOnlyItsOwnBytes) {
     StoreU16(bytes + 4, 0x0102);
     EXPECT_EQ(LoadU32(bytes + 2), 0x01020000u);
     EXPECT_EQ(bytes[6], 0x00);
+}
+
+// A UOP file's header as gumpartLegacyMUL.uop has one: version 5, the
+// stamp the client's files carry, the first block right after the header.
+const std::vector<unsigned char> kUopHeaderBytes = {
+    0x4D, 0x59, 0x50, 0x00,                          // "MYP"
+    0x05, 0x00, 0x00, 0x00,                          // version
+    0x43, 0xEC, 0x23, 0xFD,                          // stamp
+    0x1C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // first block
+    0x64, 0x00, 0x00, 0x00,                          // rows a block
+    0x01, 0x00, 0x01, 0x00,                          // entries
+};
+
+TEST(UopLayout, TheHeaderEncodedAndDecoded) {
+    const UopHeader header{5, 0xFD23EC43, 28, 100, 0x10001};
+    unsigned char bytes[kUopHeaderSize];
+    EncodeUopHeader(header, bytes);
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + sizeof bytes), kUopHeaderBytes);
+    const UopHeader back = DecodeUopHeader(kUopHeaderBytes.data());
+    EXPECT_EQ(back.version, 5u);
+    EXPECT_EQ(back.stamp, 0xFD23EC43u);
+    EXPECT_EQ(back.firstBlock, 28u);
+    EXPECT_EQ(back.blockCapacity, 100u);
+    EXPECT_EQ(back.fileCount, 0x10001u);
+}
+
+TEST(UopLayout, ABlockHeaderEncodedAndDecodedWithItsSigns) {
+    struct Case {
+        UopBlockHeader block;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {{3, 0x123456789}, {0x03, 0x00, 0x00, 0x00, 0x89, 0x67, 0x45, 0x23, 0x01, 0x00, 0x00, 0x00}},
+        {{1000, 0}, {0xE8, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        // What a damaged file may hold: the reader must see it negative.
+        {{-1, INT64_MIN}, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block.count);
+        unsigned char bytes[kUopBlockHeaderSize];
+        EncodeUopBlockHeader(c.block, bytes);
+        EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + sizeof bytes), c.bytes);
+        const UopBlockHeader back = DecodeUopBlockHeader(c.bytes.data());
+        EXPECT_EQ(back.count, c.block.count);
+        EXPECT_EQ(back.next, c.block.next);
+    }
+}
+
+TEST(UopLayout, ARowEncodedAndDecoded) {
+    const std::vector<unsigned char> expected = {
+        0x55, 0x44, 0x33, 0x22, 0x11, 0x00, 0x00, 0x00,  // data offset
+        0x0C, 0x00, 0x00, 0x00,                          // header length
+        0x00, 0x10, 0x00, 0x00,                          // stored length
+        0x45, 0x23, 0x00, 0x00,                          // unpacked length
+        0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,  // name hash
+        0xEF, 0xBE, 0xAD, 0xDE,                          // data hash
+        0x03, 0x00,                                      // compression
+    };
+    ASSERT_EQ(expected.size(), kUopEntrySize);
+    const UopRecord row{0x1122334455, 12, 0x1000, 0x2345, 0x0102030405060708, 0xDEADBEEF, 3, 999};
+    unsigned char bytes[kUopEntrySize];
+    EncodeUopRow(row, bytes);
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + sizeof bytes), expected);
+    const UopRecord back = DecodeUopRow(expected.data(), 777);
+    EXPECT_EQ(back.dataOffset, 0x1122334455);
+    EXPECT_EQ(back.headerLength, 12);
+    EXPECT_EQ(back.compressedLength, 0x1000);
+    EXPECT_EQ(back.decompressedLength, 0x2345);
+    EXPECT_EQ(back.nameHash, 0x0102030405060708u);
+    EXPECT_EQ(back.dataHash, 0xDEADBEEFu);
+    EXPECT_EQ(back.compression, 3);
+    EXPECT_EQ(back.rowAt, 777u);
 }
 
 }  // namespace

@@ -123,15 +123,16 @@ HashForm HashFormOf(ByteSource& file, const std::vector<UopRecord>& samples) {
 
 std::string Row(uint64_t at, uint32_t headerLength, size_t stored, uint32_t decompressed, uint64_t hash,
                 uint32_t dataHash, uint16_t compression) {
-    std::string row;
-    AppendU64(row, at);
-    AppendU32(row, headerLength);
-    AppendU32(row, static_cast<uint32_t>(stored));
-    AppendU32(row, decompressed);
-    AppendU64(row, hash);
-    AppendU32(row, dataHash);
-    AppendU16(row, compression);
-    return row;
+    const UopRecord r{static_cast<int64_t>(at),
+                      static_cast<int32_t>(headerLength),
+                      static_cast<int32_t>(stored),
+                      static_cast<int32_t>(decompressed),
+                      hash,
+                      dataHash,
+                      compression};
+    unsigned char row[kUopEntrySize];
+    EncodeUopRow(r, row);
+    return std::string(reinterpret_cast<const char*>(row), sizeof row);
 }
 
 bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
@@ -236,28 +237,30 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
             const bool last = i + perBlock >= newRows.size();
             const uint64_t next =
                 last ? 0 : blockAt + kUopBlockHeaderSize + uint64_t{perBlock} * kUopEntrySize;
-            AppendU32(fc.appended, perBlock);
-            AppendU64(fc.appended, next);
+            unsigned char blockHeader[kUopBlockHeaderSize];
+            EncodeUopBlockHeader({static_cast<int32_t>(perBlock), static_cast<int64_t>(next)}, blockHeader);
+            fc.appended.append(reinterpret_cast<const char*>(blockHeader), sizeof blockHeader);
             for (size_t k = 0; k < perBlock; ++k) {
                 fc.appended += i + k < newRows.size() ? newRows[i + k] : std::string(kUopEntrySize, '\0');
             }
         }
         const std::vector<uint64_t>& blocks = table.Blocks();
-        const uint64_t linkAt = blocks.empty() ? 12 : blocks.back() + 4;
+        const uint64_t linkAt = blocks.empty() ? kUopFirstBlockAt : blocks.back() + kUopNextBlockAt;
         std::string what = "the link to " + Grouped((newRows.size() + perBlock - 1) / perBlock) +
                            " new table block(s) at offset " + Grouped(first) + ", with the rows of gump " +
                            Hex(newIds.front());
         if (newIds.size() > 1) what += " and " + Grouped(newIds.size() - 1) + " more";
         std::string link;
         AppendU64(link, first);
-        fc.regions.push_back({linkAt, BytesAt(file, linkAt, 8), std::move(link), what});
+        fc.regions.push_back({linkAt, BytesAt(file, linkAt, link.size()), std::move(link), what});
     }
     // The gumps that had no row: in free rows, then in new ones.
     const size_t added = nextFree + newRows.size();
     if (added > 0) {
         std::string count;
         AppendU32(count, static_cast<uint32_t>(header.fileCount + added));
-        fc.regions.push_back({24, BytesAt(file, 24, 4), std::move(count), "the header's count of entries"});
+        fc.regions.push_back({kUopFileCountAt, BytesAt(file, kUopFileCountAt, count.size()), std::move(count),
+                              "the header's count of entries"});
     }
     std::sort(fc.regions.begin(), fc.regions.end(),
               [](const Region& a, const Region& b) { return a.offset < b.offset; });
