@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "uo/base/byte_source.h"
+#include "uo/formats/gump_index.h"
 #include "uo/formats/uop.h"
 
 namespace wendrak::uo {
@@ -139,6 +140,31 @@ TEST(UopLayout, ARowEncodedAndDecoded) {
     EXPECT_EQ(back.dataHash, 0xDEADBEEFu);
     EXPECT_EQ(back.compression, 3);
     EXPECT_EQ(back.rowAt, 777u);
+}
+
+TEST(MulLayout, ARecordStoredAndLoaded) {
+    struct Case {
+        MulRecord record;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        // Gump art of 64 x 48 at offset 4096, 672 bytes long.
+        {{0x1000, 0x2A0, 0x00400030},
+         {0x00, 0x10, 0x00, 0x00, 0xA0, 0x02, 0x00, 0x00, 0x30, 0x00, 0x40, 0x00}},
+        // An empty slot, as the client's files leave one.
+        {{-1, -1, -1}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {{INT32_MAX, 0, INT32_MIN}, {0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.offset);
+        unsigned char bytes[kMulRecordSize];
+        StoreMulRecord(c.record, bytes);
+        EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + sizeof bytes), c.bytes);
+        const MulRecord back = LoadMulRecord(c.bytes.data());
+        EXPECT_EQ(back.offset, c.record.offset);
+        EXPECT_EQ(back.length, c.record.length);
+        EXPECT_EQ(back.extra, c.record.extra);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "uo/formats/gump_index.h"
 #include "uo/formats/gump_pack.h"
 #include "uo/base/text.h"
 #include "uo/formats/uop.h"
@@ -10,7 +11,6 @@
 namespace wendrak::uo {
 namespace {
 
-constexpr size_t kMulRecordSize = 12;
 // A header before an entry's data longer than this is no header of a gump
 // file's entries.
 constexpr uint32_t kMaxEntryHeader = 64;
@@ -70,11 +70,12 @@ bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, 
             return false;
         }
         const uint64_t offset = uint64_t{g.id} * kMulRecordSize;
-        std::string record;
-        AppendU32(record, static_cast<uint32_t>(at));
-        AppendU32(record, static_cast<uint32_t>(g.art.data.size()));
-        AppendU32(record, g.art.width << 16 | g.art.height);
-        Region r{offset, BytesAt(index, offset, kMulRecordSize), std::move(record),
+        unsigned char record[kMulRecordSize];
+        StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(g.art.data.size()),
+                        static_cast<int32_t>(g.art.width << 16 | g.art.height)},
+                       record);
+        Region r{offset, BytesAt(index, offset, kMulRecordSize),
+                 std::string(reinterpret_cast<const char*>(record), sizeof record),
                  "gump " + Hex(g.id) + "'s record: " + Size(g.art) + ", its art at offset " + Grouped(at) +
                      " of " + artName};
         records.regions.push_back(std::move(r));
