@@ -41,22 +41,35 @@ struct DigitRun {
 // or a prefix. Leading zeros add nothing, and a value past the bound is told
 // as such, however many digits it has: its digits are still all counted.
 inline DigitRun ReadDigits(std::string_view text, unsigned base, uint64_t bound = UINT64_MAX) {
-    // value * base + digit passes the bound just when value passes bound /
-    // base, or is that with a digit past bound % base.
-    const uint64_t most = bound / base, lastDigit = bound % base;
+    // The value is kept within the bound. Up to kNoWrap, value * base +
+    // digit does not wrap; past it (a bound near 64 bits) the sum passes the
+    // bound just when value passes (bound - digit) / base.
+    constexpr uint64_t kNoWrap = (UINT64_MAX - 15) / 16;
+    const bool noWrap = bound <= kNoWrap;
+    // A digit's value; base or more for a character that is none.
+    const auto digitAt = [&](size_t i) -> unsigned {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const unsigned dec = c - unsigned{'0'};
+        if (dec < 10 || base == 10) return dec;
+        const unsigned letter = (c | 0x20u) - unsigned{'a'};
+        return letter < 6 ? 10 + letter : base;
+    };
     DigitRun run;
-    for (; run.length < text.size(); ++run.length) {
-        const int d = base == 16 ? HexDigit(text[run.length]) : DecDigit(text[run.length]);
-        if (d < 0) break;
-        const auto digit = static_cast<uint64_t>(d);
-        if (run.tooLarge) continue;
-        if (run.value > most || (run.value == most && digit > lastDigit)) {
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned digit = digitAt(i);
+        if (digit >= base) break;
+        if (noWrap || run.value <= kNoWrap ? run.value * base + digit > bound
+                                           : run.value > (bound - digit) / base) {
             run.tooLarge = true;
             run.value = bound;
-        } else {
-            run.value = run.value * base + digit;
+            while (++i < text.size() && digitAt(i) < base) {
+            }
+            break;
         }
+        run.value = run.value * base + digit;
     }
+    run.length = i;
     return run;
 }
 
