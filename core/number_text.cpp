@@ -40,7 +40,8 @@ ParsedNumber ParseHex(std::string_view text) {
         i + 2 < text.size() && HexDigit(text[i + 2]) >= 0) {
         i += 2;
     }
-    const DigitRun run = ReadDigits(text.substr(i), 16, UINT32_MAX);
+    text.remove_prefix(i);
+    const DigitRun run = ReadDigits(text, 16, UINT32_MAX);
     if (run.length == 0) return {ParseStatus::NoNumber, 0};
     if (run.tooLarge) return {ParseStatus::TooLarge, 0};
     uint32_t bits = static_cast<uint32_t>(run.value);
@@ -51,7 +52,8 @@ ParsedNumber ParseHex(std::string_view text) {
 ParsedNumber ParseDec(std::string_view text) {
     bool negative = false;
     size_t i = SkipSpaceAndSign(text, negative);
-    const DigitRun run = ReadDigits(text.substr(i), 10, negative ? uint64_t{INT32_MAX} + 1 : INT32_MAX);
+    text.remove_prefix(i);
+    const DigitRun run = ReadDigits(text, 10, negative ? uint64_t{INT32_MAX} + 1 : INT32_MAX);
     if (run.length == 0) return {ParseStatus::NoNumber, 0};
     if (run.tooLarge) return {ParseStatus::TooLarge, 0};
     const auto magnitude = static_cast<int64_t>(run.value);
