@@ -1,13 +1,8 @@
 #include "ids.h"
 
-namespace wendrak::cli {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+#include "core/number_text.h"
 
+namespace wendrak::cli {
 namespace {
 
 bool HasHexPrefix(std::string_view s) {
@@ -19,15 +14,11 @@ enum class Read { Ok, NotANumber, TooLarge };
 // The whole of s as one ID.
 Read ReadOne(std::string_view s, bool hex, uint32_t& value) {
     if (hex && HasHexPrefix(s)) s.remove_prefix(2);
-    if (s.empty()) return Read::NotANumber;
-    uint64_t v = 0;
-    for (char c : s) {
-        const int d = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-        if (d < 0) return Read::NotANumber;
-        v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
-        if (v > UINT32_MAX) return Read::TooLarge;
-    }
-    value = static_cast<uint32_t>(v);
+    // Digits past 32 bits tell more than what follows them.
+    const DigitRun run = ReadDigits(s, hex ? 16 : 10, UINT32_MAX);
+    if (run.tooLarge) return Read::TooLarge;
+    if (s.empty() || run.length != s.size()) return Read::NotANumber;
+    value = static_cast<uint32_t>(run.value);
     return Read::Ok;
 }
 

@@ -29,9 +29,6 @@ struct IdToken {
 // last.
 IdToken ReadIdToken(std::string_view token, Notation notation);
 
-// The value of a hexadecimal digit, or -1 for another character.
-int HexDigit(char c);
-
 // The token as it may be quoted in a message: at most 40 characters, and
 // anything that is not printable ASCII as \xNN.
 std::string Quoted(std::string_view token);

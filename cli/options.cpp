@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/number_text.h"
+
 namespace wendrak::cli {
 namespace {
 
@@ -32,14 +34,10 @@ std::string ApplyHexStyle(Options& o, const Operand& value) {
 }
 
 std::string ApplyCount(Options& o, const Operand& value) {
-    uint64_t c = 0;
-    bool ok = !value.text.empty() && value.text.size() <= 10;
-    for (char ch : value.text) {
-        ok = ok && ch >= '0' && ch <= '9';
-        if (ok) c = c * 10 + static_cast<uint64_t>(ch - '0');
-    }
-    if (!ok || c == 0) return "--count is a whole number from 1, not " + Quoted(value.text);
-    o.count = c;
+    const DigitRun c = ReadDigits(value.text, 10);
+    const bool ok = !value.text.empty() && value.text.size() <= 10 && c.length == value.text.size();
+    if (!ok || c.value == 0) return "--count is a whole number from 1, not " + Quoted(value.text);
+    o.count = c.value;
     return {};
 }
 
@@ -186,7 +184,7 @@ const OptionRow* Lettered(char letter) {
 // hexadecimal numbers so is "-FF", where F is no option's letter.
 bool IsNegativeNumber(std::string_view a, const CommandRow* command) {
     if (a.size() < 2 || a[0] != '-') return false;
-    if (a[1] >= '0' && a[1] <= '9') return true;
+    if (DecDigit(a[1]) >= 0) return true;
     return command && command->negativeHex && HexDigit(a[1]) >= 0 && !Lettered(a[1]);
 }
 

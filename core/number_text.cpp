@@ -11,13 +11,6 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Skips white space and a sign; returns the position after them.
 size_t SkipSpaceAndSign(std::string_view text, bool& negative) {
     size_t i = 0;
@@ -47,31 +40,24 @@ ParsedNumber ParseHex(std::string_view text) {
         i + 2 < text.size() && HexDigit(text[i + 2]) >= 0) {
         i += 2;
     }
-    if (i >= text.size() || HexDigit(text[i]) < 0) return {ParseStatus::NoNumber, 0};
-
-    uint32_t bits = 0;
-    int significant = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
-        if (significant > 0 || HexDigit(text[i]) != 0) ++significant;
-        if (significant > 8) return {ParseStatus::TooLarge, 0};
-        bits = bits << 4 | static_cast<uint32_t>(HexDigit(text[i]));
-    }
+    text.remove_prefix(i);
+    const DigitRun run = ReadDigits(text, 16, UINT32_MAX);
+    if (run.length == 0) return {ParseStatus::NoNumber, 0};
+    if (run.tooLarge) return {ParseStatus::TooLarge, 0};
+    uint32_t bits = static_cast<uint32_t>(run.value);
     if (negative) bits = 0u - bits;
-    return {ParseStatus::Ok, static_cast<int32_t>(bits), i};
+    return {ParseStatus::Ok, static_cast<int32_t>(bits), i + run.length};
 }
 
 ParsedNumber ParseDec(std::string_view text) {
     bool negative = false;
     size_t i = SkipSpaceAndSign(text, negative);
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return {ParseStatus::NoNumber, 0};
-
-    const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : int64_t{INT32_MAX};
-    int64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > limit) return {ParseStatus::TooLarge, 0};
-    }
-    return {ParseStatus::Ok, static_cast<int32_t>(negative ? -magnitude : magnitude), i};
+    text.remove_prefix(i);
+    const DigitRun run = ReadDigits(text, 10, negative ? uint64_t{INT32_MAX} + 1 : INT32_MAX);
+    if (run.length == 0) return {ParseStatus::NoNumber, 0};
+    if (run.tooLarge) return {ParseStatus::TooLarge, 0};
+    const auto magnitude = static_cast<int64_t>(run.value);
+    return {ParseStatus::Ok, static_cast<int32_t>(negative ? -magnitude : magnitude), i + run.length};
 }
 
 size_t WriteDecDigits(char* out, uint64_t value) {

@@ -1,17 +1,77 @@
-// Number texts as the pages read and write them.
+// Number texts as the pages read and write them, and the digits that every
+// reader of numbers reads: the pages, the command line, and the library's
+// readers of the client's text files and of its journal.
 //
-// Reading and writing follow the C runtime's rules (hexadecimal as sscanf
-// "%x", decimal as atoi; "%d" and "%X") but are done here, so every runtime
-// gives the same answers, and reading reports what the runtimes leave vague:
-// no number at all, or a number that does not fit in 32 bits.
+// The pages' reading and writing follow the C runtime's rules (hexadecimal
+// as sscanf "%x", decimal as atoi; "%d" and "%X") but are done here, so every
+// runtime gives the same answers, and reading reports what the runtimes
+// leave vague: no number at all, or a number that does not fit in 32 bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "fixed_text.h"
 
 namespace wendrak {
+
+// The value of a hexadecimal digit, in either case, or -1 for another
+// character.
+inline int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The value of a decimal digit, or -1 for another character.
+inline int DecDigit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+// The digits at the start of a text.
+struct DigitRun {
+    size_t length = 0;      // all of them, up to the first other character; 0 for none
+    uint64_t value = 0;     // their value; the bound when it is past the bound
+    bool tooLarge = false;  // whether their value is past the bound
+};
+
+// Reads the digits of base 10 or 16 at the start of text, without a sign
+// or a prefix. Leading zeros add nothing, and a value past the bound is told
+// as such, however many digits it has: its digits are still all counted.
+inline DigitRun ReadDigits(std::string_view text, unsigned base, uint64_t bound = UINT64_MAX) {
+    // The value is kept within the bound. Up to kNoWrap, value * base +
+    // digit does not wrap; past it (a bound near 64 bits) the sum passes the
+    // bound just when value passes (bound - digit) / base.
+    constexpr uint64_t kNoWrap = (UINT64_MAX - 15) / 16;
+    const bool noWrap = bound <= kNoWrap;
+    // A digit's value; base or more for a character that is none.
+    const auto digitAt = [&](size_t i) -> unsigned {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const unsigned dec = c - unsigned{'0'};
+        if (dec < 10 || base == 10) return dec;
+        const unsigned letter = (c | 0x20u) - unsigned{'a'};
+        return letter < 6 ? 10 + letter : base;
+    };
+    DigitRun run;
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned digit = digitAt(i);
+        if (digit >= base) break;
+        if (noWrap || run.value <= kNoWrap ? run.value * base + digit > bound
+                                           : run.value > (bound - digit) / base) {
+            run.tooLarge = true;
+            run.value = bound;
+            while (++i < text.size() && digitAt(i) < base) {
+            }
+            break;
+        }
+        run.value = run.value * base + digit;
+    }
+    run.length = i;
+    return run;
+}
 
 enum class ParseStatus {
     Ok,        // a number was read; value holds it

@@ -1,7 +1,9 @@
-// The number readers: the command line's ID tokens in both notations, the
-// pages' hexadecimal and decimal texts and their conversion, the stream of
-// tokens from standard input, and the messages that quote them. Whatever
-// reads as a number writes back as text that reads as the same number.
+// The number readers: the run of digits that every one of them reads, the
+// command line's ID tokens in both notations, the pages' hexadecimal and
+// decimal texts and their conversion, the stream of tokens from standard
+// input, and the messages that quote them. Whatever reads as a number
+// writes back as text that reads as the same number.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -136,6 +138,39 @@ void CheckMessage(std::string_view text) {
     if (PrintableUtf8(text)) Require(body == text, "printable UTF-8 is shown as it is");
 }
 
+// The run's digits against their text: its value is what the digits write
+// when it is within the bound, and the run is too large just when its
+// digits, without leading zeros, make a longer text than the bound's, or
+// one as long that sorts after it.
+void CheckDigits(std::string_view text, bool hex) {
+    const auto isDigit = [&](char c) { return hex ? IsHexDigit(c) : IsDecDigit(c); };
+    size_t length = 0;
+    while (length < text.size() && isDigit(text[length])) ++length;
+    std::string digits(text.substr(0, length));
+    for (char& c : digits) c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    const auto written = [&](uint64_t v) {
+        char out[kMaxDigits];
+        const size_t n = hex ? WriteHexDigits(out, v) : WriteDecDigits(out, v);
+        return std::string(out, n);
+    };
+    for (uint64_t bound : {uint64_t{0}, uint64_t{9}, uint64_t{65535}, uint64_t{UINT32_MAX}, uint64_t{1} << 40,
+                           uint64_t{UINT64_MAX}}) {
+        const DigitRun run = ReadDigits(text, hex ? 16 : 10, bound);
+        Require(run.length == length, "a run is every digit up to the first other character");
+        const std::string limit = written(bound);
+        const bool past = digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit);
+        Require(run.tooLarge == past, "a run is too large just when its digits pass the bound");
+        if (past) {
+            Require(run.value == bound, "a run past the bound has the bound's value");
+        } else if (length == 0) {
+            Require(run.value == 0, "no digits have no value");
+        } else {
+            Require(written(run.value) == (digits.empty() ? "0" : digits), "a run's value writes its digits");
+        }
+    }
+}
+
 void CheckParsed(std::string_view text, bool hex) {
     const ParsedNumber n = hex ? ParseHex(text) : ParseDec(text);
     Require(n.end <= text.size(), "a number does not end past its text");
@@ -252,6 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckMessage(text);
     CheckIdToken(text, Notation::Hex);
     CheckIdToken(text, Notation::Dec);
+    CheckDigits(text, true);
+    CheckDigits(text, false);
     CheckParsed(text, true);
     CheckParsed(text, false);
     CheckConversion(text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "changes.h"
+#include "core/number_text.h"
 #include "uo/pictures/image_in.h"
 #include "uo/formats/gump_encode.h"
 #include "uo/writers/gump_writer.h"
@@ -28,14 +29,9 @@ std::optional<uint32_t> GumpNamed(std::string_view lowerName) {
     const bool hex = stem.starts_with("0x");
     const std::string_view digits = hex ? stem.substr(2) : stem;
     if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return std::nullopt;
-    uint64_t id = 0;
-    for (char ch : digits) {
-        const int d = hex ? HexDigit(ch) : ch >= '0' && ch <= '9' ? ch - '0' : -1;
-        if (d < 0) return std::nullopt;
-        id = id * (hex ? 16 : 10) + static_cast<uint64_t>(d);
-    }
-    if (id > UINT32_MAX) return std::nullopt;
-    return static_cast<uint32_t>(id);
+    const DigitRun id = ReadDigits(digits, hex ? 16 : 10, UINT32_MAX);
+    if (id.length != digits.size() || id.tooLarge) return std::nullopt;
+    return static_cast<uint32_t>(id.value);
 }
 
 bool FilesOfFolder(Context& c, const std::string& dir, std::vector<ImageFile>& files) {

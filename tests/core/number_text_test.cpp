@@ -108,6 +108,62 @@ TEST(NumberReading, EndsAtTheFirstCharacterThatIsNotPartOfTheNumber) {
     for (const Case& c : cases) EXPECT_EQ(Read(c.reader, c.text).end, c.end) << c.text;
 }
 
+TEST(Digits, TheValueOfEachDigitInEitherCase) {
+    const std::string_view hex = "0123456789abcdef", upper = "ABCDEF";
+    for (size_t i = 0; i < hex.size(); ++i) EXPECT_EQ(HexDigit(hex[i]), static_cast<int>(i)) << hex[i];
+    for (size_t i = 0; i < upper.size(); ++i) EXPECT_EQ(HexDigit(upper[i]), static_cast<int>(10 + i));
+    for (char c = '0'; c <= '9'; ++c) EXPECT_EQ(DecDigit(c), c - '0');
+    for (char c : {'/', ':', '@', 'G', '`', 'g', 'x', ' ', '\0', '\xB2'}) {
+        EXPECT_EQ(HexDigit(c), -1) << int{c};
+        EXPECT_EQ(DecDigit(c), -1) << int{c};
+    }
+    EXPECT_EQ(DecDigit('a'), -1);
+}
+
+TEST(Digits, ARunReadToItsEndWithAValueUpToItsBound) {
+    struct Case {
+        const char* text;
+        unsigned base;
+        uint64_t bound;
+        size_t length;
+        uint64_t value;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"", 10, UINT64_MAX, 0, 0, false},
+        {"x12", 16, UINT64_MAX, 0, 0, false},
+        {"-5", 10, UINT64_MAX, 0, 0, false},
+        {"50618 ", 10, UINT64_MAX, 5, 50618, false},
+        {"c5Ba,", 16, UINT64_MAX, 4, 0xC5BA, false},
+        {"12ab", 10, UINT64_MAX, 2, 12, false},
+        {"0x1A", 16, UINT64_MAX, 1, 0, false},
+        // The bound itself, and one past it, in the last digit or before it.
+        {"4294967295", 10, UINT32_MAX, 10, UINT32_MAX, false},
+        {"4294967296", 10, UINT32_MAX, 10, UINT32_MAX, true},
+        {"4294967300", 10, UINT32_MAX, 10, UINT32_MAX, true},
+        {"FFFFFFFF", 16, UINT32_MAX, 8, UINT32_MAX, false},
+        {"100000000", 16, UINT32_MAX, 9, UINT32_MAX, true},
+        {"65535", 10, 65535, 5, 65535, false},
+        {"65536", 10, 65535, 5, 65535, true},
+        {"70000", 10, 65535, 5, 65535, true},
+        {"0", 10, 0, 1, 0, false},
+        {"1", 10, 0, 1, 0, true},
+        // Leading zeros add nothing; every digit is counted past the bound.
+        {"000000000000000000000042", 10, 100, 24, 42, false},
+        {"99999999999999999999999 7", 10, UINT32_MAX, 23, UINT32_MAX, true},
+        {"18446744073709551615", 10, UINT64_MAX, 20, UINT64_MAX, false},
+        {"18446744073709551616", 10, UINT64_MAX, 20, UINT64_MAX, true},
+        {"FFFFFFFFFFFFFFFF", 16, UINT64_MAX, 16, UINT64_MAX, false},
+        {"10000000000000000", 16, UINT64_MAX, 17, UINT64_MAX, true},
+    };
+    for (const Case& c : cases) {
+        const DigitRun run = ReadDigits(c.text, c.base, c.bound);
+        EXPECT_EQ(run.length, c.length) << c.text;
+        EXPECT_EQ(run.value, c.value) << c.text;
+        EXPECT_EQ(run.tooLarge, c.tooLarge) << c.text;
+    }
+}
+
 TEST(NumberFormat, DigitsOfSixtyFourBits) {
     struct Case {
         uint64_t value;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace wendrak::uo {
@@ -48,6 +49,37 @@ inline int32_t LoadI32(const unsigned char* p) {
 }
 inline int64_t LoadI64(const unsigned char* p) {
     return static_cast<int64_t>(LoadU64(p));
+}
+
+// The same fields written.
+inline void StoreU16(unsigned char* p, uint16_t value) {
+    p[0] = static_cast<unsigned char>(value);
+    p[1] = static_cast<unsigned char>(value >> 8);
+}
+inline void StoreU32(unsigned char* p, uint32_t value) {
+    StoreU16(p, static_cast<uint16_t>(value));
+    StoreU16(p + 2, static_cast<uint16_t>(value >> 16));
+}
+inline void StoreU64(unsigned char* p, uint64_t value) {
+    StoreU32(p, static_cast<uint32_t>(value));
+    StoreU32(p + 4, static_cast<uint32_t>(value >> 32));
+}
+
+// A field appended to bytes kept as a string, as a change keeps them.
+inline void AppendU16(std::string& out, uint16_t value) {
+    unsigned char bytes[2];
+    StoreU16(bytes, value);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+inline void AppendU32(std::string& out, uint32_t value) {
+    unsigned char bytes[4];
+    StoreU32(bytes, value);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+inline void AppendU64(std::string& out, uint64_t value) {
+    unsigned char bytes[8];
+    StoreU64(bytes, value);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 }  // namespace wendrak::uo

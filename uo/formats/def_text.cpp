@@ -4,6 +4,8 @@
 
 #include "uo/base/text.h"
 
+#include "core/number_text.h"
+
 namespace wendrak::uo {
 
 bool DefLines::Next() {
@@ -87,17 +89,11 @@ constexpr int64_t kDefNumberCap = int64_t{1} << 40;
 
 bool ReadDefNumber(std::string_view& s, int64_t& value) {
     SkipDefBlanks(s);
-    size_t n = 0;
     const bool negative = !s.empty() && s.front() == '-';
-    if (negative) n = 1;
-    const size_t first = n;
-    int64_t v = 0;
-    while (n < s.size() && s[n] >= '0' && s[n] <= '9') {
-        v = std::min<int64_t>(v * 10 + (s[n] - '0'), kDefNumberCap);
-        ++n;
-    }
-    if (n == first) return false;
-    s.remove_prefix(n);
+    const DigitRun run = ReadDigits(s.substr(negative ? 1 : 0), 10, kDefNumberCap);
+    if (run.length == 0) return false;
+    s.remove_prefix((negative ? 1 : 0) + run.length);
+    const auto v = static_cast<int64_t>(run.value);
     value = negative ? -v : v;
     return true;
 }

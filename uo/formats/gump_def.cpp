@@ -6,6 +6,7 @@
 #include "uo/base/text.h"
 
 #include "core/gump_anim.h"
+#include "core/number_text.h"
 
 namespace wendrak::uo {
 namespace {
@@ -13,16 +14,10 @@ namespace {
 // A decimal gump ID, from 0 to the last slot.
 bool ReadId(std::string_view& s, uint32_t& id) {
     SkipDefBlanks(s);
-    size_t n = 0;
-    uint32_t value = 0;
-    while (n < s.size() && s[n] >= '0' && s[n] <= '9') {
-        value = value * 10 + static_cast<uint32_t>(s[n] - '0');
-        if (value > kLastGumpSlot) return false;
-        ++n;
-    }
-    if (n == 0) return false;
-    s.remove_prefix(n);
-    id = value;
+    const DigitRun run = ReadDigits(s, 10, kLastGumpSlot);
+    if (run.length == 0 || run.tooLarge) return false;
+    s.remove_prefix(run.length);
+    id = static_cast<uint32_t>(run.value);
     return true;
 }
 
@@ -59,13 +54,10 @@ std::string ParseLine(std::string_view line, uint32_t& orig, uint32_t& hue,
     }
     // The hue; a line without one has none.
     SkipDefBlanks(line);
-    hue = 0;
-    size_t digits = 0;
-    while (!line.empty() && line.front() >= '0' && line.front() <= '9') {
-        if (++digits <= 9) hue = hue * 10 + static_cast<uint32_t>(line.front() - '0');
-        line.remove_prefix(1);
-    }
-    if (digits > 9) return "the hue has more than nine digits";
+    const DigitRun digits = ReadDigits(line, 10, UINT32_MAX);
+    if (digits.length > 9) return "the hue has more than nine digits";
+    hue = static_cast<uint32_t>(digits.value);
+    line.remove_prefix(digits.length);
     SkipDefBlanks(line);
     if (!line.empty()) return "something other than a hue after the replacement";
     return {};

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "uo/base/byte_source.h"
 #include "uo/formats/gump_art.h"
 #include "uo/base/text.h"
 
@@ -18,16 +19,6 @@ uint32_t Five(uint8_t v) {
     const uint32_t below = v * 31u / 255u;
     if (below == 31) return below;
     return Channel8(below + 1) - v < v - Channel8(below) ? below + 1 : below;
-}
-
-void PutU16(std::vector<unsigned char>& out, size_t at, uint32_t v) {
-    out[at] = static_cast<unsigned char>(v);
-    out[at + 1] = static_cast<unsigned char>(v >> 8);
-}
-
-void PutU32(std::vector<unsigned char>& out, size_t at, uint32_t v) {
-    PutU16(out, at, v & 0xFFFF);
-    PutU16(out, at + 2, v >> 16);
 }
 
 }  // namespace
@@ -49,7 +40,7 @@ std::string EncodeGumpArt(const RgbaImage& image, StoredArt& out) {
     std::vector<unsigned char> data(size_t{height} * 4);
     std::vector<uint16_t> row(width);
     for (uint32_t y = 0; y < height; ++y) {
-        PutU32(data, size_t{y} * 4, static_cast<uint32_t>(data.size() / 4));
+        StoreU32(data.data() + size_t{y} * 4, static_cast<uint32_t>(data.size() / 4));
         const uint8_t* p = image.rgba.data() + size_t{y} * width * 4;
         for (uint32_t x = 0; x < width; ++x, p += 4) row[x] = GumpColourOf(p[0], p[1], p[2], p[3]);
         for (uint32_t x = 0; x < width;) {
@@ -60,8 +51,8 @@ std::string EncodeGumpArt(const RgbaImage& image, StoredArt& out) {
                        " bytes a gump may hold: it changes colour too often";
             }
             data.resize(data.size() + 4);
-            PutU16(data, data.size() - 4, row[x]);
-            PutU16(data, data.size() - 2, end - x);
+            StoreU16(data.data() + data.size() - 4, row[x]);
+            StoreU16(data.data() + data.size() - 2, static_cast<uint16_t>(end - x));
             x = end;
         }
     }

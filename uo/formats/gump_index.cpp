@@ -11,8 +11,6 @@
 namespace wendrak::uo {
 namespace {
 
-constexpr size_t kMulRecord = 12;
-
 // A UOP file holds one entry per gump and few others; past this many the
 // rest are not read, so no file can make the index large.
 constexpr size_t kMaxUopEntries = size_t{1} << 17;
@@ -186,11 +184,11 @@ void GumpIndex::Resolve(uint32_t id) {
 }
 
 void GumpIndex::ReadRecord(uint32_t id, Slot& slot) {
-    unsigned char r[kMulRecord];
+    unsigned char r[kMulRecordSize];
     if (id >= m_records) {
         slot = {};
-    } else if (m_data->ReadAt(uint64_t{id} * kMulRecord, r, sizeof r)) {
-        Classify(slot, {LoadI32(r), LoadI32(r + 4), LoadI32(r + 8)}, m_artSize);
+    } else if (m_data->ReadAt(uint64_t{id} * kMulRecordSize, r, sizeof r)) {
+        Classify(slot, LoadMulRecord(r), m_artSize);
     } else {
         slot = {};
         slot.state = kUnreadable;
@@ -201,21 +199,21 @@ void GumpIndex::ReadRecord(uint32_t id, Slot& slot) {
 
 std::optional<uint64_t> GumpIndex::ReadRecords() {
     constexpr uint32_t kBlock = 4096;
-    unsigned char block[kBlock * kMulRecord];
+    unsigned char block[kBlock * kMulRecordSize];
     // Held apart from the members, which the slots' byte fields could alias.
     Slot* const slots = m_slots.get();
     const std::optional<uint64_t> artSize = m_artSize;
     const bool asAsked = m_asAsked;
     for (uint32_t first = 0; first < m_records; first += kBlock) {
         const uint32_t count = std::min(kBlock, m_records - first);
-        if (!m_data->ReadAt(uint64_t{first} * kMulRecord, block, size_t{count} * kMulRecord)) {
-            return uint64_t{first} * kMulRecord;
+        if (!m_data->ReadAt(uint64_t{first} * kMulRecordSize, block, size_t{count} * kMulRecordSize)) {
+            return uint64_t{first} * kMulRecordSize;
         }
         Slot* slot = slots + first;
-        for (const unsigned char* r = block; r != block + size_t{count} * kMulRecord;
-             r += kMulRecord, ++slot) {
+        for (const unsigned char* r = block; r != block + size_t{count} * kMulRecordSize;
+             r += kMulRecordSize, ++slot) {
             if (asAsked && (slot->flags & kResolved)) continue;  // read as asked already, or patched
-            Classify(*slot, {LoadI32(r), LoadI32(r + 4), LoadI32(r + 8)}, artSize);
+            Classify(*slot, LoadMulRecord(r), artSize);
             if (asAsked) slot->flags = kResolved;
         }
     }
@@ -321,11 +319,11 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
             r = m_patchRecords[id];
             from = files.patches;
         } else {
-            unsigned char record[kMulRecord];
-            if (!m_data || !m_data->ReadAt(uint64_t{id} * kMulRecord, record, sizeof record)) {
+            unsigned char record[kMulRecordSize];
+            if (!m_data || !m_data->ReadAt(uint64_t{id} * kMulRecordSize, record, sizeof record)) {
                 return "its record could not be read again";
             }
-            r = {LoadI32(record), LoadI32(record + 4), LoadI32(record + 8)};
+            r = LoadMulRecord(record);
         }
         if (!from) return "its data's file is not there";
         // Classify saw a record with data, inside the file when its size was known.
@@ -435,10 +433,10 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
         result.AddProblem("0 bytes: the file holds no records");
         return result;
     }
-    if (size % kMulRecord != 0) {
+    if (size % kMulRecordSize != 0) {
         result.AddProblem(Grouped(size) + " bytes is not a whole number of 12-byte records");
     }
-    result.m_records = static_cast<uint32_t>(std::min<uint64_t>(size / kMulRecord, kGumpSlotCount));
+    result.m_records = static_cast<uint32_t>(std::min<uint64_t>(size / kMulRecordSize, kGumpSlotCount));
     if (!result.AllocateSlots()) return result;
     if (records == MulRecords::AsAsked) {
         result.m_asAsked = true;

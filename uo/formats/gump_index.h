@@ -47,10 +47,21 @@ struct GumpInfo {
     Problem problem;  // for Unreadable and NoSize: "file: gump 0xC5BA: what is wrong"
 };
 
-// A record of gumpidx.mul, or of a verdata.mul patch to it.
+// A record of gumpidx.mul, or of a verdata.mul patch to it: three 32-bit
+// fields, the offset of the gump's data in gumpart.mul, its length, and
+// extra, the gump's width << 16 | height.
+inline constexpr size_t kMulRecordSize = 12;
 struct MulRecord {
-    int32_t offset, length, extra;  // extra: width << 16 | height
+    int32_t offset, length, extra;
 };
+inline MulRecord LoadMulRecord(const unsigned char* p) {
+    return {LoadI32(p), LoadI32(p + 4), LoadI32(p + 8)};
+}
+inline void StoreMulRecord(const MulRecord& r, unsigned char* p) {
+    StoreU32(p, static_cast<uint32_t>(r.offset));
+    StoreU32(p + 4, static_cast<uint32_t>(r.length));
+    StoreU32(p + 8, static_cast<uint32_t>(r.extra));
+}
 
 // Where a MUL index's art lies, and its patches' (either may be absent).
 struct ArtFiles {

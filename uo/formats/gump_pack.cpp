@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "uo/base/byte_source.h"
 #include "uo/formats/gump_data.h"
 #include "uo/base/text.h"
 
@@ -14,10 +15,6 @@ namespace {
 constexpr size_t kSizeHeader = 8;
 constexpr size_t kCountsSize = 256 * 4;
 constexpr size_t kPadding = 1;
-
-void StoreU32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 // How many other values have been used since a value was last used: its
 // place in a move-to-front list, and the step the transform's queue gives

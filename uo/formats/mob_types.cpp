@@ -7,6 +7,8 @@
 #include "def_text.h"
 #include "uo/base/text.h"
 
+#include "core/number_text.h"
+
 namespace wendrak::uo {
 namespace {
 
@@ -38,13 +40,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // The lines that the client passes over without a word, as notes of their
 // kind; the line is not read.
 constexpr std::string_view kNoFlags = "a line without flags: passed over, as the client passes over it";
@@ -58,13 +53,9 @@ constexpr std::string_view kOtherType =
 // client's business, nor ours.
 std::string ParseLine(std::string_view text, MobTypeLine& m, std::string_view& skip) {
     const std::string_view id = Field(text);
-    uint32_t value = 0;
-    for (char c : id) {
-        if (c < '0' || c > '9') return "no body ID from 0 to 65535 at the start";
-        value = value * 10 + static_cast<uint32_t>(c - '0');
-        if (value > kMaxAnimBody) return "no body ID from 0 to 65535 at the start";
-    }
-    m.id = value;
+    const DigitRun body = ReadDigits(id, 10, kMaxAnimBody);
+    if (body.length != id.size() || body.tooLarge) return "no body ID from 0 to 65535 at the start";
+    m.id = static_cast<uint32_t>(body.value);
 
     const std::string_view type = Field(text);
     if (type.empty()) {
@@ -86,15 +77,12 @@ std::string ParseLine(std::string_view text, MobTypeLine& m, std::string_view& s
     }
     // As the C library reads hexadecimal, a "0x" in front is allowed.
     if (flags.size() > 2 && flags[0] == '0' && (flags[1] == 'x' || flags[1] == 'X')) flags.remove_prefix(2);
-    m.flags = 0;
-    size_t digits = 0;
-    for (char c : flags) {
-        const int d = HexDigit(c);
-        if (d < 0) return "the flags \"" + std::string(flags.substr(0, 40)) + "\" are not hexadecimal";
-        if (digits > 0 || d != 0) ++digits;
-        if (digits > 8) return "the flags have more than eight hexadecimal digits";
-        m.flags = m.flags << 4 | static_cast<uint32_t>(d);
-    }
+    // Digits past 32 bits tell more than what follows them.
+    const DigitRun bits = ReadDigits(flags, 16, UINT32_MAX);
+    if (bits.tooLarge) return "the flags have more than eight hexadecimal digits";
+    if (bits.length != flags.size())
+        return "the flags \"" + std::string(flags.substr(0, 40)) + "\" are not hexadecimal";
+    m.flags = static_cast<uint32_t>(bits.value);
     return {};
 }
 

@@ -6,6 +6,46 @@
 
 namespace wendrak::uo {
 
+UopHeader DecodeUopHeader(const unsigned char* p) {
+    return {LoadU32(p + kUopVersionAt), LoadU32(p + kUopStampAt), LoadU64(p + kUopFirstBlockAt),
+            LoadU32(p + kUopBlockCapacityAt), LoadU32(p + kUopFileCountAt)};
+}
+
+void EncodeUopHeader(const UopHeader& h, unsigned char* p) {
+    StoreU32(p + kUopMagicAt, kUopMagic);
+    StoreU32(p + kUopVersionAt, h.version);
+    StoreU32(p + kUopStampAt, h.stamp);
+    StoreU64(p + kUopFirstBlockAt, h.firstBlock);
+    StoreU32(p + kUopBlockCapacityAt, h.blockCapacity);
+    StoreU32(p + kUopFileCountAt, h.fileCount);
+}
+
+UopBlockHeader DecodeUopBlockHeader(const unsigned char* p) {
+    return {LoadI32(p + kUopBlockCountAt), LoadI64(p + kUopNextBlockAt)};
+}
+
+void EncodeUopBlockHeader(const UopBlockHeader& b, unsigned char* p) {
+    StoreU32(p + kUopBlockCountAt, static_cast<uint32_t>(b.count));
+    StoreU64(p + kUopNextBlockAt, static_cast<uint64_t>(b.next));
+}
+
+UopRecord DecodeUopRow(const unsigned char* p, uint64_t rowAt) {
+    return {LoadI64(p + kUopRowDataOffsetAt),       LoadI32(p + kUopRowHeaderLengthAt),
+            LoadI32(p + kUopRowCompressedLengthAt), LoadI32(p + kUopRowDecompressedLengthAt),
+            LoadU64(p + kUopRowNameHashAt),         LoadU32(p + kUopRowDataHashAt),
+            LoadU16(p + kUopRowCompressionAt),      rowAt};
+}
+
+void EncodeUopRow(const UopRecord& r, unsigned char* p) {
+    StoreU64(p + kUopRowDataOffsetAt, static_cast<uint64_t>(r.dataOffset));
+    StoreU32(p + kUopRowHeaderLengthAt, static_cast<uint32_t>(r.headerLength));
+    StoreU32(p + kUopRowCompressedLengthAt, static_cast<uint32_t>(r.compressedLength));
+    StoreU32(p + kUopRowDecompressedLengthAt, static_cast<uint32_t>(r.decompressedLength));
+    StoreU64(p + kUopRowNameHashAt, r.nameHash);
+    StoreU32(p + kUopRowDataHashAt, r.dataHash);
+    StoreU16(p + kUopRowCompressionAt, r.compression);
+}
+
 UopTable::UopTable(ByteSource& source, std::string fileName)
     : m_source(source), m_fileName(std::move(fileName)) {}
 
@@ -21,12 +61,12 @@ bool UopTable::Open(ProblemList& problems) {
         Fail(problems, Grouped(size) + " bytes is too short for the 28-byte UOP header");
         return false;
     }
-    if (LoadU32(h) != kUopMagic) {
-        Fail(problems, "not a UOP file (it starts with " + Hex(LoadU32(h)) + ", not 0x50594D)");
+    if (const uint32_t magic = LoadU32(h + kUopMagicAt); magic != kUopMagic) {
+        Fail(problems, "not a UOP file (it starts with " + Hex(magic) + ", not 0x50594D)");
         return false;
     }
-    m_header = {LoadU32(h + 4), LoadU64(h + 12), LoadU32(h + 20), LoadU32(h + 24)};
-    m_next = LoadI64(h + 12);
+    m_header = DecodeUopHeader(h);
+    m_next = static_cast<int64_t>(m_header.firstBlock);
     m_done = false;
     return true;
 }
@@ -57,7 +97,8 @@ bool UopTable::EnterBlock(uint64_t at, ProblemList& problems) {
         Fail(problems, "cannot read " + where);
         return false;
     }
-    const int32_t count = LoadI32(header);
+    const UopBlockHeader block = DecodeUopBlockHeader(header);
+    const int32_t count = block.count;
     if (count < 0 || static_cast<uint64_t>(count) > (size - at - kUopBlockHeaderSize) / kUopEntrySize) {
         Fail(problems, where + " claims " + Grouped(static_cast<uint32_t>(count)) +
                            " entries, which the file does not hold");
@@ -73,7 +114,7 @@ bool UopTable::EnterBlock(uint64_t at, ProblemList& problems) {
     m_blockAt = at;
     m_entriesAt = at + kUopBlockHeaderSize;
     m_left = static_cast<uint32_t>(count);
-    m_next = LoadI64(header + 4);
+    m_next = block.next;
     return true;
 }
 
@@ -100,9 +141,7 @@ bool UopTable::Fill(ProblemList& problems) {
 
 bool UopTable::Next(UopRecord& record, ProblemList& problems) {
     if (m_batchPos == m_batchCount && !Fill(problems)) return false;
-    const unsigned char* e = m_batch + m_batchPos * kUopEntrySize;
-    record = {LoadI64(e),      LoadI32(e + 8),  LoadI32(e + 12), LoadI32(e + 16),
-              LoadU64(e + 20), LoadU32(e + 28), LoadU16(e + 32), m_batchAt + m_batchPos * kUopEntrySize};
+    record = DecodeUopRow(m_batch + m_batchPos * kUopEntrySize, m_batchAt + m_batchPos * kUopEntrySize);
     ++m_batchPos;
     return true;
 }

@@ -1,9 +1,11 @@
 // The table of a UOP file (gumpartLegacyMUL.uop and the client's other
 // packages): a 28-byte header, then a chain of table blocks, each a count,
-// the next block's offset and that many 34-byte entries. Every reader of
-// the table walks it through UopTable, which checks each block against the
-// file before reading it and keeps a map of the blocks read, so a chain that
-// loops, overlaps or runs out of the file ends with a problem.
+// the next block's offset and that many 34-byte entries (rows). Their
+// fields' places are named here once, with a decode and an encode of each,
+// for the readers and the writer alike. Every reader of the table walks it
+// through UopTable, which checks each block against the file before reading
+// it and keeps a map of the blocks read, so a chain that loops, overlaps or
+// runs out of the file ends with a problem.
 //
 //   UopTable table(source, "gumpartLegacyMUL.uop");
 //   if (!table.Open(problems)) return;
@@ -21,18 +23,38 @@
 
 namespace wendrak::uo {
 
+// The file's header: the magic, the version, a stamp, the first block's
+// offset (32-bit fields, the offset 64-bit), the rows a block has room for
+// and the entries the file holds.
 inline constexpr size_t kUopHeaderSize = 28;
-inline constexpr size_t kUopBlockHeaderSize = 12;
-inline constexpr size_t kUopEntrySize = 34;
+inline constexpr size_t kUopMagicAt = 0, kUopVersionAt = 4, kUopStampAt = 8, kUopFirstBlockAt = 12,
+                        kUopBlockCapacityAt = 20, kUopFileCountAt = 24;
 inline constexpr uint32_t kUopMagic = 0x0050594D;  // "MYP"
+// A table block's header: its count of rows (32-bit) and the next block's
+// offset (64-bit; 0 ends the chain). Its rows follow it.
+inline constexpr size_t kUopBlockHeaderSize = 12;
+inline constexpr size_t kUopBlockCountAt = 0, kUopNextBlockAt = 4;
+// A row: the entry's data offset (64-bit), the lengths of the header before
+// its data, of its data as stored and unpacked (32-bit each), its name's
+// hash (64-bit), its data's hash (32-bit) and its compression (16-bit).
+inline constexpr size_t kUopEntrySize = 34;
+inline constexpr size_t kUopRowDataOffsetAt = 0, kUopRowHeaderLengthAt = 8, kUopRowCompressedLengthAt = 12,
+                        kUopRowDecompressedLengthAt = 16, kUopRowNameHashAt = 20, kUopRowDataHashAt = 28,
+                        kUopRowCompressionAt = 32;
 // A real file has a few dozen blocks; a chain longer than this does not end.
 inline constexpr size_t kMaxUopBlocks = 65536;
 
 struct UopHeader {
     uint32_t version = 0;
+    uint32_t stamp = 0;  // read by no reader
     uint64_t firstBlock = 0;
     uint32_t blockCapacity = 0;  // entries a block has room for
     uint32_t fileCount = 0;      // the entries the file announces: a hint only
+};
+
+struct UopBlockHeader {
+    int32_t count = 0;
+    int64_t next = 0;
 };
 
 // One entry as the file has it; nothing in it is checked yet.
@@ -44,8 +66,19 @@ struct UopRecord {
     uint64_t nameHash = 0;
     uint32_t dataHash = 0;
     uint16_t compression = 0;
-    uint64_t rowAt = 0;  // where the entry's row lies in the file
+    uint64_t rowAt = 0;  // where the entry's row lies in the file; not one of its bytes
 };
+
+// The header's fields from its kUopHeaderSize bytes; the magic is the
+// caller's to check. Encoded, the magic is written with them.
+UopHeader DecodeUopHeader(const unsigned char* bytes);
+void EncodeUopHeader(const UopHeader& header, unsigned char* bytes);
+// A block header, of kUopBlockHeaderSize bytes.
+UopBlockHeader DecodeUopBlockHeader(const unsigned char* bytes);
+void EncodeUopBlockHeader(const UopBlockHeader& block, unsigned char* bytes);
+// A row, of kUopEntrySize bytes, that lies at rowAt in the file.
+UopRecord DecodeUopRow(const unsigned char* bytes, uint64_t rowAt);
+void EncodeUopRow(const UopRecord& row, unsigned char* bytes);
 
 class UopTable {
 public:

@@ -204,12 +204,6 @@ std::string BytesAt(ByteSource& source, uint64_t at, size_t n) {
     return out;
 }
 
-std::string LittleEndian(uint64_t value, size_t bytes) {
-    std::string out(bytes, '\0');
-    for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<char>(value >> (8 * i));
-    return out;
-}
-
 std::vector<std::string> ChangeLines(const Change& change) {
     std::vector<std::string> lines;
     for (const FileChange& f : change.files) {

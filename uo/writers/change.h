@@ -37,9 +37,6 @@ inline constexpr const char* kLockName = "wendrak-cli.lock";
 // again before it is made.
 std::string BytesAt(ByteSource& source, uint64_t at, size_t n);
 
-// Little-endian bytes of a value, as the client's files hold numbers.
-std::string LittleEndian(uint64_t value, size_t bytes);
-
 // What a change would do, a line for each file and region, for a dry run.
 std::vector<std::string> ChangeLines(const Change& change);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "uo/formats/gump_index.h"
 #include "uo/formats/gump_pack.h"
 #include "uo/base/text.h"
 #include "uo/formats/uop.h"
@@ -10,7 +11,6 @@
 namespace wendrak::uo {
 namespace {
 
-constexpr size_t kMulRecordSize = 12;
 // A header before an entry's data longer than this is no header of a gump
 // file's entries.
 constexpr uint32_t kMaxEntryHeader = 64;
@@ -84,9 +84,12 @@ bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, 
             return false;
         }
         const uint64_t offset = uint64_t{g.id} * kMulRecordSize;
+        unsigned char record[kMulRecordSize];
+        StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(g.art.data.size()),
+                        static_cast<int32_t>(g.art.width << 16 | g.art.height)},
+                       record);
         Region r{offset, BytesAt(index, offset, kMulRecordSize),
-                 LittleEndian(at, 4) + LittleEndian(g.art.data.size(), 4) +
-                     LittleEndian(uint64_t{g.art.width} << 16 | g.art.height, 4),
+                 std::string(reinterpret_cast<const char*>(record), sizeof record),
                  "gump " + Hex(g.id) + "'s record: " + Size(g.art) + ", its art at offset " + Grouped(at) +
                      " of " + artName};
         records.regions.push_back(std::move(r));
@@ -157,9 +160,16 @@ HashForm HashFormOf(ByteSource& file, const std::vector<UopRecord>& samples) {
 
 std::string Row(uint64_t at, uint32_t headerLength, size_t stored, uint32_t decompressed, uint64_t hash,
                 uint32_t dataHash, uint16_t compression) {
-    return LittleEndian(at, 8) + LittleEndian(headerLength, 4) + LittleEndian(stored, 4) +
-           LittleEndian(decompressed, 4) + LittleEndian(hash, 8) + LittleEndian(dataHash, 4) +
-           LittleEndian(compression, 2);
+    const UopRecord r{static_cast<int64_t>(at),
+                      static_cast<int32_t>(headerLength),
+                      static_cast<int32_t>(stored),
+                      static_cast<int32_t>(decompressed),
+                      hash,
+                      dataHash,
+                      compression};
+    unsigned char row[kUopEntrySize];
+    EncodeUopRow(r, row);
+    return std::string(reinterpret_cast<const char*>(row), sizeof row);
 }
 
 bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
@@ -264,23 +274,29 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
             const bool last = i + perBlock >= newRows.size();
             const uint64_t next =
                 last ? 0 : blockAt + kUopBlockHeaderSize + uint64_t{perBlock} * kUopEntrySize;
-            fc.appended += LittleEndian(perBlock, 4) + LittleEndian(next, 8);
+            unsigned char blockHeader[kUopBlockHeaderSize];
+            EncodeUopBlockHeader({static_cast<int32_t>(perBlock), static_cast<int64_t>(next)}, blockHeader);
+            fc.appended.append(reinterpret_cast<const char*>(blockHeader), sizeof blockHeader);
             for (size_t k = 0; k < perBlock; ++k) {
                 fc.appended += i + k < newRows.size() ? newRows[i + k] : std::string(kUopEntrySize, '\0');
             }
         }
         const std::vector<uint64_t>& blocks = table.Blocks();
-        const uint64_t linkAt = blocks.empty() ? 12 : blocks.back() + 4;
+        const uint64_t linkAt = blocks.empty() ? kUopFirstBlockAt : blocks.back() + kUopNextBlockAt;
         std::string what = "the link to " + Grouped((newRows.size() + perBlock - 1) / perBlock) +
                            " new table block(s) at offset " + Grouped(first) + ", with the rows of gump " +
                            Hex(newIds.front());
         if (newIds.size() > 1) what += " and " + Grouped(newIds.size() - 1) + " more";
-        fc.regions.push_back({linkAt, BytesAt(file, linkAt, 8), LittleEndian(first, 8), what});
+        std::string link;
+        AppendU64(link, first);
+        fc.regions.push_back({linkAt, BytesAt(file, linkAt, link.size()), std::move(link), what});
     }
     // The gumps that had no row: in free rows, then in new ones.
     const size_t added = nextFree + newRows.size();
     if (added > 0) {
-        fc.regions.push_back({24, BytesAt(file, 24, 4), LittleEndian(uint64_t{header.fileCount} + added, 4),
+        std::string count;
+        AppendU32(count, static_cast<uint32_t>(header.fileCount + added));
+        fc.regions.push_back({kUopFileCountAt, BytesAt(file, kUopFileCountAt, count.size()), std::move(count),
                               "the header's count of entries"});
     }
     std::sort(fc.regions.begin(), fc.regions.end(),

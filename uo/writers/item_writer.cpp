@@ -51,16 +51,15 @@ bool PlanItem(Client& client, uint32_t item, const ItemEdit& edit, Change& chang
         what += ", name \"" + *edit.name + "\"";
     }
     if (edit.anim) {
-        after.replace(place->anim, 2, LittleEndian(*edit.anim, 2));
+        StoreU16(reinterpret_cast<unsigned char*>(after.data()) + place->anim, *edit.anim);
         what += ", anim " + Hex(*edit.anim);
     }
     if (edit.layer) {
         after[place->quality] = static_cast<char>(*edit.layer);
         what += ", layer " + std::to_string(*edit.layer);
     }
-    uint64_t flags = 0;
-    for (size_t i = 0; i < place->flagsSize; ++i)
-        flags |= uint64_t{static_cast<unsigned char>(after[i])} << (8 * i);
+    unsigned char* const bytes = reinterpret_cast<unsigned char*>(after.data());
+    uint64_t flags = place->flagsSize == 8 ? LoadU64(bytes) : LoadU32(bytes);
     const auto flag = [&](const std::optional<bool>& on, uint64_t bit, const char* yes, const char* no) {
         if (!on) return;
         flags = *on ? flags | bit : flags & ~bit;
@@ -68,7 +67,11 @@ bool PlanItem(Client& client, uint32_t item, const ItemEdit& edit, Change& chang
     };
     flag(edit.wearable, kWearableFlag, "wearable", "not wearable");
     flag(edit.partialHue, kPartialHueFlag, "partial hue", "no partial hue");
-    after.replace(0, place->flagsSize, LittleEndian(flags, place->flagsSize));
+    if (place->flagsSize == 8) {
+        StoreU64(bytes, flags);
+    } else {
+        StoreU32(bytes, static_cast<uint32_t>(flags));
+    }
     if (after == record) {
         problems.push_back({name, "item " + Hex(item) + " is so already: nothing is written", Level::Note});
         return false;
