@@ -8,8 +8,8 @@
 // them: compressed (3), with their data hashes, four rows a table block and
 // one row of the last block free. With uop-sectors the table is one block
 // of 32 rows, filled out with other gumps, so that rows cross a 512-byte
-// sector's boundary as rows of the shipped files' blocks of 100 do: the
-// first free row at offset 482, and gump 0xC5BB's at 992.
+// sector's boundary as rows of the shipped files' blocks of 100 do: gump
+// 0xC5BB's row at offset 482, and the first free row at 992.
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -126,19 +126,18 @@ int main(int argc, char** argv) {
                               Gump(60618, Robe(0.16)), Gump(50619, Cloak()),   Gump(50620, Sash()),
                               Gump(60620, Sash()),     Gump(50622, Apron())};
     if (sectors) {
-        // Row r of the block is at 40 + 34 r: row 13 crosses offset 512 and
-        // row 28 offset 1024. The rows after 0xC5BB's are free too.
+        // Row r of the block is at 40 + 34 r: 0xC5BB's row 13 crosses offset
+        // 512 after 30 of its bytes, and the first free row, 28, offset 1024
+        // after 32. The rows after it are free too.
         std::vector<UopEntry> entries(32, UopEntry{.freeRow = true});
-        std::vector<TestGump> rows;
+        std::vector<TestGump> others;
         for (const TestGump& g : gumps) {
-            if (g.id != 50619) rows.push_back(g);
+            if (g.id != 50619) others.push_back(g);
         }
-        for (uint32_t filler = 0x100; rows.size() < 27; ++filler)
-            rows.push_back(PatternGump(filler, 20, 12, filler));
-        rows.push_back(gumps[4]);
-        for (size_t i = 0, row = 0; i < rows.size(); ++i, ++row) {
-            if (row == 13) ++row;
-            entries[row] = {.gump = rows[i], .compression = 3, .adlerHash = true};
+        for (uint32_t filler = 0x100; others.size() < 27; ++filler)
+            others.push_back(PatternGump(filler, 20, 12, filler));
+        for (size_t row = 0, i = 0; row < 28; ++row) {
+            entries[row] = {.gump = row == 13 ? gumps[4] : others[i++], .compression = 3, .adlerHash = true};
         }
         WriteFile(dir / "gumpartLegacyMUL.uop", WriteUop(entries, 32));
     } else if (uop) {

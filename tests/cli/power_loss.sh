@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# A change to a client cut short by a power loss at any step leaves it as it
+# was or as it is after, and a plain undo puts it back. The cases of
+# change_faults.sh (whose clients, images and checks this script takes), and
+# two on a UOP client whose rows cross a 512-byte sector's boundary (a gump
+# replaced, a new one in a free row), each run once under strace, which
+# records every byte written and every flush and rename; then the change's
+# undo, from the state after, the same way. From each trace
+# wendrak_power_states makes the states the system allows after each call
+# when the writes not flushed are lost, or torn at a sector's boundary, and
+# the folder's renames not flushed are lost (see power_states.cpp). Each
+# state is checked as change_faults.sh checks a faulted run:
+#   - every gump and item the change touches reads as before or as after
+#     (png and item of the real program), and so do the others;
+#   - each file of the client differs from before only in the regions the
+#     journal names, or past its old end;
+#   - a plain undo then succeeds and gives the client as it was before.
+#
+#   power_loss.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI POWER_STATES_PROGRAM WORK_DIR
+#
+# With WENDRAK_POWER_LOSS_KNOWN=torn-row the failures of states in which a
+# write in place into a client's file is torn are known ones: listed, not
+# failed, and the run fails if there are none, so that the setting goes
+# once they are mended.
+set -euo pipefail
+[ $# -eq 4 ] || {
+    echo "usage: $(basename "$0") SAMPLE_CLIENT_PROGRAM WENDRAK_CLI POWER_STATES_PROGRAM WORK_DIR" >&2
+    exit 2
+}
+states_program=$(realpath -- "$3")
+known=${WENDRAK_POWER_LOSS_KNOWN:-}
+case $known in '' | torn-row) ;; *) echo "WENDRAK_POWER_LOSS_KNOWN: only torn-row is known, not $known" >&2; exit 2 ;; esac
+# In WORK_DIR from here on, with the clients mul and uop, robe.png, images/
+# and the functions observe, as_either and check.
+source "$(dirname -- "${BASH_SOURCE[0]}")/change_faults.sh" "$1" "$2" "$4"
+"$sample" sectors uop-sectors
+
+calls=openat,open,creat,write,pwrite64,writev,pwritev,pwritev2,lseek,fsync,fdatasync,sync,syncfs
+calls=$calls,rename,renameat,renameat2,unlink,unlinkat,ftruncate,truncate,fallocate,close
+calls=$calls,dup,dup2,dup3,fcntl,mmap,link,linkat,mkdir,rmdir
+
+# powered NAME LABEL FROM COMMAND...: COMMAND run once under strace on a
+# fresh copy of FROM as $name/run; each state a power loss may leave it in
+# checked and undone. A state's failures go to $name/failures, or to
+# $name/known where they are known.
+powered() {
+    local name=$1 label=$2 from=$3 n tag what dir where state_log bad
+    shift 3
+    rm -rf "$name/run" "$name/states"
+    cp -r "$from" "$name/run"
+    strace -f -qq -xx -s 1000000000 -e abbrev=none -e trace="$calls" -o "$name/trace" \
+        "$cli" "$@" >/dev/null 2>&1 || { fail "$name: ${label}the traced run fails"; return; }
+    "$states_program" "$name/trace" "$name/run" "$from" "$name/states" >"$name/count" ||
+        { fail "$name: ${label}no states made of the trace"; return; }
+    grep -q ' torn-row ' "$name/states/list" && echo "$label" >>"$name/torn"
+    while read -r n tag what; do
+        dir=$name/states/$n
+        where="$name, ${label}power lost $what"
+        state_log=$name/state-failures
+        : >"$state_log"
+        {
+            case_log=$state_log
+            check "$where" "$from" "$dir" "$name/after/wendrak-cli.journal" "$name/seen-before" "$name/seen-after"
+            if "$cli" undo -c "$dir" >"$dir.undo" 2>&1; then
+                observe "$dir" "$dir.seen"
+                bad=$(as_either "$dir.seen" "$name/seen-before" "$name/seen-before") ||
+                    fail "$where: after the undo, $bad is not as before"
+            else
+                fail "$where: the undo after it fails: $(sed "s|$dir|DIR|g" "$dir.undo" | tr '\n' ' ')"
+            fi
+        } >/dev/null
+        if [ -s "$state_log" ]; then
+            if [ "$tag" = torn-row ] && [ "$known" = torn-row ]; then
+                cat "$state_log" >>"$name/known"
+            else
+                cat "$state_log" >>"$name/failures"
+            fi
+        fi
+        rm -rf "$dir" "$dir.seen" "$dir.undo"
+    done <"$name/states/list"
+    cat "$name/count" >>"$name/states-checked"
+}
+
+# power_case NAME KIND COMMAND...: KIND is a client made above; COMMAND
+# runs with -c DIR.
+power_case() {
+    local name=$1 kind=$2
+    shift 2
+    rm -rf "$name"
+    mkdir "$name"
+    case_log=$name/failures
+    : >"$case_log"
+    : >"$name/known"
+    cp -r "$kind" "$name/base"
+    cp -r "$kind" "$name/after"
+    "$cli" "$1" -c "$name/after" "${@:2}" >/dev/null 2>&1 || { fail "$name: the run without faults fails"; return; }
+    observe "$name/base" "$name/seen-before"
+    observe "$name/after" "$name/seen-after"
+    as_either "$name/seen-after" "$name/seen-before" "$name/seen-before" >/dev/null &&
+        { fail "$name: the run changes nothing the readers see"; return; }
+    powered "$name" "" "$name/base" "$1" -c "$name/run" "${@:2}"
+    powered "$name" "undo, " "$name/after" undo -c "$name/run"
+}
+
+# And in the sectors client the gumps whose rows are beside the rows that
+# cross a boundary (rows 12 and 14, and 27).
+gumps="$gumps 105 106 113"
+power_case mul-replace mul import C5BB robe.png &
+power_case mul-new mul import C5C0 robe.png &
+power_case uop-replace uop import C5BB robe.png &
+power_case uop-free-row uop import C5C0 robe.png &
+power_case uop-new-block uop import --from "$PWD/images" &
+power_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue &
+power_case sectors-replace sectors import C5BB robe.png &
+power_case sectors-free-row sectors import C5C0 robe.png &
+wait
+
+states=$(cat ./*/states-checked 2>/dev/null | awk '{ n += $1 } END { print n + 0 }')
+[ "$states" -gt 100 ] || fail "only $states states were checked: does strace record the writes?"
+for name in sectors-replace sectors-free-row; do
+    for label in "" "undo, "; do
+        grep -qxF -- "$label" "$name/torn" 2>/dev/null || fail "$name: ${label}no state tears the row written in place"
+    done
+done
+status=0
+if cat ./*/failures failures 2>/dev/null | grep -q .; then
+    cat ./*/failures | sed 's/^/  /'
+    status=1
+fi
+if [ "$known" = torn-row ]; then
+    if cat ./*/known | grep -q .; then
+        echo "power_loss: known failures, as WENDRAK_POWER_LOSS_KNOWN=torn-row says (a torn row):"
+        cat ./*/known | sed 's/^FAIL: /  known: /'
+    else
+        echo "FAIL: WENDRAK_POWER_LOSS_KNOWN=torn-row, but no torn row fails any more: drop it from tests/cli/CMakeLists.txt"
+        status=1
+    fi
+fi
+[ "$status" -eq 0 ] || exit 1
+echo "power_loss: $states states after a power loss, each client as before or after, and undone"
