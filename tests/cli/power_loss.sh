@@ -35,9 +35,12 @@ case $known in '' | torn-row) ;; *) echo "WENDRAK_POWER_LOSS_KNOWN: only torn-ro
 source "$(dirname -- "${BASH_SOURCE[0]}")/change_faults.sh" "$1" "$2" "$4"
 "$sample" sectors uop-sectors
 
-calls=openat,open,creat,write,pwrite64,writev,pwritev,pwritev2,lseek,fsync,fdatasync,sync,syncfs
-calls=$calls,rename,renameat,renameat2,unlink,unlinkat,ftruncate,truncate,fallocate,close
-calls=$calls,dup,dup2,dup3,fcntl,mmap,link,linkat,mkdir,rmdir
+# Every call that writes, flushes or names a file, or makes another handle
+# of one; wendrak_power_states refuses the ones it does not model. (A name
+# after ? may be missing on this machine's architecture.)
+calls=openat,?open,?creat,write,pwrite64,writev,pwritev,pwritev2,lseek,fsync,fdatasync,sync,syncfs
+calls=$calls,?rename,renameat,renameat2,?unlink,unlinkat,ftruncate,truncate,fallocate,close
+calls=$calls,dup,?dup2,dup3,fcntl,mmap,?link,linkat,?mkdir,mkdirat,?rmdir,copy_file_range,sendfile
 
 # powered NAME LABEL FROM COMMAND...: COMMAND run once under strace on a
 # fresh copy of FROM as $name/run; each state a power loss may leave it in
@@ -122,13 +125,15 @@ for name in sectors-replace sectors-free-row; do
         grep -qxF -- "$label" "$name/torn" 2>/dev/null || fail "$name: ${label}no state tears the row written in place"
     done
 done
+# (grep reads the files itself: grep -q at the end of a pipe may stop its
+# writer with SIGPIPE, which pipefail counts as a failure of the test.)
 status=0
-if cat ./*/failures failures 2>/dev/null | grep -q .; then
+if grep -qs . ./*/failures failures; then
     cat ./*/failures | sed 's/^/  /'
     status=1
 fi
 if [ "$known" = torn-row ]; then
-    if cat ./*/known | grep -q .; then
+    if grep -qs . ./*/known; then
         echo "power_loss: known failures, as WENDRAK_POWER_LOSS_KNOWN=torn-row says (a torn row):"
         cat ./*/known | sed 's/^FAIL: /  known: /'
     else

@@ -460,7 +460,8 @@ bool Disk::Take(const Call& c, std::string& what) {
         if (tracked(fdArg) != nullptr) Fail(line() + n + " of a file of the folder is not modelled");
         return false;
     }
-    if (n == "truncate" || n == "link" || n == "linkat" || n == "symlink" || n == "mkdir" || n == "rmdir") {
+    if (n == "truncate" || n == "link" || n == "linkat" || n == "symlink" || n == "mkdir" || n == "mkdirat" ||
+        n == "rmdir") {
         for (size_t i = 0; i < c.args.size(); ++i) {
             if (c.args[i].starts_with('"') && InFolder(-1, Bytes(c, i)))
                 Fail(line() + n + " in the folder is not modelled");
