@@ -42,6 +42,63 @@ calls=openat,?open,?creat,write,pwrite64,writev,pwritev,pwritev2,lseek,fsync,fda
 calls=$calls,?rename,renameat,renameat2,?unlink,unlinkat,ftruncate,truncate,fallocate,close
 calls=$calls,dup,?dup2,dup3,fcntl,mmap,?link,linkat,?mkdir,mkdirat,?rmdir,copy_file_range,sendfile
 
+# The model itself first, on traces written here: a folder m whose file f
+# holds 600 bytes 0x61 ("a"). Each case's states, one a line, are given as
+# each file's name and its bytes in runs (61*512 is 512 bytes 0x61); a new
+# file beside another is named alone, as its bytes make no other state.
+hexof() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g'; }
+str() { printf '"%s"' "$(hexof "$1")"; }
+times() { printf "%${2}s" '' | tr ' ' "$1"; }
+runs() { od -An -v -tx1 "$1" | tr -s ' \n' '\n\n' | grep . | uniq -c | awk '{ printf "%s%s*%d", (NR > 1 ? "," : ""), $2, $1 }'; }
+model_case() {
+    local label=$1 expected=$2 trace=$3 got
+    rm -rf model
+    mkdir -p model/base
+    times a 600 >model/base/f
+    printf '%s\n' "$trace" >model/trace
+    "$states_program" model/trace model/m model/base model/states >/dev/null || { fail "model, $label: no states made"; return; }
+    got=$(for n in $(cut -d' ' -f1 model/states/list); do
+        for f in model/states/"$n"/*; do
+            case $f in *.tmp) echo "${f##*/}" | sed 's/\.[0-9a-f]*\.tmp$/.tmp/' ;; *) echo "${f##*/}=$(runs "$f")" ;; esac
+        done | paste -sd' '
+    done)
+    [ "$got" = "$expected" ] || fail "model, $label: the states are [${got//$'\n'/; }], not [${expected//$'\n'/; }]"
+}
+f=$(str model/m/f) tmp=$(str model/m/f.0123456789abcdef.tmp)
+model_case "a write in place, torn where it crosses a sector's boundary" "f=61*600
+f=62*600
+f=62*512,61*88
+f=61*512,62*88" "1 openat(AT_FDCWD, $f, O_RDWR|O_CLOEXEC) = 3
+1 pwrite64(3, $(str "$(times b 600)"), 600, 0) = 600
+1 fsync(3) = 0"
+model_case "an append torn: where only the part after is kept, zeros before it" "f=61*600
+f=61*600,63*500
+f=61*600,63*424
+f=61*600,00*424,63*76" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
+1 lseek(3, 0, SEEK_END) = 600
+1 write(3, $(str "$(times c 500)"), 500) = 500
+1 fsync(3) = 0"
+model_case "a new file renamed over another before its bytes are flushed" "f=61*600
+f=61*600 f.tmp
+f=6e*10
+f=" "1 openat(AT_FDCWD, $tmp, O_WRONLY|O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC, 0644) = 3
+1 write(3, $(str nnnnnnnnnn), 10) = 10
+1 close(3) = 0
+1 rename($tmp, $f) = 0
+1 openat(AT_FDCWD, $(str model/m/), O_RDONLY|O_DIRECTORY|O_CLOEXEC) = 4
+1 fsync(4) = 0"
+model_case "two writes of one flush, each may come without the other; the calls of two processes" "f=61*600
+f=78*4,61*596
+f=78*4,61*96,79*4,61*496
+f=61*100,79*4,61*496" "41 openat(AT_FDCWD, $f, O_RDWR) = 3
+7     pwrite64(3, $(str xxxx), 4, 0 <unfinished ...>
+41 openat(AT_FDCWD, $(str /etc/hosts), O_RDONLY) = 5
+7     <... pwrite64 resumed>) = 4
+7     pwrite64(3, $(str yyyy), 4, 100) = 4
+7     pwrite64(3, $(str zzzz), 4, 200) = -1 ENOSPC (No space left on device)
+41 fsync(3) = 0"
+rm -rf model
+
 # powered NAME LABEL FROM COMMAND...: COMMAND run once under strace on a
 # fresh copy of FROM as $name/run; each state a power loss may leave it in
 # checked and undone. A state's failures go to $name/failures, or to
