@@ -48,15 +48,17 @@ calls=$calls,dup,?dup2,dup3,fcntl,mmap,?link,linkat,?mkdir,mkdirat,?rmdir,copy_f
 # file beside another is named alone, as its bytes make no other state.
 hexof() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g'; }
 str() { printf '"%s"' "$(hexof "$1")"; }
-times() { printf "%${2}s" '' | tr ' ' "$1"; }
+repeat() { printf "%${2}s" '' | tr ' ' "$1"; }
 runs() { od -An -v -tx1 "$1" | tr -s ' \n' '\n\n' | grep . | uniq -c | awk '{ printf "%s%s*%d", (NR > 1 ? "," : ""), $2, $1 }'; }
+# model_case LABEL EXPECTED TRACE [MOST]
 model_case() {
-    local label=$1 expected=$2 trace=$3 got
+    local label=$1 expected=$2 trace=$3 most=${4:-} got
     rm -rf model
     mkdir -p model/base
-    times a 600 >model/base/f
+    repeat a 600 >model/base/f
     printf '%s\n' "$trace" >model/trace
-    "$states_program" model/trace model/m model/base model/states >/dev/null || { fail "model, $label: no states made"; return; }
+    "$states_program" model/trace model/m model/base model/states ${most:+"$most"} >/dev/null ||
+        { fail "model, $label: no states made"; return; }
     got=$(for n in $(cut -d' ' -f1 model/states/list); do
         for f in model/states/"$n"/*; do
             case $f in *.tmp) echo "${f##*/}" | sed 's/\.[0-9a-f]*\.tmp$/.tmp/' ;; *) echo "${f##*/}=$(runs "$f")" ;; esac
@@ -69,14 +71,14 @@ model_case "a write in place, torn where it crosses a sector's boundary" "f=61*6
 f=62*600
 f=62*512,61*88
 f=61*512,62*88" "1 openat(AT_FDCWD, $f, O_RDWR|O_CLOEXEC) = 3
-1 pwrite64(3, $(str "$(times b 600)"), 600, 0) = 600
+1 pwrite64(3, $(str "$(repeat b 600)"), 600, 0) = 600
 1 fsync(3) = 0"
 model_case "an append torn: where only the part after is kept, zeros before it" "f=61*600
 f=61*600,63*500
 f=61*600,63*424
 f=61*600,00*424,63*76" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
 1 lseek(3, 0, SEEK_END) = 600
-1 write(3, $(str "$(times c 500)"), 500) = 500
+1 write(3, $(str "$(repeat c 500)"), 500) = 500
 1 fsync(3) = 0"
 model_case "a new file renamed over another before its bytes are flushed" "f=61*600
 f=61*600 f.tmp
@@ -97,7 +99,21 @@ f=61*100,79*4,61*496" "41 openat(AT_FDCWD, $f, O_RDWR) = 3
 7     pwrite64(3, $(str yyyy), 4, 100) = 4
 7     pwrite64(3, $(str zzzz), 4, 200) = -1 ENOSPC (No space left on device)
 41 fsync(3) = 0"
+# At most 2 of those 4 states, spread over the run; at most 1 of the first
+# case's, a torn one first.
+model_case "two writes, at most 2 states" "f=61*600
+f=78*4,61*96,79*4,61*496" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
+1 pwrite64(3, $(str xxxx), 4, 0) = 4
+1 pwrite64(3, $(str yyyy), 4, 100) = 4
+1 fsync(3) = 0" 2
+model_case "a write in place, at most 1 state" "f=62*512,61*88" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
+1 pwrite64(3, $(str "$(repeat b 600)"), 600, 0) = 600
+1 fsync(3) = 0" 1
 rm -rf model
+
+# The states checked of one run at most (today's runs have 4 to 26): the
+# torn-row ones, and the others spread over the run.
+most_states=60
 
 # powered NAME LABEL FROM COMMAND...: COMMAND run once under strace on a
 # fresh copy of FROM as $name/run; each state a power loss may leave it in
@@ -110,7 +126,7 @@ powered() {
     cp -r "$from" "$name/run"
     strace -f -qq -xx -s 1000000000 -e abbrev=none -e trace="$calls" -o "$name/trace" \
         "$cli" "$@" >/dev/null 2>&1 || { fail "$name: ${label}the traced run fails"; return; }
-    "$states_program" "$name/trace" "$name/run" "$from" "$name/states" >"$name/count" ||
+    "$states_program" "$name/trace" "$name/run" "$from" "$name/states" "$most_states" >"$name/count" ||
         { fail "$name: ${label}no states made of the trace"; return; }
     grep -q ' torn-row ' "$name/states/list" && echo "$label" >>"$name/torn"
     while read -r n tag what; do
@@ -139,6 +155,8 @@ powered() {
         rm -rf "$dir" "$dir.seen" "$dir.undo"
     done <"$name/states/list"
     cat "$name/count" >>"$name/states-checked"
+    read -r n what <"$name/count"
+    [ "$n" = "$what" ] || echo "power_loss: $name: ${label}$n of its $what states checked"
 }
 
 # power_case NAME KIND COMMAND...: KIND is a client made above; COMMAND

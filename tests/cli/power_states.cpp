@@ -1,7 +1,7 @@
 // The states a power loss may leave a client's folder in, at each step of a
 // run of the writer that strace recorded, for tests/cli/power_loss.sh.
 //
-//   wendrak_power_states TRACE DIR BASE OUT
+//   wendrak_power_states TRACE DIR BASE OUT [MOST]
 //
 // TRACE is strace's record of a run that changed the folder DIR (strace -f
 // -qq -xx -s BIG -e abbrev=none -o TRACE, run from the folder this program
@@ -24,7 +24,9 @@
 // client had, inside its old end, is torn, and whole for the others. A file
 // the run never opened for writing is a hard link to BASE's. States that
 // differ only in the bytes of a new file beside another (NAME.HEX.tmp),
-// which nothing reads, are one.
+// which nothing reads, are one. With MOST, at most that many are written:
+// the torn-row ones first, then others spread evenly over the run, the
+// same ones each time. Prints how many are written and how many there are.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -235,12 +237,16 @@ struct Fate {
 class Disk {
 public:
     // `written`: BASE's files the run opens for writing, found by a first
-    // walk of the trace; none are written out then.
-    Disk(fs::path dir, fs::path base, std::set<std::string> written, fs::path out)
+    // walk of the trace, which writes no state; `pick`: the states to
+    // write, all when not given.
+    Disk(fs::path dir, fs::path base, std::set<std::string> written, fs::path out, bool write,
+         std::optional<std::set<size_t>> pick = {})
         : m_dir(std::move(dir)),
           m_base(std::move(base)),
           m_written(std::move(written)),
-          m_out(std::move(out)) {
+          m_out(std::move(out)),
+          m_write(write),
+          m_pick(std::move(pick)) {
         for (const auto& entry : fs::directory_iterator(m_base)) {
             if (!entry.is_regular_file()) Fail(entry.path().string() + " is not a regular file");
             const std::string name = entry.path().filename().string();
@@ -251,8 +257,8 @@ public:
 
     // Takes one call of the run; false when it changes nothing on the disk.
     bool Take(const Call& c, std::string& what);
-    // Walks the trace; with states, writes the states after each call.
-    void Run(const std::string& trace, bool states);
+    // Walks the trace, and finds the states after each call.
+    void Run(const std::string& trace);
     // BASE's files the run opened for writing.
     std::set<std::string> Written() const {
         std::set<std::string> names;
@@ -262,6 +268,9 @@ public:
         return names;
     }
     size_t States() const { return m_states; }
+    size_t Picked() const { return m_picked; }
+    // Whether each state found is torn-row.
+    const std::vector<bool>& Torn() const { return m_torn; }
 
 private:
     // A path of the trace: the folder itself (""), a name in it, or
@@ -327,8 +336,11 @@ private:
     fs::path m_dir, m_base;
     std::set<std::string> m_written;
     fs::path m_out;
+    bool m_write;
+    std::optional<std::set<size_t>> m_pick;
     std::ofstream m_list;
-    size_t m_states = 0;
+    size_t m_states = 0, m_picked = 0;
+    std::vector<bool> m_torn;
     std::vector<Inode> m_inodes;
     Names m_durable, m_live;
     std::vector<NameChange> m_pendingNames;
@@ -611,7 +623,11 @@ void Disk::Consider() {
 
 void Disk::WriteState(const Names& names, const std::map<int, std::string>& contents, const std::string& tag,
                       const std::string& what) {
-    const fs::path dir = m_out / std::to_string(++m_states);
+    m_torn.push_back(tag == "torn-row");
+    ++m_states;
+    if (!m_write || (m_pick && !m_pick->count(m_states))) return;
+    ++m_picked;
+    const fs::path dir = m_out / std::to_string(m_states);
     fs::create_directories(dir);
     for (const auto& [name, inode] : names) {
         const Inode& n = m_inodes[static_cast<size_t>(inode)];
@@ -627,15 +643,15 @@ void Disk::WriteState(const Names& names, const std::map<int, std::string>& cont
     if (!m_list) Fail("cannot write the list");
 }
 
-void Disk::Run(const std::string& tracePath, bool states) {
+void Disk::Run(const std::string& tracePath) {
     std::ifstream trace(tracePath);
     if (!trace) Fail("cannot read " + tracePath);
-    if (states) {
+    if (m_write) {
         fs::create_directories(m_out);
         m_list.open(m_out / "list");
-        m_step = "before the first call";
-        Consider();
     }
+    m_step = "before the first call";
+    Consider();
     std::map<std::string, std::string> unfinished;  // by process
     size_t number = 0;
     for (std::string text; std::getline(trace, text);) {
@@ -659,7 +675,7 @@ void Disk::Run(const std::string& tracePath, bool states) {
         if (!ParseCall(body, call)) continue;
         ++m_calls;
         std::string what;
-        if (!Take(call, what) || !states) continue;
+        if (!Take(call, what)) continue;
         m_step = "after call " + std::to_string(m_calls) + " (" + what + ")";
         Consider();
     }
@@ -668,16 +684,32 @@ void Disk::Run(const std::string& tracePath, bool states) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: wendrak_power_states TRACE DIR BASE OUT\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: wendrak_power_states TRACE DIR BASE OUT [MOST]\n");
         return 2;
     }
     fs::path dir = fs::absolute(argv[2]).lexically_normal();
     if (!dir.has_filename()) dir = dir.parent_path();
-    Disk survey(dir, argv[3], {}, {});
-    survey.Run(argv[1], false);
-    Disk disk(dir, argv[3], survey.Written(), argv[4]);
-    disk.Run(argv[1], true);
-    std::printf("%zu\n", disk.States());
+    Disk survey(dir, argv[3], {}, {}, false);
+    survey.Run(argv[1]);
+    const std::vector<bool>& torn = survey.Torn();
+    std::optional<std::set<size_t>> pick;
+    const size_t most = argc == 6 ? static_cast<size_t>(std::strtoull(argv[5], nullptr, 10)) : SIZE_MAX;
+    if (torn.size() > most) {
+        pick.emplace();
+        std::vector<size_t> others;
+        for (size_t i = 0; i < torn.size(); ++i) {
+            if (torn[i] && pick->size() < most) {
+                pick->insert(i + 1);
+            } else if (!torn[i]) {
+                others.push_back(i + 1);
+            }
+        }
+        const size_t left = most - pick->size();
+        for (size_t k = 0; k < left; ++k) pick->insert(others[k * others.size() / left]);
+    }
+    Disk disk(dir, argv[3], survey.Written(), argv[4], true, std::move(pick));
+    disk.Run(argv[1]);
+    std::printf("%zu %zu\n", disk.Picked(), disk.States());
     return 0;
 }
