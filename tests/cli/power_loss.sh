@@ -32,7 +32,7 @@ set -euo pipefail
     exit 2
 }
 states_program=$(realpath -- "$3")
-known= setting=${WENDRAK_POWER_LOSS_KNOWN:-}
+known='' setting=${WENDRAK_POWER_LOSS_KNOWN:-}
 for kind in ${setting//,/ }; do
     case $kind in
         torn-row) known="$known torn-row-undo torn-row-read" ;;
@@ -48,9 +48,9 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/change_faults.sh" "$1" "$2" "$4"
 # Every call that writes, flushes or names a file, or makes another handle
 # of one; wendrak_power_states refuses the ones it does not model. (A name
 # after ? may be missing on this machine's architecture.)
-calls=openat,?open,?creat,write,pwrite64,writev,pwritev,pwritev2,lseek,fsync,fdatasync,sync,syncfs
-calls=$calls,?rename,renameat,renameat2,?unlink,unlinkat,ftruncate,truncate,fallocate,close
-calls=$calls,dup,?dup2,dup3,fcntl,mmap,?link,linkat,?mkdir,mkdirat,?rmdir,copy_file_range,sendfile
+calls='openat,?open,?creat,write,pwrite64,writev,pwritev,pwritev2,lseek,fsync,fdatasync,sync,syncfs'
+calls+=',?rename,renameat,renameat2,?unlink,unlinkat,ftruncate,truncate,fallocate,close'
+calls+=',dup,?dup2,dup3,fcntl,mmap,?link,linkat,?mkdir,mkdirat,?rmdir,copy_file_range,sendfile'
 
 # The model itself first, on traces written here: a folder m whose file f
 # holds 600 bytes 0x61 ("a"). Each case's states, one a line, are given as
@@ -59,7 +59,7 @@ calls=$calls,dup,?dup2,dup3,fcntl,mmap,?link,linkat,?mkdir,mkdirat,?rmdir,copy_f
 hexof() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g'; }
 str() { printf '"%s"' "$(hexof "$1")"; }
 repeat() { printf "%${2}s" '' | tr ' ' "$1"; }
-runs() { od -An -v -tx1 "$1" | tr -s ' \n' '\n\n' | grep . | uniq -c | awk '{ printf "%s%s*%d", (NR > 1 ? "," : ""), $2, $1 }'; }
+runs() { od -An -v -tx1 "$1" | tr -s ' ' '\n' | grep . | uniq -c | awk '{ printf "%s%s*%d", (NR > 1 ? "," : ""), $2, $1 }'; }
 # model_case LABEL EXPECTED TRACE [MOST]
 model_case() {
     local label=$1 expected=$2 trace=$3 most=${4:-} got

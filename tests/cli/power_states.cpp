@@ -567,7 +567,8 @@ void Disk::Consider() {
             for (const bool before : {true, false}) {
                 Choice torn{std::vector<Fate>(writes),
                             writeText(w) + " torn at " + std::to_string(b) + ", the part " +
-                                (before ? "before" : "after") + " kept, the other writes kept",
+                                (before ? "before" : "after") + " kept" +
+                                (writes > 1 ? ", the other writes kept" : ""),
                             true, inPlace};
                 torn.fates[w] = {before ? Fate::Kind::BeforeKept : Fate::Kind::AfterKept, b};
                 choices.push_back(std::move(torn));
