@@ -2,11 +2,14 @@
 // body and item gumps drawn as shapes a reader recognizes, for the report's
 // test in a real browser and the README's screenshot.
 //
-//   wendrak_sample_client DIR [uop]
+//   wendrak_sample_client DIR [uop | uop-sectors]
 //
 // With uop its gumps are in gumpartLegacyMUL.uop, as current clients keep
 // them: compressed (3), with their data hashes, four rows a table block and
-// one row of the last block free.
+// one row of the last block free. With uop-sectors the table is one block
+// of 32 rows, filled out with other gumps, so that rows cross a 512-byte
+// sector's boundary as rows of the shipped files' blocks of 100 do: gump
+// 0xC5BB's row at offset 482, and the first free row at 992.
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -108,9 +111,10 @@ TestGump Gump(uint32_t id, const Pixels& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool uop = argc == 3 && std::string_view(argv[2]) == "uop";
+    const bool sectors = argc == 3 && std::string_view(argv[2]) == "uop-sectors";
+    const bool uop = sectors || (argc == 3 && std::string_view(argv[2]) == "uop");
     if (argc != 2 && !uop) {
-        std::fprintf(stderr, "usage: wendrak_sample_client DIR [uop]\n");
+        std::fprintf(stderr, "usage: wendrak_sample_client DIR [uop | uop-sectors]\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
@@ -121,7 +125,22 @@ int main(int argc, char** argv) {
     const TestGump gumps[] = {Gump(0x0C, Body(false)), Gump(0x0D, Body(true)), Gump(50618, Robe(0.10)),
                               Gump(60618, Robe(0.16)), Gump(50619, Cloak()),   Gump(50620, Sash()),
                               Gump(60620, Sash()),     Gump(50622, Apron())};
-    if (uop) {
+    if (sectors) {
+        // Row r of the block is at 40 + 34 r: 0xC5BB's row 13 crosses offset
+        // 512 after 30 of its bytes, and the first free row, 28, offset 1024
+        // after 32. The rows after it are free too.
+        std::vector<UopEntry> entries(32, UopEntry{.freeRow = true});
+        std::vector<TestGump> others;
+        for (const TestGump& g : gumps) {
+            if (g.id != 50619) others.push_back(g);
+        }
+        for (uint32_t filler = 0x100; others.size() < 27; ++filler)
+            others.push_back(PatternGump(filler, 20, 12, filler));
+        for (size_t row = 0, i = 0; row < 28; ++row) {
+            entries[row] = {.gump = row == 13 ? gumps[4] : others[i++], .compression = 3, .adlerHash = true};
+        }
+        WriteFile(dir / "gumpartLegacyMUL.uop", WriteUop(entries, 32));
+    } else if (uop) {
         std::vector<UopEntry> entries;
         for (const TestGump& g : gumps) entries.push_back({.gump = g, .compression = 3, .adlerHash = true});
         entries.push_back({.freeRow = true});

@@ -165,6 +165,10 @@ run_case() {
     echo "$runs" >"$name/runs"
 }
 
+# power_loss.sh sources this script for its clients, images and checks; the
+# runs are this script's own.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 run_case mul-replace mul import C5BB robe.png &
 run_case mul-new mul import C5C0 robe.png &
 run_case uop-replace uop import C5BB robe.png &
