@@ -84,6 +84,34 @@ TEST_F(ChangeTest, MadeThenUndoneThroughTheJournal) {
     EXPECT_NE(error.find("nothing to undo"), std::string::npos);
 }
 
+// A region that makes the others seen is journaled as written last, read
+// back so, and put back with the rest.
+TEST_F(ChangeTest, ARegionWrittenLastIsJournaledAsSuch) {
+    Change change{"import 0xC5BB", {}};
+    change.files.push_back({"big.uop",
+                            FileChange::How::InPlace,
+                            20,
+                            24,
+                            "NEW!",
+                            {{8, "ROW1", "ROWX", "", true}, {12, "ROW2", "ROWY", ""}}});
+    Journal journal;
+    std::string error;
+    ASSERT_EQ(ApplyChange(Dir(), change, journal, error), ApplyResult::Done) << error;
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROWXROWYtailNEW!");
+    EXPECT_EQ(Get(kJournalName),
+              "wendrak-cli journal 1\nchange import 0xC5BB\nfile big.uop in-place 20 24\n"
+              "at 8 524f5731 524f5758 last\nat 12 524f5732 524f5759\n");
+    Journal read;
+    ASSERT_TRUE(ReadJournal(Dir(), read, error)) << error;
+    ASSERT_EQ(read.last.files.size(), 1u);
+    ASSERT_EQ(read.last.files[0].regions.size(), 2u);
+    EXPECT_TRUE(read.last.files[0].regions[0].last);
+    EXPECT_FALSE(read.last.files[0].regions[1].last);
+    ProblemList notes;
+    ASSERT_EQ(UndoLast(Dir(), read, error, notes), ApplyResult::Done) << error;
+    EXPECT_EQ(Get("big.uop"), "HEADER--ROW1ROW2tail");
+}
+
 TEST_F(ChangeTest, AFileNotAsExpectedIsRefusedBeforeAnythingIsWritten) {
     Journal journal;
     std::string error;
@@ -368,6 +396,8 @@ TEST(Journal, DamagedTextIsRefusedWithItsLine) {
          "line 4: a region past the file's end"},
         {head + "change x\nfile a.mul rewritten 4 4\nat 0 00 0101\n", "line 4: a region line is not"},
         {head + "change x\nfile a.mul rewritten 4 4\nat 0 0g 01\n", "line 4: a region line is not"},
+        {head + "change x\nfile a.mul rewritten 4 4\nat 0 00 01 first\n", "line 4: a region line is not"},
+        {head + "change x\nfile a.mul rewritten 4 4\nat 0 00 01 last last\n", "line 4: a region line is not"},
         {head + "change x\nfile a.mul rewritten 9 9\nat 2 00 01\nat 1 00 01\n",
          "line 5: regions out of order"},
         {head + "bogus\n", "line 2: an unknown line"},

@@ -123,25 +123,31 @@ bool Open(const std::string& dir, const FileChange& f, bool undo, Opened& o, std
     return true;
 }
 
-// Writes the regions to do, each run of adjacent ones in one write. A write
-// that fails may have written part of its run: it counts as written.
-bool WriteRegions(Opened& o, bool undo, bool& wrote, std::string& error) {
+// Writes the regions to do that are (or are not) last, each run of
+// adjacent ones in one write, then flushes them. A write that fails may
+// have written part of its run: it counts as written.
+bool WriteRegions(Opened& o, bool undo, bool last, bool& wrote, std::string& error) {
     std::string why;
+    bool any = false;
     for (size_t i = 0; i < o.todo.size();) {
+        if (o.todo[i]->last != last) {
+            ++i;
+            continue;
+        }
         const uint64_t at = o.todo[i]->offset;
         std::string run;
         size_t j = i;
-        for (; j < o.todo.size() && o.todo[j]->offset == at + run.size(); ++j) {
+        for (; j < o.todo.size() && o.todo[j]->last == last && o.todo[j]->offset == at + run.size(); ++j) {
             run += undo ? o.todo[j]->before : o.todo[j]->after;
         }
-        wrote = true;
+        wrote = any = true;
         if (!o.file->WriteAt(at, run, why)) {
             error = o.change->name + ": " + why;
             return false;
         }
         i = j;
     }
-    if (!o.todo.empty() && !o.file->Flush(why)) {
+    if (any && !o.file->Flush(why)) {
         error = o.change->name + ": " + why;
         return false;
     }
@@ -175,8 +181,12 @@ bool Switch(std::vector<Opened>& files, bool undo, std::string& error) {
         if (!Replace(o, undo, placed, error)) return switched || placed;
         switched = switched || !o.todo.empty();
     }
+    // What makes the rest seen goes last when a change is made, and first
+    // when it is undone.
     for (Opened& o : files) {
-        if (o.file && !WriteRegions(o, undo, switched, error)) break;
+        if (!o.file) continue;
+        if (!WriteRegions(o, undo, undo, switched, error) || !WriteRegions(o, undo, !undo, switched, error))
+            break;
     }
     return switched;
 }

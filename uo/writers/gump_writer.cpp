@@ -18,6 +18,8 @@ constexpr uint32_t kMaxEntryHeader = 64;
 constexpr size_t kHashSamples = 8;
 // A new table block has the rows the file's header gives a block, within
 // reason.
+// A row's data offset: the bytes before its header length.
+constexpr size_t kRowOffsetBytes = kUopRowHeaderLengthAt - kUopRowDataOffsetAt;
 constexpr uint32_t kDefaultBlockRows = 1000, kMaxBlockRows = 100000;
 
 std::string Size(const StoredArt& art) {
@@ -254,8 +256,12 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
             fc.regions.push_back(
                 {old->second.rowAt, BytesAt(file, old->second.rowAt, kUopEntrySize), row, what});
         } else if (nextFree < freeRows.size()) {
+            // Seen once its data offset is there: that goes in last.
             const uint64_t rowAt = freeRows[nextFree++].rowAt;
-            fc.regions.push_back({rowAt, std::string(kUopEntrySize, '\0'), row, what + ", in a free row"});
+            fc.regions.push_back({rowAt, std::string(kRowOffsetBytes, '\0'), row.substr(0, kRowOffsetBytes),
+                                  what + ": its data offset, in a free row", true});
+            fc.regions.push_back({rowAt + kRowOffsetBytes, std::string(kUopEntrySize - kRowOffsetBytes, '\0'),
+                                  row.substr(kRowOffsetBytes), what + ": the rest of the free row"});
         } else {
             newRows.push_back(row);
             newIds.push_back(g.id);
@@ -289,7 +295,7 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
         if (newIds.size() > 1) what += " and " + Grouped(newIds.size() - 1) + " more";
         std::string link;
         AppendU64(link, first);
-        fc.regions.push_back({linkAt, BytesAt(file, linkAt, link.size()), std::move(link), what});
+        fc.regions.push_back({linkAt, BytesAt(file, linkAt, link.size()), std::move(link), what, true});
     }
     // The gumps that had no row: in free rows, then in new ones.
     const size_t added = nextFree + newRows.size();

@@ -130,9 +130,10 @@ bool Parser::Line(std::string_view line, uint64_t offset, std::string& error) {
         if (spans.empty() || last.files.empty()) return Fail("a region before any file", error);
         FileChange& f = last.files.back();
         Region r;
-        if (w.size() != 4 || !NumberOf(w[1], r.offset) || !BytesOfHex(w[2], r.before) ||
+        r.last = w.size() == 5 && w[4] == "last";
+        if ((w.size() != 4 && !r.last) || !NumberOf(w[1], r.offset) || !BytesOfHex(w[2], r.before) ||
             !BytesOfHex(w[3], r.after) || r.before.size() != r.after.size() || r.before.empty()) {
-            return Fail("a region line is not: at OFFSET HEX HEX, of the same length", error);
+            return Fail("a region line is not: at OFFSET HEX HEX [last], of the same length", error);
         }
         const uint64_t limit = f.how == FileChange::How::InPlace ? f.sizeBefore : f.sizeAfter;
         if (r.offset > limit || r.before.size() > limit - r.offset)
@@ -213,7 +214,8 @@ std::string ChangeText(const Change& c) {
         text += "file " + f.name + (f.how == FileChange::How::InPlace ? " in-place " : " rewritten ") +
                 std::to_string(f.sizeBefore) + ' ' + std::to_string(f.sizeAfter) + '\n';
         for (const Region& r : f.regions) {
-            text += "at " + std::to_string(r.offset) + ' ' + HexOf(r.before) + ' ' + HexOf(r.after) + '\n';
+            text += "at " + std::to_string(r.offset) + ' ' + HexOf(r.before) + ' ' + HexOf(r.after) +
+                    (r.last ? " last\n" : "\n");
         }
     }
     return text;

@@ -6,6 +6,7 @@
 //   change import 0xC5BA
 //   file gumpidx.mul rewritten 786432 786432
 //   at 607416 ffffffffffffffffffffffff f01d00008c0d00002c001400
+//   at 992 0000000000000000 5c48000000000000 last
 //
 // Numbers are decimal, bytes hexadecimal. What is appended to a file is not
 // journaled: it stays in the file.
@@ -31,6 +32,10 @@ struct Region {
     uint64_t offset = 0;
     std::string before, after;  // of the same length
     std::string what;           // what they are, for a dry run; not journaled
+    // What makes the file's other regions seen (a new row's data offset):
+    // written once they are on the disk, and put back before them, so that
+    // a power loss between the two leaves them unseen rather than half made.
+    bool last = false;
 };
 
 struct FileChange {
