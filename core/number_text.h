@@ -16,18 +16,26 @@
 
 namespace wendrak {
 
-// The value of a hexadecimal digit, in either case, or -1 for another
-// character.
+// The value of a digit of base 10 or 16 (its letters in either case), or
+// base or more for a character that is no such digit.
+inline unsigned DigitValue(char c, unsigned base) {
+    const auto byte = static_cast<unsigned char>(c);
+    const unsigned dec = byte - unsigned{'0'};
+    if (dec < 10 || base == 10) return dec;
+    const unsigned letter = (byte | 0x20u) - unsigned{'a'};
+    return letter < 6 ? 10 + letter : base;
+}
+
+// The value of a hexadecimal digit, or -1 for another character.
 inline int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    const unsigned d = DigitValue(c, 16);
+    return d < 16 ? static_cast<int>(d) : -1;
 }
 
 // The value of a decimal digit, or -1 for another character.
 inline int DecDigit(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : -1;
+    const unsigned d = DigitValue(c, 10);
+    return d < 10 ? static_cast<int>(d) : -1;
 }
 
 // The digits at the start of a text.
@@ -46,24 +54,16 @@ inline DigitRun ReadDigits(std::string_view text, unsigned base, uint64_t bound 
     // bound just when value passes (bound - digit) / base.
     constexpr uint64_t kNoWrap = (UINT64_MAX - 15) / 16;
     const bool noWrap = bound <= kNoWrap;
-    // A digit's value; base or more for a character that is none.
-    const auto digitAt = [&](size_t i) -> unsigned {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const unsigned dec = c - unsigned{'0'};
-        if (dec < 10 || base == 10) return dec;
-        const unsigned letter = (c | 0x20u) - unsigned{'a'};
-        return letter < 6 ? 10 + letter : base;
-    };
     DigitRun run;
     size_t i = 0;
     for (; i < text.size(); ++i) {
-        const unsigned digit = digitAt(i);
+        const unsigned digit = DigitValue(text[i], base);
         if (digit >= base) break;
         if (noWrap || run.value <= kNoWrap ? run.value * base + digit > bound
                                            : run.value > (bound - digit) / base) {
             run.tooLarge = true;
             run.value = bound;
-            while (++i < text.size() && digitAt(i) < base) {
+            while (++i < text.size() && DigitValue(text[i], base) < base) {
             }
             break;
         }

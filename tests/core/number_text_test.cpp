@@ -118,6 +118,9 @@ TEST(Digits, TheValueOfEachDigitInEitherCase) {
         EXPECT_EQ(DecDigit(c), -1) << int{c};
     }
     EXPECT_EQ(DecDigit('a'), -1);
+    EXPECT_EQ(DigitValue('a', 16), 10u);
+    EXPECT_GE(DigitValue('a', 10), 10u);
+    EXPECT_GE(DigitValue('G', 16), 16u);
 }
 
 TEST(Digits, ARunReadToItsEndWithAValueUpToItsBound) {
