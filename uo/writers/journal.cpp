@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/number_text.h"
 #include "uo/system/files.h"
 
 namespace wendrak::uo {
@@ -26,25 +27,22 @@ bool BytesOfHex(std::string_view hex, std::string& out) {
     if (hex.size() % 2 != 0 || hex.size() > 2 * kMaxRegionLength) return false;
     out.clear();
     for (size_t i = 0; i < hex.size(); i += 2) {
-        int v = 0;
-        for (char c : hex.substr(i, 2)) {
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-            if (d < 0) return false;
-            v = v * 16 + d;
-        }
-        out += static_cast<char>(v);
+        // Written in lower case: upper case is no journal of ours.
+        const std::string_view pair = hex.substr(i, 2);
+        if (std::any_of(pair.begin(), pair.end(), [](char c) { return c >= 'A' && c <= 'F'; })) return false;
+        const DigitRun run = ReadDigits(pair, 16);
+        if (run.length != 2) return false;
+        out += static_cast<char>(run.value);
     }
     return true;
 }
 
+// A decimal number of at most 18 digits, as the journal writes sizes and
+// offsets.
 bool NumberOf(std::string_view text, uint64_t& out) {
-    if (text.empty() || text.size() > 18) return false;
-    out = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return true;
+    const DigitRun run = ReadDigits(text, 10);
+    out = run.value;
+    return run.length == text.size() && !text.empty() && text.size() <= 18;
 }
 
 // A name of the client's folder, never a path elsewhere.
