@@ -59,7 +59,10 @@ int Run(const Environment& env) {
         client.emplace();
         ProblemList problems;
         const bool usable = client->Open(*o.client, ClientReadsOf(o), problems);
-        if (const std::optional<Problem> note = CutOffNote(*o.client)) problems.push_back(*note);
+        if (std::optional<Problem> note = CutOffNote(*o.client)) {
+            note->what += ": run wendrak-cli undo to put it back";
+            problems.push_back(*note);
+        }
         diag.Report(problems);
         if (!usable) return 1;
     }

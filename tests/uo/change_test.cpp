@@ -242,10 +242,8 @@ TEST_F(ChangeTest, AChangeCutOffPartWayIsNoted) {
         const std::optional<Problem> note = CutOffNote(Dir());
         EXPECT_EQ(note.has_value(), c.noted) << c.rows;
         if (note) {
-            EXPECT_EQ(
-                note->Text(),
-                "wendrak-cli.journal: the last change (import 0xC5BA and 1 more) was cut off part way: run "
-                "wendrak-cli undo to put it back");
+            EXPECT_EQ(note->Text(),
+                      "wendrak-cli.journal: the last change (import 0xC5BA and 1 more) was cut off part way");
             EXPECT_EQ(note->level, Level::Note);
         }
     }
@@ -386,7 +384,7 @@ TEST(Journal, DamagedTextIsRefusedWithItsLine) {
         std::string text, error;
     } cases[] = {
         {"", "line 0: empty"},
-        {"something else\n", "line 1: not a journal of wendrak-cli"},
+        {"something else\n", "line 1: not a journal: its first line is not \"wendrak-cli journal 1\""},
         {head + "file a.mul in-place 1 2\n", "line 2: a file before any change"},
         {head + "change x\nat 0 00 01\n", "line 3: a region before any file"},
         {head + "change x\nfile ../a.mul in-place 1 2\n", "line 3: a file line is not"},

@@ -353,10 +353,7 @@ std::optional<Problem> CutOffNote(const std::string& dir) {
         }
     }
     if (torn == 0 && (after == 0 || before == 0)) return std::nullopt;
-    return Problem{
-        kJournalName,
-        "the last change (" + last.what + ") was cut off part way: run wendrak-cli undo to put it back",
-        Level::Note};
+    return Problem{kJournalName, "the last change (" + last.what + ") was cut off part way", Level::Note};
 }
 
 }  // namespace wendrak::uo

@@ -66,7 +66,8 @@ ApplyResult ApplyChange(const std::string& dir, const Change& change, Journal& j
 // back a journal that lists it (undo then finds nothing to put back).
 ApplyResult UndoLast(const std::string& dir, Journal& journal, std::string& error, ProblemList& notes);
 
-// A note where the journal's last change was cut off part way: some of its
+// A note where the journal's last change was cut off part way (undo puts it
+// back, and the caller says how to run it): some of its
 // regions hold their bytes after while others do not yet, or hold them in
 // part. Only the journal's end is read, and nothing where there is none.
 std::optional<Problem> CutOffNote(const std::string& dir);

@@ -98,7 +98,9 @@ private:
 bool Parser::Line(std::string_view line, uint64_t offset, std::string& error) {
     ++m_number;
     if (m_header && m_number == 1) {
-        if (line != kJournalFirstLine) return Fail("not a journal of wendrak-cli", error);
+        if (line != kJournalFirstLine)
+            return Fail("not a journal: its first line is not \"" + std::string(kJournalFirstLine) + '"',
+                        error);
         return true;
     }
     if (line.size() > kMaxLine) return Fail("longer than any line of a journal", error);
@@ -253,7 +255,7 @@ bool ReadJournal(const std::string& dir, Journal& journal, std::string& error) {
     std::unique_ptr<File> file = OpenJournal(dir, why);
     if (!file && why.empty()) return true;  // nothing done yet
     Parser parser(true, nullptr);
-    if (file && file->Size() > kJournalMost) why = "is too long to be a journal of wendrak-cli";
+    if (file && file->Size() > kJournalMost) why = "is longer than the 64 MiB any journal has";
     if (!file || !why.empty() || !ReadLines(*file, 0, file->Size(), parser, why)) {
         error = std::string(kJournalName) + ": " + why;
         return false;
