@@ -228,9 +228,14 @@ bool ReadAt(SystemFile file, uint64_t offset, void* out, size_t n) {
     return true;
 }
 
-bool WriteAll(SystemFile file, std::string_view bytes, Failure& failure) {
+namespace {
+
+// All of bytes through write(data, n, at), again where the system wrote
+// less than asked or was interrupted.
+template <typename Write>
+bool WriteEvery(std::string_view bytes, Failure& failure, Write write) {
     for (size_t at = 0; at < bytes.size();) {
-        const ssize_t wrote = ::write(Fd(file), bytes.data() + at, bytes.size() - at);
+        const ssize_t wrote = write(bytes.data() + at, bytes.size() - at, at);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
             failure = Last(wrote == 0 ? EIO : errno);
@@ -241,18 +246,17 @@ bool WriteAll(SystemFile file, std::string_view bytes, Failure& failure) {
     return true;
 }
 
+}  // namespace
+
+bool WriteAll(SystemFile file, std::string_view bytes, Failure& failure) {
+    return WriteEvery(bytes, failure,
+                      [&](const char* data, size_t n, size_t) { return ::write(Fd(file), data, n); });
+}
+
 bool WriteAt(SystemFile file, uint64_t offset, std::string_view bytes, Failure& failure) {
-    for (size_t at = 0; at < bytes.size();) {
-        const ssize_t wrote =
-            ::pwrite(Fd(file), bytes.data() + at, bytes.size() - at, static_cast<off_t>(offset + at));
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            failure = Last(wrote == 0 ? EIO : errno);
-            return false;
-        }
-        at += static_cast<size_t>(wrote);
-    }
-    return true;
+    return WriteEvery(bytes, failure, [&](const char* data, size_t n, size_t at) {
+        return ::pwrite(Fd(file), data, n, static_cast<off_t>(offset + at));
+    });
 }
 
 bool FlushFile(SystemFile file, Failure& failure) {
