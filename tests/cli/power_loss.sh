@@ -109,6 +109,37 @@ f=61*100,79*4,61*496" "41 openat(AT_FDCWD, $f, O_RDWR) = 3
 7     pwrite64(3, $(str yyyy), 4, 100) = 4
 7     pwrite64(3, $(str zzzz), 4, 200) = -1 ENOSPC (No space left on device)
 41 fsync(3) = 0"
+# A cut is pending until the file's next flush: kept, or lost, the bytes
+# past it then as they were.
+model_case "a cut kept or lost; a write past its new end with it or without it" "f=61*600
+f=61*100
+f=61*100,00*100,64*4
+f=61*200,64*4,61*396" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
+1 ftruncate(3, 100) = 0
+1 pwrite64(3, $(str dddd), 4, 200) = 4
+1 fsync(3) = 0"
+model_case "a write, then a cut below its end: the cut kept drops the bytes past it, even those of a torn write" "f=61*600
+f=62*600
+f=62*512,61*88
+f=61*512,62*88
+f=62*300
+f=61*300" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
+1 pwrite64(3, $(str "$(repeat b 600)"), 600, 0) = 600
+1 ftruncate(3, 300) = 0
+1 fsync(3) = 0"
+model_case "a cut flushed by fdatasync stays cut: a later write is kept or lost on the file as cut" "f=61*600
+f=61*100
+f=61*100,00*100,66*4" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
+1 ftruncate(3, 100) = 0
+1 fdatasync(3) = 0
+1 pwrite64(3, $(str ffff), 4, 200) = 4
+1 fsync(3) = 0"
+model_case "a cut that grows the file, by its name; a cut that fails, and one outside the folder" "f=61*600
+f=61*600,00*400" "1 truncate($f, 10) = -1 EACCES (Permission denied)
+1 truncate($(str model/base/f), 20) = 0
+1 truncate($f, 1000) = 0
+1 openat(AT_FDCWD, $(str model/m/), O_RDONLY|O_DIRECTORY|O_CLOEXEC) = 4
+1 fsync(4) = 0"
 # At most 2 of those 4 states, spread over the run; at most 1 of the first
 # case's, a torn one first.
 model_case "two writes, at most 2 states" "f=61*600
