@@ -4,12 +4,13 @@
 # change_faults.sh (whose clients, images and checks this script takes), and
 # two on a UOP client whose rows cross a 512-byte sector's boundary (a gump
 # replaced, a new one in a free row), each run once under strace, which
-# records every byte written and every flush and rename; then the change's
-# undo, from the state after, the same way. From each trace
+# records every byte written and every cut, flush and rename; then the
+# change's undo, from the state after, the same way. From each trace
 # wendrak_power_states makes the states the system allows after each call
-# when the writes not flushed are lost, or torn at a sector's boundary, and
-# the folder's renames not flushed are lost (see power_states.cpp). Each
-# state is checked as change_faults.sh checks a faulted run:
+# when the writes and cuts not flushed are lost, the writes torn at a
+# sector's boundary, and the folder's renames not flushed are lost (see
+# power_states.cpp). Each state is checked as change_faults.sh checks a
+# faulted run:
 #   - every gump and item the change touches reads as before or as after
 #     (png and item of the real program), and so do the others;
 #   - each file of the client differs from before only in the regions the
