@@ -8,7 +8,7 @@
 // runs in); BASE holds the folder as it was before the run. The disk is
 // what the system promises and no more: a file's bytes as last flushed
 // (fsync, fdatasync, syncfs) and the writes and cuts since, which a power
-// loss may lose, and the writes tear at a 512-byte sector's boundary; the
+// loss may lose (and a write tear at a 512-byte sector's boundary); the
 // folder's names as last flushed (its own fsync) and the creates, renames
 // and removals since, of which a power loss keeps those up to some point.
 //
@@ -19,12 +19,12 @@
 // bytes past it as they were (as flushed, with the earlier writes kept), a
 // cut kept drops the bytes past it whatever earlier writes put there, and a
 // write after it lands on the file as cut or not. A file grown by a cut,
-// or by a write past its end, reads zeros where nothing was written. That
-// is what a journalling system such as ext4 allows a truncate (its size
-// change is one update of the file's metadata, which fsync and fdatasync
-// both make durable; its freed blocks are never read again), and more: the
-// model does not tie a cut to the writes before it, as ext4's ordered mode
-// does.
+// or by a write past its end, reads zeros where nothing was written. A cut
+// is never torn: on a journalling system such as ext4 its size change is
+// one update of the file's metadata, which fsync and fdatasync both make
+// durable, and the blocks it frees are not read again. The model allows
+// more than such a system does: a cut kept or lost apart from the writes
+// before it, whatever order the system would give them.
 //
 // After each call of the run these states are made of what is pending
 // then:
