@@ -170,7 +170,8 @@ powered() {
         "$cli" "$@" >/dev/null 2>&1 || { fail "$name: ${label}the traced run fails"; return; }
     "$states_program" "$name/trace" "$name/run" "$from" "$name/states" "$most_states" >"$name/count" ||
         { fail "$name: ${label}no states made of the trace"; return; }
-    grep -q ' torn-row ' "$name/states/list" && echo "$label" >>"$name/torn"
+    # The torn-row states, each as LABEL|N torn-row WHAT.
+    awk -v label="$label" '$2 == "torn-row" { print label "|" $0 }' "$name/states/list" >>"$name/torn"
     while read -r n tag what; do
         dir=$name/states/$n
         where="$name, ${label}power lost $what"
@@ -240,9 +241,14 @@ wait
 
 states=$(cat ./*/states-checked 2>/dev/null | awk '{ n += $1 } END { print n + 0 }')
 [ "$states" -gt 100 ] || fail "only $states states were checked: does strace record the writes?"
-for name in sectors-replace sectors-free-row; do
+# The sectors cases' rows cross a boundary: each must be torn there, by the
+# change's write of the row and by the undo's write of it back.
+for row in "sectors-replace 482 512" "sectors-free-row 992 1024"; do
+    read -r name offset boundary <<<"$row"
     for label in "" "undo, "; do
-        grep -qxF -- "$label" "$name/torn" 2>/dev/null || fail "$name: ${label}no state tears the row written in place"
+        awk -F'|' -v label="$label" -v at="into gumpartLegacyMUL.uop torn at $boundary," \
+            '$1 == label && index($2, at) { found = 1 } END { exit !found }' "$name/torn" 2>/dev/null ||
+            fail "$name: ${label}no state tears the row written in place at $offset"
     done
 done
 # (grep reads the files itself: grep -q at the end of a pipe may stop its
