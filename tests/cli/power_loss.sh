@@ -153,7 +153,7 @@ model_case "a write in place, at most 1 state" "f=62*512,61*88" "1 openat(AT_FDC
 1 fsync(3) = 0" 1
 rm -rf model
 
-# The states checked of one run at most (today's runs have 4 to 26): the
+# The states checked of one run at most (today's runs have 5 to 26): the
 # torn-row ones, and the others spread over the run.
 most_states=60
 
