@@ -179,5 +179,7 @@ run_case gumpdef mul gumpdef --write &
 wait
 runs=$(cat ./*/runs | awk '{ n += $1 } END { print n + 0 }')
 [ "$runs" -gt 100 ] || fail "only $runs runs were faulted: does strace inject here?"
-if cat ./*/failures failures 2>/dev/null | grep -q .; then exit 1; fi
+# (grep reads the files itself: at the end of a pipe, grep -q may stop cat
+# with SIGPIPE, and pipefail then passes a run with many failures.)
+if grep -qs . ./*/failures failures; then exit 1; fi
 echo "change_faults: $runs faulted runs, each client as before or after, and undone"

@@ -4,12 +4,13 @@
 # change_faults.sh (whose clients, images and checks this script takes), and
 # two on a UOP client whose rows cross a 512-byte sector's boundary (a gump
 # replaced, a new one in a free row), each run once under strace, which
-# records every byte written and every flush and rename; then the change's
-# undo, from the state after, the same way. From each trace
+# records every byte written and every cut, flush and rename; then the
+# change's undo, from the state after, the same way. From each trace
 # wendrak_power_states makes the states the system allows after each call
-# when the writes not flushed are lost, or torn at a sector's boundary, and
-# the folder's renames not flushed are lost (see power_states.cpp). Each
-# state is checked as change_faults.sh checks a faulted run:
+# when the writes and cuts not flushed are lost, the writes torn at a
+# sector's boundary, and the folder's renames not flushed are lost (see
+# power_states.cpp). Each state is checked as change_faults.sh checks a
+# faulted run:
 #   - every gump and item the change touches reads as before or as after
 #     (png and item of the real program), and so do the others;
 #   - each file of the client differs from before only in the regions the
@@ -109,6 +110,37 @@ f=61*100,79*4,61*496" "41 openat(AT_FDCWD, $f, O_RDWR) = 3
 7     pwrite64(3, $(str yyyy), 4, 100) = 4
 7     pwrite64(3, $(str zzzz), 4, 200) = -1 ENOSPC (No space left on device)
 41 fsync(3) = 0"
+# A cut is pending until the file's next flush: kept, or lost, the bytes
+# past it then as they were.
+model_case "a cut kept or lost; a write past its new end with it or without it" "f=61*600
+f=61*100
+f=61*100,00*100,64*4
+f=61*200,64*4,61*396" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
+1 ftruncate(3, 100) = 0
+1 pwrite64(3, $(str dddd), 4, 200) = 4
+1 fsync(3) = 0"
+model_case "a write, then a cut below its end: the cut kept drops the bytes past it, even those of a torn write" "f=61*600
+f=62*600
+f=62*512,61*88
+f=61*512,62*88
+f=62*300
+f=61*300" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
+1 pwrite64(3, $(str "$(repeat b 600)"), 600, 0) = 600
+1 ftruncate(3, 300) = 0
+1 fsync(3) = 0"
+model_case "a cut flushed by fdatasync stays cut: a later write is kept or lost on the file as cut" "f=61*600
+f=61*100
+f=61*100,00*100,66*4" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
+1 ftruncate(3, 100) = 0
+1 fdatasync(3) = 0
+1 pwrite64(3, $(str ffff), 4, 200) = 4
+1 fsync(3) = 0"
+model_case "a cut that grows the file, by its name; a cut that fails, and one outside the folder" "f=61*600
+f=61*600,00*400" "1 truncate($f, 10) = -1 EACCES (Permission denied)
+1 truncate($(str model/base/f), 20) = 0
+1 truncate($f, 1000) = 0
+1 openat(AT_FDCWD, $(str model/m/), O_RDONLY|O_DIRECTORY|O_CLOEXEC) = 4
+1 fsync(4) = 0"
 # At most 2 of those 4 states, spread over the run; at most 1 of the first
 # case's, a torn one first.
 model_case "two writes, at most 2 states" "f=61*600
@@ -121,7 +153,7 @@ model_case "a write in place, at most 1 state" "f=62*512,61*88" "1 openat(AT_FDC
 1 fsync(3) = 0" 1
 rm -rf model
 
-# The states checked of one run at most (today's runs have 4 to 26): the
+# The states checked of one run at most (today's runs have 5 to 26): the
 # torn-row ones, and the others spread over the run.
 most_states=60
 
@@ -138,7 +170,8 @@ powered() {
         "$cli" "$@" >/dev/null 2>&1 || { fail "$name: ${label}the traced run fails"; return; }
     "$states_program" "$name/trace" "$name/run" "$from" "$name/states" "$most_states" >"$name/count" ||
         { fail "$name: ${label}no states made of the trace"; return; }
-    grep -q ' torn-row ' "$name/states/list" && echo "$label" >>"$name/torn"
+    # The torn-row states, each as LABEL|N torn-row WHAT.
+    awk -v label="$label" '$2 == "torn-row" { print label "|" $0 }' "$name/states/list" >>"$name/torn"
     while read -r n tag what; do
         dir=$name/states/$n
         where="$name, ${label}power lost $what"
@@ -208,9 +241,14 @@ wait
 
 states=$(cat ./*/states-checked 2>/dev/null | awk '{ n += $1 } END { print n + 0 }')
 [ "$states" -gt 100 ] || fail "only $states states were checked: does strace record the writes?"
-for name in sectors-replace sectors-free-row; do
+# The sectors cases' rows cross a boundary: each must be torn there, by the
+# change's write of the row and by the undo's write of it back.
+for row in "sectors-replace 482 512" "sectors-free-row 992 1024"; do
+    read -r name offset boundary <<<"$row"
     for label in "" "undo, "; do
-        grep -qxF -- "$label" "$name/torn" 2>/dev/null || fail "$name: ${label}no state tears the row written in place"
+        awk -F'|' -v label="$label" -v at="into gumpartLegacyMUL.uop torn at $boundary," \
+            '$1 == label && index($2, at) { found = 1 } END { exit !found }' "$name/torn" 2>/dev/null ||
+            fail "$name: ${label}no state tears the row written in place at $offset"
     done
 done
 # (grep reads the files itself: grep -q at the end of a pipe may stop its

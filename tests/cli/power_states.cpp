@@ -7,17 +7,34 @@
 // -qq -xx -s BIG -e abbrev=none -o TRACE, run from the folder this program
 // runs in); BASE holds the folder as it was before the run. The disk is
 // what the system promises and no more: a file's bytes as last flushed
-// (fsync, fdatasync, syncfs) and the writes since, which a power loss may
-// lose, or tear at a 512-byte sector's boundary; the folder's names as last
-// flushed (its own fsync) and the creates, renames and removals since, of
-// which a power loss keeps those up to some point. After each call of the
-// run these states are made of what is pending then:
-//   - every write lost, every write kept, and of two or more each one alone
-//     lost or alone kept;
+// (fsync, fdatasync, syncfs) and the writes and cuts since, which a power
+// loss may lose (and a write tear at a 512-byte sector's boundary); the
+// folder's names as last flushed (its own fsync) and the creates, renames
+// and removals since, of which a power loss keeps those up to some point.
+//
+// A cut (ftruncate, truncate) sets the file's size: it is pending until the
+// file's next flush, and a power loss keeps it or loses it whole, each
+// apart from the file's writes pending with it. What is kept is applied in
+// the order of the run, on the bytes as flushed: a cut lost leaves the
+// bytes past it as they were (as flushed, with the earlier writes kept), a
+// cut kept drops the bytes past it whatever earlier writes put there, and a
+// write after it lands on the file as cut or not. A file grown by a cut,
+// or by a write past its end, reads zeros where nothing was written. A cut
+// is never torn: on a journalling system such as ext4 its size change is
+// one update of the file's metadata, which fsync and fdatasync both make
+// durable, and the blocks it frees are not read again. The model allows
+// more than such a system does: a cut kept or lost apart from the writes
+// before it, whatever order the system would give them.
+//
+// After each call of the run these states are made of what is pending
+// then:
+//   - every write and cut lost, every one kept, and of two or more each one
+//     alone lost or alone kept;
 //   - each write that crosses a sector's boundary torn there, the part
 //     before kept and the part after lost, and the reverse, the other
-//     writes kept (at most 8 boundaries of a write, spread over it);
-//   - each of those with the folder's pending changes kept, and every write
+//     writes and cuts kept (at most 8 boundaries of a write, spread over
+//     it);
+//   - each of those with the folder's pending changes kept, and everything
 //     lost or kept with them kept up to each point.
 // Each state not seen before is written as the folder OUT/N, and listed in
 // OUT/list as "N TAG WHAT": TAG is torn-row where a write into a file the
@@ -180,9 +197,11 @@ bool BesideName(std::string_view name) {
            });
 }
 
-struct Write {
+// A write pending, or a cut: the file's size set to `offset`.
+struct Pending {
     uint64_t offset = 0;
     std::string bytes;
+    bool cut = false;
 };
 
 struct Inode {
@@ -192,8 +211,8 @@ struct Inode {
     std::string durable = {};  // as last flushed, once loaded
     size_t durableHash = 0;
     bool hashed = false;
-    std::vector<Write> pending = {};
-    bool written = false;  // ever opened for writing
+    std::vector<Pending> pending = {};  // in the order of the run
+    bool written = false;               // ever opened for writing
 };
 
 // What the folder's names come to, in the order the run made them.
@@ -228,7 +247,7 @@ struct Fd {
     uint64_t at = 0;
 };
 
-// How a power loss treats one pending write.
+// How a power loss treats one pending write or cut (which is never torn).
 struct Fate {
     enum class Kind { Kept, Lost, BeforeKept, AfterKept } kind = Kind::Kept;
     uint64_t boundary = 0;
@@ -299,6 +318,14 @@ private:
         return InFolder(dirFd, Bytes(c, pathArg));
     }
 
+    // The name inode i has now, or `none`.
+    std::string NameOf(int i, const std::string& none) const {
+        for (const auto& [name, inode] : m_live) {
+            if (inode == i) return name;
+        }
+        return none;
+    }
+
     Inode& Load(int i) {
         Inode& n = m_inodes[static_cast<size_t>(i)];
         if (!n.loaded) {
@@ -310,7 +337,13 @@ private:
 
     void Flush(int i) {
         Inode& n = Load(i);
-        for (const ::Write& w : n.pending) Put(n.durable, w.offset, w.bytes);
+        for (const Pending& p : n.pending) {
+            if (p.cut) {
+                n.durable.resize(p.offset, '\0');
+            } else {
+                Put(n.durable, p.offset, p.bytes);
+            }
+        }
         n.pending.clear();
         n.hashed = false;
     }
@@ -349,7 +382,7 @@ private:
     std::unordered_set<size_t> m_seen;  // the states written, by a hash of their files
     std::string m_step;                 // the call after which the power is lost
     size_t m_calls = 0;
-    std::vector<std::pair<int, size_t>> m_order;  // the pending writes: inode, index
+    std::vector<std::pair<int, size_t>> m_order;  // the pending writes and cuts: inode, index
 };
 
 bool Disk::Take(const Call& c, std::string& what) {
@@ -406,13 +439,30 @@ bool Disk::Take(const Call& c, std::string& what) {
         std::string bytes = Bytes(c, 1);
         bytes.resize(static_cast<size_t>(c.result));
         if (n == "write") fd->at += bytes.size();
-        std::string name = "a removed file";
-        for (const auto& [k, v] : m_live) {
-            if (v == fd->inode) name = k;
-        }
         what = n + " of " + std::to_string(bytes.size()) + " bytes at " + std::to_string(offset) + " into " +
-               name;
+               NameOf(fd->inode, "a removed file");
         m_inodes[static_cast<size_t>(fd->inode)].pending.push_back({offset, std::move(bytes)});
+        return true;
+    }
+    if (n == "ftruncate" || n == "truncate") {
+        int inode = -1;
+        if (n == "ftruncate") {
+            const Fd* fd = tracked(0);
+            if (fd == nullptr) return false;
+            if (fd->folder) Fail(line() + "an ftruncate of a folder");
+            inode = fd->inode;
+        } else {
+            const std::optional<std::string> name = Path(c, SIZE_MAX, 0);
+            if (!name) return false;
+            const auto live = m_live.find(*name);
+            if (name->empty() || live == m_live.end()) Fail(line() + "a truncate of no file of the folder");
+            inode = live->second;
+            m_inodes[static_cast<size_t>(inode)].written = true;
+        }
+        const int64_t size = Number(c, 1);
+        if (size < 0) Fail(line() + "a cut to a negative size");
+        what = n + " of " + NameOf(inode, "a removed file") + " to " + std::to_string(size) + " bytes";
+        m_inodes[static_cast<size_t>(inode)].pending.push_back({static_cast<uint64_t>(size), {}, true});
         return true;
     }
     if (n == "lseek") {
@@ -429,10 +479,7 @@ bool Disk::Take(const Call& c, std::string& what) {
             return true;
         }
         Flush(fd->inode);
-        what = n + " of a file";
-        for (const auto& [k, v] : m_live) {
-            if (v == fd->inode) what = n + " of " + k;
-        }
+        what = n + " of " + NameOf(fd->inode, "a file");
         return true;
     }
     if (n == "syncfs" || n == "sync") {
@@ -465,15 +512,14 @@ bool Disk::Take(const Call& c, std::string& what) {
         return true;
     }
     if (n == "dup" || n == "dup2" || n == "dup3" || n == "writev" || n == "pwritev" || n == "pwritev2" ||
-        n == "ftruncate" || n == "fallocate" || n == "copy_file_range" || n == "sendfile" ||
+        n == "fallocate" || n == "copy_file_range" || n == "sendfile" ||
         (n == "fcntl" && c.args.size() > 1 && c.args[1].starts_with("F_DUPFD")) ||
         (n == "mmap" && c.args.size() > 4 && c.args[3].find("MAP_SHARED") != std::string::npos)) {
         const size_t fdArg = n == "mmap" ? 4 : 0;
         if (tracked(fdArg) != nullptr) Fail(line() + n + " of a file of the folder is not modelled");
         return false;
     }
-    if (n == "truncate" || n == "link" || n == "linkat" || n == "symlink" || n == "mkdir" || n == "mkdirat" ||
-        n == "rmdir") {
+    if (n == "link" || n == "linkat" || n == "symlink" || n == "mkdir" || n == "mkdirat" || n == "rmdir") {
         for (size_t i = 0; i < c.args.size(); ++i) {
             if (c.args[i].starts_with('"') && InFolder(-1, Bytes(c, i)))
                 Fail(line() + n + " in the folder is not modelled");
@@ -482,14 +528,18 @@ bool Disk::Take(const Call& c, std::string& what) {
     return false;
 }
 
-// The bytes of inode i: as flushed, with the pending writes that the fates
-// from `first` on keep.
+// The bytes of inode i: as flushed, with the pending writes and cuts that
+// the fates from `first` on keep, in the order of the run.
 std::string Disk::Content(int i, const std::vector<Fate>& fates, size_t first) {
     Inode& n = Load(i);
     std::string bytes = n.durable;
     for (size_t k = 0; k < n.pending.size(); ++k) {
-        const ::Write& w = n.pending[k];
+        const Pending& w = n.pending[k];
         const Fate& f = fates[first + k];
+        if (w.cut) {
+            if (f.kind == Fate::Kind::Kept) bytes.resize(w.offset, '\0');
+            continue;
+        }
         const uint64_t end = w.offset + w.bytes.size();
         switch (f.kind) {
             case Fate::Kind::Kept:
@@ -517,14 +567,15 @@ void Disk::Consider() {
     for (size_t i = 0; i < m_inodes.size(); ++i) {
         for (size_t k = 0; k < m_inodes[i].pending.size(); ++k) m_order.emplace_back(static_cast<int>(i), k);
     }
-    const size_t writes = m_order.size();
+    const size_t writes = m_order.size();  // and cuts
+    bool cuts = false;
+    for (const auto& [i, k] : m_order) cuts = cuts || m_inodes[static_cast<size_t>(i)].pending[k].cut;
+    const std::string every = cuts ? "every write and cut" : "every write";
     const auto writeText = [&](size_t w) {
         const auto [i, k] = m_order[w];
-        const ::Write& wr = m_inodes[static_cast<size_t>(i)].pending[k];
-        std::string name = "a file no longer named";
-        for (const auto& [key, v] : m_live) {
-            if (v == i) name = key;
-        }
+        const Pending& wr = m_inodes[static_cast<size_t>(i)].pending[k];
+        const std::string name = NameOf(i, "a file no longer named");
+        if (wr.cut) return "the cut of " + name + " to " + std::to_string(wr.offset) + " bytes";
         return "the write of " + std::to_string(wr.bytes.size()) + " bytes at " + std::to_string(wr.offset) +
                " into " + name;
     };
@@ -535,9 +586,8 @@ void Disk::Consider() {
         bool tornInPlace = false;
     };
     std::vector<Choice> choices;
-    choices.push_back(
-        {std::vector<Fate>(writes), writes == 0 ? "nothing written pending" : "every write kept"});
-    if (writes > 0) choices.push_back({std::vector<Fate>(writes, {Fate::Kind::Lost}), "every write lost"});
+    choices.push_back({std::vector<Fate>(writes), writes == 0 ? "nothing written pending" : every + " kept"});
+    if (writes > 0) choices.push_back({std::vector<Fate>(writes, {Fate::Kind::Lost}), every + " lost"});
     if (writes > 1) {
         for (size_t w = 0; w < writes; ++w) {
             Choice lost{std::vector<Fate>(writes), writeText(w) + " lost, the others kept"};
@@ -552,7 +602,8 @@ void Disk::Consider() {
     for (size_t w = 0; w < writes; ++w) {
         const auto [i, k] = m_order[w];
         const Inode& inode = m_inodes[static_cast<size_t>(i)];
-        const ::Write& wr = inode.pending[k];
+        const Pending& wr = inode.pending[k];
+        if (wr.cut) continue;
         std::vector<uint64_t> boundaries;
         for (uint64_t b = (wr.offset / kSector + 1) * kSector; b < wr.offset + wr.bytes.size(); b += kSector)
             boundaries.push_back(b);
@@ -568,7 +619,9 @@ void Disk::Consider() {
                 Choice torn{std::vector<Fate>(writes),
                             writeText(w) + " torn at " + std::to_string(b) + ", the part " +
                                 (before ? "before" : "after") + " kept" +
-                                (writes > 1 ? ", the other writes kept" : ""),
+                                (writes == 1 ? ""
+                                 : cuts      ? ", the other writes and cuts kept"
+                                             : ", the other writes kept"),
                             true, inPlace};
                 torn.fates[w] = {before ? Fate::Kind::BeforeKept : Fate::Kind::AfterKept, b};
                 choices.push_back(std::move(torn));
