@@ -18,29 +18,12 @@
 #   - a plain undo then succeeds and gives the client as it was before.
 #
 #   power_loss.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI POWER_STATES_PROGRAM WORK_DIR
-#
-# WENDRAK_POWER_LOSS_KNOWN names failures that are known, in states in
-# which a write in place into a client's file is torn: torn-row-undo (the
-# undo after it fails, or leaves the client other than before) and
-# torn-row-read (a gump or an item reads neither as before nor as after, a
-# file changed outside its regions), or torn-row for both, separated by
-# commas. Those are listed, not failed; and a kind named of which no
-# failure is left fails the run, so that the setting goes once it is
-# mended.
 set -euo pipefail
 [ $# -eq 4 ] || {
     echo "usage: $(basename "$0") SAMPLE_CLIENT_PROGRAM WENDRAK_CLI POWER_STATES_PROGRAM WORK_DIR" >&2
     exit 2
 }
 states_program=$(realpath -- "$3")
-known='' setting=${WENDRAK_POWER_LOSS_KNOWN:-}
-for kind in ${setting//,/ }; do
-    case $kind in
-        torn-row) known="$known torn-row-undo torn-row-read" ;;
-        torn-row-undo | torn-row-read) known="$known $kind" ;;
-        *) echo "WENDRAK_POWER_LOSS_KNOWN: $kind is no known kind (torn-row, torn-row-undo, torn-row-read)" >&2; exit 2 ;;
-    esac
-done
 # In WORK_DIR from here on, with the clients mul and uop, robe.png, images/
 # and the functions observe, as_either and check.
 source "$(dirname -- "${BASH_SOURCE[0]}")/change_faults.sh" "$1" "$2" "$4"
@@ -159,10 +142,9 @@ most_states=60
 
 # powered NAME LABEL FROM COMMAND...: COMMAND run once under strace on a
 # fresh copy of FROM as $name/run; each state a power loss may leave it in
-# checked and undone. A state's failures go to $name/failures, or to
-# $name/known-KIND where they are known.
+# checked and undone. A state's failures go to $name/failures.
 powered() {
-    local name=$1 label=$2 from=$3 n tag what dir where state_log bad line kind
+    local name=$1 label=$2 from=$3 n tag what dir where state_log bad
     shift 3
     rm -rf "$name/run" "$name/states"
     cp -r "$from" "$name/run"
@@ -188,17 +170,7 @@ powered() {
                 fail "$where: the undo after it fails: $(sed "s|$dir|DIR|g" "$dir.undo" | tr '\n' ' ')"
             fi
         } >/dev/null
-        if [ -s "$state_log" ]; then
-            while IFS= read -r line; do
-                kind=torn-row-read
-                case $line in *": the undo after it fails"* | *": after the undo, "*) kind=torn-row-undo ;; esac
-                if [ "$tag" = torn-row ] && [[ " $known " == *" $kind "* ]]; then
-                    echo "$line" >>"$name/known-$kind"
-                else
-                    echo "$line" >>"$name/failures"
-                fi
-            done <"$state_log"
-        fi
+        cat "$state_log" >>"$name/failures"
         rm -rf "$dir" "$dir.seen" "$dir.undo"
     done <"$name/states/list"
     cat "$name/count" >>"$name/states-checked"
@@ -258,14 +230,5 @@ if grep -qs . ./*/failures failures; then
     cat ./*/failures | sed 's/^/  /'
     status=1
 fi
-for kind in $known; do
-    if grep -qs . ./*/"known-$kind"; then
-        echo "power_loss: known failures, as WENDRAK_POWER_LOSS_KNOWN says ($kind):"
-        cat ./*/"known-$kind" | sed 's/^FAIL: /  known: /'
-    else
-        echo "FAIL: WENDRAK_POWER_LOSS_KNOWN names $kind, but no state fails so any more: drop it from tests/cli/CMakeLists.txt"
-        status=1
-    fi
-done
 [ "$status" -eq 0 ] || exit 1
 echo "power_loss: $states states after a power loss, each client as before or after, and undone"
