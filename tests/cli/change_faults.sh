@@ -145,8 +145,12 @@ faulted() {
 }
 
 # run_case NAME KIND COMMAND...: KIND is mul or uop; COMMAND runs with -c DIR.
-run_case() {
-    local name=$1 kind=$2 runs=0
+# case_start NAME KIND COMMAND...: the case's folder, with the client KIND
+# as it is before (base) and after COMMAND ran on it without faults
+# (after), and what the readers see of both; false where that run fails or
+# changes nothing the readers see.
+case_start() {
+    local name=$1 kind=$2
     shift 2
     rm -rf "$name"
     mkdir "$name"
@@ -154,11 +158,19 @@ run_case() {
     : >"$case_log"
     cp -r "$kind" "$name/base"
     cp -r "$kind" "$name/after"
-    "$cli" "$1" -c "$name/after" "${@:2}" >/dev/null 2>&1 || { fail "$name: the run without faults fails"; return; }
+    "$cli" "$1" -c "$name/after" "${@:2}" >/dev/null 2>&1 || { fail "$name: the run without faults fails"; return 1; }
     observe "$name/base" "$name/seen-before"
     observe "$name/after" "$name/seen-after"
-    as_either "$name/seen-after" "$name/seen-before" "$name/seen-before" >/dev/null &&
-        { fail "$name: the run changes nothing the readers see"; return; }
+    if as_either "$name/seen-after" "$name/seen-before" "$name/seen-before" >/dev/null; then
+        fail "$name: the run changes nothing the readers see"
+        return 1
+    fi
+}
+
+run_case() {
+    local name=$1 kind=$2 runs=0
+    case_start "$@" || return 0
+    shift 2
     faulted "$name" "" "$name/base" "$1" -c "$name/work" "${@:2}"
     # undo itself under the same faults, from the state after.
     faulted "$name" "undo, " "$name/after" undo -c "$name/work"

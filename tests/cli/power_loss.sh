@@ -181,19 +181,9 @@ powered() {
 # power_case NAME KIND COMMAND...: KIND is a client made above; COMMAND
 # runs with -c DIR.
 power_case() {
-    local name=$1 kind=$2
+    local name=$1
+    case_start "$@" || return 0
     shift 2
-    rm -rf "$name"
-    mkdir "$name"
-    case_log=$name/failures
-    : >"$case_log"
-    cp -r "$kind" "$name/base"
-    cp -r "$kind" "$name/after"
-    "$cli" "$1" -c "$name/after" "${@:2}" >/dev/null 2>&1 || { fail "$name: the run without faults fails"; return; }
-    observe "$name/base" "$name/seen-before"
-    observe "$name/after" "$name/seen-after"
-    as_either "$name/seen-after" "$name/seen-before" "$name/seen-before" >/dev/null &&
-        { fail "$name: the run changes nothing the readers see"; return; }
     powered "$name" "" "$name/base" "$1" -c "$name/run" "${@:2}"
     powered "$name" "undo, " "$name/after" undo -c "$name/run"
 }
