@@ -59,6 +59,11 @@ UopHashForm HashFormOf(ByteSource& file, const std::vector<UopRecord>& samples) 
     return UopHashForm::Unknown;
 }
 
+void SortRegions(std::vector<Region>& regions) {
+    std::sort(regions.begin(), regions.end(),
+              [](const Region& a, const Region& b) { return a.offset < b.offset; });
+}
+
 std::string Row(uint64_t at, uint32_t headerLength, size_t stored, uint32_t decompressed, uint64_t hash,
                 uint32_t dataHash, uint16_t compression) {
     const UopRecord r{static_cast<int64_t>(at),
@@ -74,6 +79,10 @@ std::string Row(uint64_t at, uint32_t headerLength, size_t stored, uint32_t deco
 }
 
 }  // namespace
+
+GumpPlan::GumpPlan(Client& client, Appends appends) : m_client(client), m_appends(appends) {}
+
+GumpPlan::~GumpPlan() = default;
 
 bool GumpPlan::Start(const std::vector<uint32_t>& ids, ProblemList& problems) {
     if (m_client.IndexFile() == nullptr) return false;
@@ -105,16 +114,9 @@ bool GumpPlan::Start(const std::vector<uint32_t>& ids, ProblemList& problems) {
     m_end = m_sizeBefore;
     if (m_appends == Appends::Counted) return true;
     std::string why;
-    if (!(m_out = FileToChange::Open(m_path, why))) {
+    if (!(m_out = FileToChange::Open(m_path, why)))
         problems.push_back({m_name, why + "; nothing is changed"});
-        return false;
-    }
-    if (m_out->Size() != m_sizeBefore) {
-        problems.push_back({m_name, "changed while it was read; nothing is changed"});
-        m_out.reset();
-        return false;
-    }
-    return true;
+    return m_out != nullptr;
 }
 
 bool GumpPlan::StartMul(ProblemList& problems) {
@@ -137,6 +139,7 @@ bool GumpPlan::StartMul(ProblemList& problems) {
         return false;
     }
     m_sizeBefore = *artSize;
+    m_big = {m_name, FileChange::How::InPlace, m_sizeBefore, m_sizeBefore, {}, {}};
     m_records = {indexName, FileChange::How::Rewritten, index.Size(), index.Size(), {}, {}};
     return true;
 }
@@ -193,7 +196,7 @@ bool GumpPlan::StartUop(ProblemList& problems) {
              Level::Note});
     }
     m_sizeBefore = file.Size();
-    m_uop = {m_name, FileChange::How::InPlace, m_sizeBefore, m_sizeBefore, {}, {}};
+    m_big = {m_name, FileChange::How::InPlace, m_sizeBefore, m_sizeBefore, {}, {}};
     return true;
 }
 
@@ -220,7 +223,6 @@ bool GumpPlan::AddMul(uint32_t id, const StoredArt& art, ProblemList& problems) 
                                  "gump " + Hex(id) + "'s record: " + Size(art) + ", its art at offset " +
                                      Grouped(at) + " of " + m_name});
     m_records.sizeAfter = std::max(m_records.sizeAfter, offset + kMulRecordSize);
-    m_ids.push_back(id);
     return true;
 }
 
@@ -247,14 +249,14 @@ bool GumpPlan::AddUop(uint32_t id, const StoredArt& art, ProblemList& problems) 
     const std::string what = "gump " + Hex(id) + "'s row: " + Size(art) + ", its entry at offset " +
                              Grouped(at) + ", compression " + std::to_string(c);
     if (old != m_rows.end()) {
-        m_uop.regions.push_back(
+        m_big.regions.push_back(
             {old->second.rowAt, BytesAt(file, old->second.rowAt, kUopEntrySize), row, what});
     } else if (m_nextFree < m_freeRows.size()) {
         // Seen once its data offset is there: that goes in last.
         const uint64_t rowAt = m_freeRows[m_nextFree++].rowAt;
-        m_uop.regions.push_back({rowAt, std::string(kRowOffsetBytes, '\0'), row.substr(0, kRowOffsetBytes),
+        m_big.regions.push_back({rowAt, std::string(kRowOffsetBytes, '\0'), row.substr(0, kRowOffsetBytes),
                                  what + ": its data offset, in a free row", true});
-        m_uop.regions.push_back({rowAt + kRowOffsetBytes, std::string(kUopEntrySize - kRowOffsetBytes, '\0'),
+        m_big.regions.push_back({rowAt + kRowOffsetBytes, std::string(kUopEntrySize - kRowOffsetBytes, '\0'),
                                  row.substr(kRowOffsetBytes), what + ": the rest of the free row"});
     } else {
         m_newRows.push_back(row);
@@ -279,8 +281,8 @@ void GumpPlan::FinishMul(Change& change) {
     // the client's empty records are: every byte 0xFF, its offset -1.
     const uint64_t had = m_records.sizeBefore / kMulRecordSize, has = m_records.sizeAfter / kMulRecordSize;
     std::vector<bool> taken(has - had);
-    for (uint32_t id : m_ids) {
-        if (id >= had) taken[id - had] = true;
+    for (const Region& r : m_records.regions) {
+        if (r.offset / kMulRecordSize >= had) taken[r.offset / kMulRecordSize - had] = true;
     }
     constexpr uint64_t kRecordsPerRegion = kMaxRegionLength / kMulRecordSize;
     for (uint64_t id = had; id < has;) {
@@ -295,9 +297,10 @@ void GumpPlan::FinishMul(Change& change) {
         }
         id += std::max<uint64_t>(n, 1);
     }
-    std::sort(m_records.regions.begin(), m_records.regions.end(),
-              [](const Region& a, const Region& b) { return a.offset < b.offset; });
-    change.files.push_back({m_name, FileChange::How::InPlace, m_sizeBefore, m_end, {}, {}, true});
+    SortRegions(m_records.regions);
+    m_big.sizeAfter = m_end;
+    m_big.inFile = true;
+    change.files.push_back(std::move(m_big));
     change.files.push_back(std::move(m_records));
 }
 
@@ -332,21 +335,20 @@ bool GumpPlan::FinishUop(Change& change, ProblemList& problems) {
         if (m_newIds.size() > 1) what += " and " + Grouped(m_newIds.size() - 1) + " more";
         std::string link;
         AppendU64(link, first);
-        m_uop.regions.push_back({linkAt, BytesAt(file, linkAt, link.size()), std::move(link), what, true});
+        m_big.regions.push_back({linkAt, BytesAt(file, linkAt, link.size()), std::move(link), what, true});
     }
     // The gumps that had no row: in free rows, then in new ones.
     const size_t added = m_nextFree + m_newRows.size();
     if (added > 0) {
         std::string count;
         AppendU32(count, static_cast<uint32_t>(m_header.fileCount + added));
-        m_uop.regions.push_back({kUopFileCountAt, BytesAt(file, kUopFileCountAt, count.size()),
+        m_big.regions.push_back({kUopFileCountAt, BytesAt(file, kUopFileCountAt, count.size()),
                                  std::move(count), "the header's count of entries"});
     }
-    std::sort(m_uop.regions.begin(), m_uop.regions.end(),
-              [](const Region& a, const Region& b) { return a.offset < b.offset; });
-    m_uop.sizeAfter = m_end;
-    m_uop.inFile = true;
-    change.files.push_back(std::move(m_uop));
+    SortRegions(m_big.regions);
+    m_big.sizeAfter = m_end;
+    m_big.inFile = true;
+    change.files.push_back(std::move(m_big));
     return true;
 }
 
@@ -375,14 +377,10 @@ void GumpPlan::GiveBack(ProblemList& problems) {
     // the plan appended (a write cut off may have made part of it), the file
     // is not as the plan left it.
     if (file && (file->Size() <= m_sizeBefore || file->Size() > m_end)) return;
-    const std::string kept = !file || !file->Truncate(m_sizeBefore, why) ? "keeps"
-                             : !file->Flush(why)                         ? "may keep"
-                                                                         : "";
-    if (!kept.empty()) {
-        problems.push_back({m_name,
-                            kept + " the " + Grouped(m_end - m_sizeBefore) +
-                                " bytes appended to it, pointed at by nothing: " + why,
-                            Level::Note});
+    // Cut but not flushed, it may come back whole after a power loss.
+    if (!file || !file->Truncate(m_sizeBefore, why) || !file->Flush(why)) {
+        problems.push_back(
+            {m_name, "may keep the bytes appended to it, pointed at by nothing: " + why, Level::Note});
     }
 }
 

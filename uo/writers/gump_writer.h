@@ -39,7 +39,10 @@ public:
     // ToFile: each gump's bytes appended as it is added; Counted: only
     // counted, for a change that is listed and not made.
     enum class Appends { ToFile, Counted };
-    GumpPlan(Client& client, Appends appends) : m_client(client), m_appends(appends) {}
+    GumpPlan(Client& client, Appends appends);
+    ~GumpPlan();
+    GumpPlan(const GumpPlan&) = delete;
+    GumpPlan& operator=(const GumpPlan&) = delete;
 
     // Checks that every gump of ids can be written, naming each that cannot
     // (one verdata.mul patches, an ID past a MUL index's slots or, in a UOP
@@ -85,12 +88,12 @@ private:
     uint64_t m_sizeBefore = 0, m_end = 0;
     bool m_appended = false;  // bytes of the plan are in the file, or may be
 
+    FileChange m_big;  // the big file: for a UOP file, with its rows
+
     // MUL: the index's records.
     FileChange m_records;
-    std::vector<uint32_t> m_ids;  // of the gumps added
 
     // UOP: its rows as read, and the new rows that go into new blocks.
-    FileChange m_uop;
     std::unordered_map<uint64_t, UopRecord> m_rows;  // the first row of each name, as readers take it
     std::vector<UopRecord> m_freeRows;
     size_t m_nextFree = 0;
