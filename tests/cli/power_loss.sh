@@ -90,6 +90,10 @@ f=61*600,00*424,63*76" "1 openat(AT_FDCWD, $f, O_RDWR) = 3
 1 lseek(3, 0, SEEK_END) = 600
 1 write(3, $(str "$(repeat c 500)"), 500) = 500
 1 fsync(3) = 0"
+model_case "a file cut back, kept or lost whole until it is flushed" "f=61*600
+f=61*100" "1 openat(AT_FDCWD, $f, O_RDWR|O_CLOEXEC) = 3
+1 ftruncate(3, 100) = 0
+1 fsync(3) = 0"
 model_case "a new file renamed over another before its bytes are flushed" "f=61*600
 f=61*600 f.tmp
 f=6e*10

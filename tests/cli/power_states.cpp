@@ -183,6 +183,7 @@ bool BesideName(std::string_view name) {
 struct Write {
     uint64_t offset = 0;
     std::string bytes;
+    bool cut = false;  // an ftruncate to offset bytes, kept or lost whole
 };
 
 struct Inode {
@@ -310,9 +311,17 @@ private:
 
     void Flush(int i) {
         Inode& n = Load(i);
-        for (const ::Write& w : n.pending) Put(n.durable, w.offset, w.bytes);
+        for (const ::Write& w : n.pending) Put(n.durable, w);
         n.pending.clear();
         n.hashed = false;
+    }
+
+    static void Put(std::string& bytes, const ::Write& w) {
+        if (w.cut) {
+            bytes.resize(w.offset, '\0');
+        } else {
+            Put(bytes, w.offset, w.bytes);
+        }
     }
 
     static void Put(std::string& bytes, uint64_t at, std::string_view put) {
@@ -415,6 +424,15 @@ bool Disk::Take(const Call& c, std::string& what) {
         m_inodes[static_cast<size_t>(fd->inode)].pending.push_back({offset, std::move(bytes)});
         return true;
     }
+    if (n == "ftruncate") {
+        Fd* fd = tracked(0);
+        if (fd == nullptr || c.result != 0) return false;
+        if (fd->folder) Fail(line() + "an ftruncate of a folder");
+        const uint64_t size = static_cast<uint64_t>(Number(c, 1));
+        what = "ftruncate to " + std::to_string(size) + " bytes";
+        m_inodes[static_cast<size_t>(fd->inode)].pending.push_back({size, "", true});
+        return true;
+    }
     if (n == "lseek") {
         if (Fd* fd = tracked(0)) fd->at = static_cast<uint64_t>(c.result);
         return false;
@@ -465,7 +483,7 @@ bool Disk::Take(const Call& c, std::string& what) {
         return true;
     }
     if (n == "dup" || n == "dup2" || n == "dup3" || n == "writev" || n == "pwritev" || n == "pwritev2" ||
-        n == "ftruncate" || n == "fallocate" || n == "copy_file_range" || n == "sendfile" ||
+        n == "fallocate" || n == "copy_file_range" || n == "sendfile" ||
         (n == "fcntl" && c.args.size() > 1 && c.args[1].starts_with("F_DUPFD")) ||
         (n == "mmap" && c.args.size() > 4 && c.args[3].find("MAP_SHARED") != std::string::npos)) {
         const size_t fdArg = n == "mmap" ? 4 : 0;
@@ -493,7 +511,7 @@ std::string Disk::Content(int i, const std::vector<Fate>& fates, size_t first) {
         const uint64_t end = w.offset + w.bytes.size();
         switch (f.kind) {
             case Fate::Kind::Kept:
-                Put(bytes, w.offset, w.bytes);
+                Put(bytes, w);
                 break;
             case Fate::Kind::Lost:
                 break;
@@ -525,6 +543,7 @@ void Disk::Consider() {
         for (const auto& [key, v] : m_live) {
             if (v == i) name = key;
         }
+        if (wr.cut) return "the cut of " + name + " to " + std::to_string(wr.offset) + " bytes";
         return "the write of " + std::to_string(wr.bytes.size()) + " bytes at " + std::to_string(wr.offset) +
                " into " + name;
     };
