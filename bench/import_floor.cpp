@@ -10,9 +10,10 @@
 // of adjacent ones in one write) and makes as many flushes as the command,
 // in the same places: the file once the new bytes are written, the two where
 // the command flushes its journal and the folder (here the file and the
-// folder again, with nothing new to put on the disk), and the file once the
-// rows are written. No checks, no journal, no lock: the file it leaves is
-// the command's, to the byte.
+// folder again, with nothing new to put on the disk), the file once the
+// rows are written, and once more after what makes new rows seen (the free
+// rows' data offsets, the new blocks' link), written last. No checks, no journal, no lock: the file it leaves
+// is the command's, to the byte.
 //
 //   wendrak_import_floor UOP FOLDER   (images named 0xC5BA.png)
 #include <dirent.h>
@@ -112,7 +113,9 @@ int main(int argc, char** argv) {
     if (fd < 0 || dirFd < 0) return Fail("cannot be opened", argv[1]);
     uint64_t end = size;
     std::string blocks;
-    std::map<uint64_t, std::string> inPlace;
+    // The rows written in place, and what makes new rows seen, written once
+    // they are on the disk: a free row's data offset, the new blocks' link.
+    std::map<uint64_t, std::string> inPlace, last;
     std::vector<std::string> newRows;
     size_t nextFree = 0, added = 0;
     std::vector<unsigned char> bytes;
@@ -150,7 +153,9 @@ int main(int argc, char** argv) {
         if (old != rows.end()) {
             inPlace[old->second.at] = row;
         } else if (nextFree < freeRows.size()) {
-            inPlace[freeRows[nextFree++]] = row;
+            const uint64_t at = freeRows[nextFree++];
+            last[at] = row.substr(0, 8);
+            inPlace[at + 8] = row.substr(8);
         } else {
             newRows.push_back(row);
         }
@@ -172,7 +177,7 @@ int main(int argc, char** argv) {
         }
         std::string link;
         Put(link, first, 8);
-        inPlace[table.Blocks().back() + 4] = link;
+        last[table.Blocks().back() + 4] = link;
     }
     if (added > 0) {
         std::string count;
@@ -183,13 +188,16 @@ int main(int argc, char** argv) {
     if (!WriteAll(fd, blocks, end) || ::fsync(fd) != 0 || ::fsync(fd) != 0 || ::fsync(dirFd) != 0) {
         return Fail("cannot be written", argv[1]);
     }
-    for (auto it = inPlace.begin(); it != inPlace.end();) {
-        const uint64_t at = it->first;
-        std::string run;
-        for (; it != inPlace.end() && it->first == at + run.size(); ++it) run += it->second;
-        if (!WriteAll(fd, run, at)) return Fail("cannot be written", argv[1]);
+    for (const std::map<uint64_t, std::string>* regions : {&inPlace, &last}) {
+        if (regions->empty()) continue;
+        for (auto it = regions->begin(); it != regions->end();) {
+            const uint64_t at = it->first;
+            std::string run;
+            for (; it != regions->end() && it->first == at + run.size(); ++it) run += it->second;
+            if (!WriteAll(fd, run, at)) return Fail("cannot be written", argv[1]);
+        }
+        if (::fsync(fd) != 0) return Fail("cannot be flushed", argv[1]);
     }
-    if (::fsync(fd) != 0) return Fail("cannot be flushed", argv[1]);
     ::close(dirFd);
     ::close(fd);
     return 0;
