@@ -4,14 +4,16 @@
 // that lists the folder, reads each image whole and has the library decode,
 // encode and pack it (DecodeImage, EncodeGumpArt, UopGumpData,
 // PackGumpEntry, Adler32Of) in the compression the command picks; walks the
-// table with the same walker, and nothing else of the file; then appends
-// the same bytes in one write, writes the same rows in place (each run of
-// adjacent ones in one write) and makes as many flushes as the command, in
-// the same places: the file once the new bytes are written, the two where
+// table with the same walker, and nothing else of the file; appends each
+// entry as it is packed, in one write, and the new table blocks after them
+// in one, as the command does; then writes the same rows in place (each run
+// of adjacent ones in one write) and makes as many flushes as the command,
+// in the same places: the file once the new bytes are written, the two where
 // the command flushes its journal and the folder (here the file and the
-// folder again, with nothing new to put on the disk), and the file once the
-// rows are written. No checks, no journal, no lock: the file it leaves is
-// the command's, to the byte.
+// folder again, with nothing new to put on the disk), the file once the
+// rows are written, and once more after what makes new rows seen (the free
+// rows' data offsets, the new blocks' link), written last. No checks, no journal, no lock: the file it leaves
+// is the command's, to the byte.
 //
 //   wendrak_import_floor UOP FOLDER   (images named 0xC5BA.png)
 #include <dirent.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,7 +46,7 @@ void Put(std::string& out, uint64_t value, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
 }
 
-bool WriteAll(int fd, const std::string& bytes, uint64_t at) {
+bool WriteAll(int fd, std::string_view bytes, uint64_t at) {
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t n =
             ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
@@ -102,8 +105,17 @@ int main(int argc, char** argv) {
     }
 
     const uint64_t size = file.Size();
-    std::string appended;
-    std::map<uint64_t, std::string> inPlace;
+    const std::string uop = argv[1];
+    const size_t slash = uop.rfind('/');
+    const int fd = ::open(uop.c_str(), O_WRONLY | O_CLOEXEC);
+    const int dirFd = ::open(slash == std::string::npos ? "." : uop.substr(0, slash + 1).c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || dirFd < 0) return Fail("cannot be opened", argv[1]);
+    uint64_t end = size;
+    std::string blocks;
+    // The rows written in place, and what makes new rows seen, written once
+    // they are on the disk: a free row's data offset, the new blocks' link.
+    std::map<uint64_t, std::string> inPlace, last;
     std::vector<std::string> newRows;
     size_t nextFree = 0, added = 0;
     std::vector<unsigned char> bytes;
@@ -124,41 +136,48 @@ int main(int argc, char** argv) {
             return Fail("cannot be imported", name);
         }
         std::string row;
-        Put(row, size + appended.size(), 8);
+        Put(row, end, 8);
         Put(row, 0, 4);
         Put(row, packed.stored.size(), 4);
         Put(row, packed.decompressedLength, 4);
         Put(row, hash, 8);
         Put(row, Adler32Of(packed.stored), 4);
         Put(row, c, 2);
-        appended.append(reinterpret_cast<const char*>(packed.stored.data()), packed.stored.size());
+        if (!WriteAll(fd,
+                      std::string(reinterpret_cast<const char*>(packed.stored.data()), packed.stored.size()),
+                      end)) {
+            return Fail("cannot be written", argv[1]);
+        }
+        end += packed.stored.size();
         added += old == rows.end();
         if (old != rows.end()) {
             inPlace[old->second.at] = row;
         } else if (nextFree < freeRows.size()) {
-            inPlace[freeRows[nextFree++]] = row;
+            const uint64_t at = freeRows[nextFree++];
+            last[at] = row.substr(0, 8);
+            inPlace[at + 8] = row.substr(8);
         } else {
             newRows.push_back(row);
         }
     }
     if (!newRows.empty()) {
         const uint32_t perBlock = table.Header().blockCapacity;
-        const uint64_t first = size + appended.size();
+        const uint64_t first = end;
         for (size_t i = 0; i < newRows.size(); i += perBlock) {
-            const uint64_t blockAt = size + appended.size();
-            Put(appended, perBlock, 4);
-            Put(appended,
+            const uint64_t blockAt = first + blocks.size();
+            Put(blocks, perBlock, 4);
+            Put(blocks,
                 i + perBlock >= newRows.size()
                     ? 0
                     : blockAt + kUopBlockHeaderSize + uint64_t{perBlock} * kUopEntrySize,
                 8);
             for (size_t k = i; k < i + perBlock; ++k) {
-                appended += k < newRows.size() ? newRows[k] : std::string(kUopEntrySize, '\0');
+                blocks += k < newRows.size() ? newRows[k] : std::string(kUopEntrySize, '\0');
             }
         }
         std::string link;
         Put(link, first, 8);
-        inPlace[table.Blocks().back() + 4] = link;
+        last[table.Blocks().back() + 4] = link;
     }
     if (added > 0) {
         std::string count;
@@ -166,22 +185,19 @@ int main(int argc, char** argv) {
         inPlace[24] = count;
     }
 
-    const std::string uop = argv[1];
-    const size_t slash = uop.rfind('/');
-    const int fd = ::open(uop.c_str(), O_WRONLY | O_CLOEXEC);
-    const int dirFd = ::open(slash == std::string::npos ? "." : uop.substr(0, slash + 1).c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || dirFd < 0 || !WriteAll(fd, appended, size) || ::fsync(fd) != 0 || ::fsync(fd) != 0 ||
-        ::fsync(dirFd) != 0) {
+    if (!WriteAll(fd, blocks, end) || ::fsync(fd) != 0 || ::fsync(fd) != 0 || ::fsync(dirFd) != 0) {
         return Fail("cannot be written", argv[1]);
     }
-    for (auto it = inPlace.begin(); it != inPlace.end();) {
-        const uint64_t at = it->first;
-        std::string run;
-        for (; it != inPlace.end() && it->first == at + run.size(); ++it) run += it->second;
-        if (!WriteAll(fd, run, at)) return Fail("cannot be written", argv[1]);
+    for (const std::map<uint64_t, std::string>* regions : {&inPlace, &last}) {
+        if (regions->empty()) continue;
+        for (auto it = regions->begin(); it != regions->end();) {
+            const uint64_t at = it->first;
+            std::string run;
+            for (; it != regions->end() && it->first == at + run.size(); ++it) run += it->second;
+            if (!WriteAll(fd, run, at)) return Fail("cannot be written", argv[1]);
+        }
+        if (::fsync(fd) != 0) return Fail("cannot be flushed", argv[1]);
     }
-    if (::fsync(fd) != 0) return Fail("cannot be flushed", argv[1]);
     ::close(dirFd);
     ::close(fd);
     return 0;

@@ -10,7 +10,8 @@
 // a gump drawn in full (see WriteFullClient), for export, and
 // DIR/import-small, DIR/import-large and DIR/import-images two current
 // clients' gump files and the images to import into them (see
-// WriteImportClient).
+// WriteImportClient), and DIR/import-huge 24 images of the largest size a
+// gump's picture may have, for import's peak memory.
 //
 //   wendrak_make_client [--only mul|uop|uop3|many|real|full|import] DIR
 #include <fcntl.h>
@@ -707,6 +708,33 @@ void WriteImportImages(const fs::path& dir, const std::vector<bool>& present, Ra
     }
 }
 
+// 24 images of 4096 x 4096 pixels in runs of 1 to 9 of a colour each, at
+// random: art of about 13 MB each, within the 16 MiB an entry may hold.
+constexpr size_t kHugeImages = 24;
+constexpr uint32_t kHugeSide = 4096;
+
+void WriteHugeImages(const fs::path& dir, Random& random) {
+    fs::create_directories(dir);
+    for (size_t i = 0; i < kHugeImages; ++i) {
+        PngSpec png{kHugeSide, kHugeSide, 2};
+        png.samples.reserve(size_t{kHugeSide} * kHugeSide * 3);
+        for (uint32_t y = 0; y < kHugeSide; ++y) {
+            for (uint32_t x = 0; x < kHugeSide;) {
+                const uint32_t run = std::min(1 + random.Below(9), kHugeSide - x);
+                const uint32_t c = random.Below(1u << 15);
+                for (uint32_t k = 0; k < run; ++k) {
+                    for (uint32_t shift : {10u, 5u, 0u})
+                        png.samples.push_back(static_cast<uint16_t>((c >> shift & 31) * 255 / 31));
+                }
+                x += run;
+            }
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "0x%04zX.png", 0xD000 + i);
+        WriteFile(dir / name, WritePng(png));
+    }
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full|import] DIR\n");
     return 2;
@@ -796,6 +824,7 @@ int main(int argc, char** argv) {
             WriteImportClient(dir / "import-small", rows, 0);
             WriteImportClient(dir / "import-large", rows, kLargeImportSize);
             WriteImportImages(dir / "import-images", present, shapes);
+            WriteHugeImages(dir / "import-huge", shapes);
         }
         std::printf("%zu gumps in %u slots\n", gumps.size(), kGumpSlotCount);
     } catch (const std::exception& e) {

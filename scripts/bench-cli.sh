@@ -438,6 +438,31 @@ fresh_import large
 import_kib=$(max_rss_kib "${import_cmd[@]}")
 fresh_import large
 memory+=("import --from, $(import_size large) UOP:$import_kib:64:$(max_rss_kib "${import_floor_cmd[@]}")")
+# import --from of 24 images of 4096 x 4096 pixels (bench-client/import-huge,
+# about 13 MB of art each) into the large UOP client, beside its floor, and
+# into the MUL client (its two gump files): each gump's bytes go into the
+# file as it is made, so the peak stays within 64 MiB beside the largest
+# image's pixels (4 bytes each), however many images the folder holds.
+huge=$client/import-huge
+png_mib() {  # the pixels of the largest PNG of the folder, in MiB
+    local f most=0 w h
+    for f in "$1"/*.png; do
+        read -r w h <<<"$(od -An -tu4 --endian=big -j16 -N8 "$f")"
+        [ $((w * h * 4)) -le "$most" ] || most=$((w * h * 4))
+    done
+    echo $((64 + (most + 1048575) / 1048576))
+}
+huge_limit=$(png_mib "$huge")
+huge_count=$(find "$huge" -name '*.png' | wc -l)
+fresh_import large
+huge_kib=$(max_rss_kib "$cli" import -c "$tmp/import" --from "$huge")
+fresh_import large
+memory+=("import --from of $huge_count 4096 x 4096, UOP:$huge_kib:$huge_limit:$(max_rss_kib "$import_floor" "$import_file" "$huge")")
+rm -rf "$tmp/import"
+mkdir "$tmp/import"
+cp --sparse=always "$mul/gumpidx.mul" "$mul/gumpart.mul" "$tmp/import/"
+memory+=("import --from of $huge_count 4096 x 4096, MUL:$(max_rss_kib "$cli" import -c "$tmp/import" --from "$huge"):$huge_limit")
+rm -rf "$tmp/import"
 # The import clients' table: its entries, and its blocks walked.
 import_uop=$client/import-large/gumpartLegacyMUL.uop
 import_entries=$(u32 "$import_uop" 24)

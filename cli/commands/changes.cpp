@@ -7,28 +7,29 @@ void ListChange(Context& c, const std::string& heading, const Change& change) {
     for (const std::string& line : ChangeLines(change)) c.out.Put("  " + line + "\n");
 }
 
-bool MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done) {
+ApplyResult MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done) {
     if (c.options.dryRun) {
         ListChange(c, change.what + " would change:", change);
-        return false;
+        return ApplyResult::Unchanged;
     }
     const std::string& dir = *c.options.client;
     Journal journal;
     std::string error;
     if (!ReadJournal(dir, journal, error)) {
         c.diag.Error(error + "; nothing is changed (move it away to start a new journal)");
-        return false;
+        return ApplyResult::Unchanged;
     }
     // The lock taken at the start is still the one at its name: else another
     // writer may have taken a new one, and have changed what was read.
     if (c.lock && !c.lock->Holds(error)) {
         c.diag.Error(dir + ": " + error + "; nothing is changed");
-        return false;
+        return ApplyResult::Unchanged;
     }
-    switch (ApplyChange(dir, change, journal, error)) {
+    const ApplyResult result = ApplyChange(dir, change, journal, error);
+    switch (result) {
         case ApplyResult::Done:
             c.diag.Report({file, done + "; wendrak-cli undo puts it back", Level::Note});
-            return true;
+            break;
         case ApplyResult::Unchanged:
             c.diag.Error(error + "; nothing is changed");
             break;
@@ -36,7 +37,7 @@ bool MakeChange(Context& c, const Change& change, const std::string& file, const
             c.diag.Error(error + "; the change is made in part: wendrak-cli undo puts back what it made");
             break;
     }
-    return false;
+    return result;
 }
 
 }  // namespace wendrak::cli

@@ -11,8 +11,9 @@ namespace wendrak::cli {
 void ListChange(Context& c, const std::string& heading, const Change& change);
 
 // Lists the change (--dry-run) or makes it; the messages say what became of
-// the client. `done` is the note of a change made, told of `file`. True
-// when the change is made.
-bool MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done);
+// the client. `done` is the note of a change made, told of `file`. What
+// became of it: Unchanged for a change listed, or refused before it was
+// begun, too.
+ApplyResult MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done);
 
 }  // namespace wendrak::cli

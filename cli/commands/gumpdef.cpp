@@ -33,7 +33,7 @@ void Write(Context& c, const std::vector<NewGumpDefLine>& lines) {
     }
     const std::string done = Grouped(lines.size()) + (lines.size() == 1 ? " line" : " lines") + " added" +
                              (there ? "; the file as it was is " + name + ".bak" : "");
-    if (!MakeChange(c, change, name, done)) return;
+    if (MakeChange(c, change, name, done) != ApplyResult::Done) return;
     for (const NewGumpDefLine& line : lines) {
         c.out.Put(GumpDefText(line));
         c.out.EndLine();

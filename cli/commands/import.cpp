@@ -61,19 +61,33 @@ bool FilesOfFolder(Context& c, const std::string& dir, std::vector<ImageFile>& f
     return !files.empty();
 }
 
-// The image of the file as the gump's art; false, with a message, when it
-// cannot be one.
-bool ArtOf(Context& c, const ImageFile& f, StoredArt& art) {
-    const std::string name(FileNameOf(f.path));
-    std::string bytes, error;
-    RgbaImage image;
-    if (ReadWholeFile(f.path, kMaxImageFile, "is larger than 256 MiB, which no gump's image is", bytes,
-                      error)) {
-        error = DecodeImage({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, image);
+// The image of the file; false, with a message, when it cannot be a gump's.
+// The file's bytes are let go once it is decoded.
+bool ImageOf(Context& c, const ImageFile& f, RgbaImage& image) {
+    std::string error;
+    {
+        std::string bytes;
+        if (ReadWholeFile(f.path, kMaxImageFile, "is larger than 256 MiB, which no gump's image is", bytes,
+                          error)) {
+            error = DecodeImage({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, image);
+        }
     }
-    if (error.empty()) error = EncodeGumpArt(image, art);
     if (error.empty()) return true;
-    c.diag.Error(name + ": " + error + "; nothing is imported");
+    c.diag.Error(std::string(FileNameOf(f.path)) + ": " + error + "; nothing is imported");
+    return false;
+}
+
+// The image of the file as the gump's art, its pixels let go once it is
+// encoded; false, with a message, when it cannot be one.
+bool ArtOf(Context& c, const ImageFile& f, StoredArt& art) {
+    std::string error;
+    {
+        RgbaImage image;
+        if (!ImageOf(c, f, image)) return false;
+        error = EncodeGumpArt(image, art);
+    }
+    if (error.empty()) return true;
+    c.diag.Error(std::string(FileNameOf(f.path)) + ": " + error + "; nothing is imported");
     return false;
 }
 
@@ -109,28 +123,46 @@ void RunImport(Context& c) {
         return;
     }
     // Every image is checked, and each that cannot be a gump named, before
-    // anything is written.
-    std::vector<NewGump> gumps(files.size());
+    // anything is written; none is kept, but read again as it is added.
     bool good = true;
-    for (size_t i = 0; i < files.size(); ++i) {
-        gumps[i].id = files[i].id;
-        good = ArtOf(c, files[i], gumps[i].art) && good;
+    std::vector<uint32_t> ids;
+    for (const ImageFile& f : files) {
+        RgbaImage image;
+        good = ImageOf(c, f, image) && good;
+        ids.push_back(f.id);
     }
     if (!good) return;
-    std::string what = "import " + Hex(gumps.front().id);
-    if (gumps.size() > 1) what += " and " + Grouped(gumps.size() - 1) + " more";
-    Change change{what, {}};
+    // Each gump's bytes go into the file as it is encoded (counted only for
+    // a dry run), and are given back where the change is not made.
+    GumpPlan plan(*c.client, o.dryRun ? GumpPlan::Appends::Counted : GumpPlan::Appends::ToFile);
     ProblemList problems;
-    const bool planned = PlanGumps(*c.client, gumps, change, problems);
-    c.diag.Report(problems);
-    if (!planned) return;
+    const auto tell = [&] {
+        c.diag.Report(problems);
+        problems.clear();
+    };
+    if (!plan.Start(ids, problems)) return tell();
+    tell();
+    std::string size;  // of the one gump, for its note
+    for (const ImageFile& f : files) {
+        StoredArt art;
+        if (!ArtOf(c, f, art)) {
+            plan.GiveBack(problems);
+            return tell();
+        }
+        if (!plan.Add(f.id, art, problems)) return tell();
+        size = std::to_string(art.width) + "x" + std::to_string(art.height);
+    }
+    std::string what = "import " + Hex(ids.front());
+    if (ids.size() > 1) what += " and " + Grouped(ids.size() - 1) + " more";
+    Change change{what, {}};
+    if (!plan.Finish(change, problems)) return tell();
     c.client->CloseFiles();
-    std::string done =
-        gumps.size() == 1
-            ? "gump " + Hex(gumps[0].id) + " imported from " + std::string(FileNameOf(files[0].path)) + " (" +
-                  std::to_string(gumps[0].art.width) + "x" + std::to_string(gumps[0].art.height) + ")"
-            : Grouped(gumps.size()) + " gumps imported";
-    MakeChange(c, change, std::string(FileNameOf(c.client->IndexPath())), done);
+    const std::string done = ids.size() == 1 ? "gump " + Hex(ids[0]) + " imported from " +
+                                                   std::string(FileNameOf(files[0].path)) + " (" + size + ")"
+                                             : Grouped(ids.size()) + " gumps imported";
+    if (MakeChange(c, change, std::string(FileNameOf(c.client->IndexPath())), done) == ApplyResult::Unchanged)
+        plan.GiveBack(problems);
+    tell();
 }
 
 }  // namespace wendrak::cli

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A change to a client stopped at any step leaves it as it was or as it is
 # after: import (a MUL and a UOP client; a gump replaced, a new one in a free
-# row, new ones in a new table block), set-item, gumpdef --write and undo
+# row, new ones in a new table block, new ones from a folder, each appended
+# as it is made), set-item, gumpdef --write and undo
 # are run under strace, which ends the run (SIGKILL) or fails the call with
 # ENOSPC at the N-th openat, write, pwrite64, fsync, rename and ftruncate in
 # turn, for every N, and fails the N-th fsync with EIO. After each run:
@@ -186,6 +187,7 @@ run_case mul-new mul import C5C0 robe.png &
 run_case uop-replace uop import C5BB robe.png &
 run_case uop-free-row uop import C5C0 robe.png &
 run_case uop-new-block uop import --from "$PWD/images" &
+run_case mul-from mul import --from "$PWD/images" &
 run_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue &
 run_case gumpdef mul gumpdef --write &
 wait

@@ -20,6 +20,7 @@
 #include "run_program.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
+#include "tests/uo/image_writer.h"
 #include "tests/uo/transform_writer.h"
 #include "uo/formats/gump_data.h"
 #include "uo/base/byte_source.h"
@@ -435,6 +436,44 @@ TEST_F(Changes, ImportFromAFolderTakesImagesNamedByGumpId) {
     }
     EXPECT_EQ(bad.err.find("gumps imported"), std::string::npos) << bad.err;
     EXPECT_EQ(Changed(Files(dir), before), "");
+}
+
+// An image whose art cannot be stored, found once the images before it are
+// appended (it decodes well, but every pixel is a run of its own: more art
+// than a gump may hold), leaves every file as it was, sizes included: what
+// was appended is given back. In each shape of gump file.
+TEST_F(Changes, AnImageFoundPartWayThatCannotBeStoredLeavesEveryFileAsItWas) {
+    // 2,100 x 2,100 pixels black and white in turn: 17.6 MB of art.
+    testing::PngSpec board{2100, 2100, 0};
+    for (uint32_t y = 0; y < board.height; ++y) {
+        for (uint32_t x = 0; x < board.width; ++x) board.samples.push_back((x + y) % 2 == 0 ? 255 : 0);
+    }
+    const std::string large = testing::WritePng(board);
+    const struct {
+        const char* name;
+        int compression;
+    } cases[] = {{"mul", -1}, {"uop-stored", 0}, {"uop-zlib", 1}, {"uop-transform", 3}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const fs::path dir = Client(k.name, k.compression);
+        const fs::path images = m_root / (std::string(k.name) + "-images");
+        fs::create_directories(images);
+        const std::string robe = Png(dir, "C5BA");
+        testing::WriteFile(images / "0xC5C1.png", robe);
+        testing::WriteFile(images / "0xC5C2.png", large);
+        testing::WriteFile(images / "0xC5C3.png", robe);
+        const Snapshot before = Files(dir);
+        const testing::RunResult r = Run({"import", "-c", Path(dir), "--from", Path(images)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("0xC5C2.png: its art takes more than the"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("gumps imported"), std::string::npos) << r.err;
+        EXPECT_EQ(Changed(Files(dir), before), "");
+
+        fs::remove(images / "0xC5C2.png");
+        const testing::RunResult good = Run({"import", "-c", Path(dir), "--from", Path(images)});
+        EXPECT_EQ(good.status, 0) << good.err;
+        EXPECT_EQ(Png(dir, "C5C3"), robe);
+    }
 }
 
 // A second writer waits for nobody: the lock held elsewhere is a message.

@@ -62,7 +62,7 @@ bool Open(const std::string& dir, const FileChange& f, bool undo, Opened& o, std
     o.path = PathIn(dir, f.name);
     std::string why;
     const bool inPlace = f.how == FileChange::How::InPlace;
-    const uint64_t expected = undo ? f.sizeAfter : f.sizeBefore;
+    const uint64_t expected = undo || f.inFile ? f.sizeAfter : f.sizeBefore;
     if (inPlace && !undo) {
         if (!(o.file = FileToChange::Open(o.path, why))) {
             error = f.name + ": " + why;
@@ -217,9 +217,9 @@ std::string BytesAt(ByteSource& source, uint64_t at, size_t n) {
 std::vector<std::string> ChangeLines(const Change& change) {
     std::vector<std::string> lines;
     for (const FileChange& f : change.files) {
-        if (!f.appended.empty()) {
-            lines.push_back(f.name + ": " + Grouped(f.appended.size()) + " bytes appended at offset " +
-                            Grouped(f.sizeBefore));
+        if (f.how == FileChange::How::InPlace && f.sizeAfter > f.sizeBefore) {
+            lines.push_back(f.name + ": " + Grouped(f.sizeAfter - f.sizeBefore) +
+                            " bytes appended at offset " + Grouped(f.sizeBefore));
         }
         if (f.how == FileChange::How::Rewritten && !f.regions.empty()) {
             lines.push_back(f.name + ": written anew, " + Grouped(f.sizeAfter) + " bytes (was " +
@@ -261,9 +261,10 @@ ApplyResult ApplyChange(const std::string& dir, const Change& change, Journal& j
     }
     std::string why;
     for (Opened& o : files) {
-        if (o.change->appended.empty()) continue;
+        const FileChange& f = *o.change;
+        if (f.appended.empty() && !f.inFile) continue;
         o.appending = true;
-        if (!o.file->WriteAt(o.change->sizeBefore, o.change->appended, why) || !o.file->Flush(why)) {
+        if (!(f.inFile || o.file->WriteAt(f.sizeBefore, f.appended, why)) || !o.file->Flush(why)) {
             error = o.change->name + ": " + why;
             GiveBack(files, error);
             return ApplyResult::Unchanged;

@@ -10,7 +10,10 @@
 // every region's bytes before and after, so that undo can put them back;
 // old bytes are never overwritten but in those regions. What was appended
 // is given back (the file cut to its old size) where the change fails
-// before its switch, and where undo has dropped it from the journal.
+// before its switch, and where undo has dropped it from the journal. What
+// is appended may be in the file already (FileChange::inFile), written by
+// the plan as it was made so that it is never held whole: the change then
+// checks the file has its size after and flushes it.
 //
 //   Change change{"import 0xC5BA", {{"gumpart.mul", FileChange::How::InPlace, ...}}};
 //   Journal journal;

@@ -26,118 +26,16 @@ std::string Size(const StoredArt& art) {
     return std::to_string(art.width) + "x" + std::to_string(art.height);
 }
 
-bool RefusePatched(Client& client, const std::vector<NewGump>& gumps, const std::string& name,
-                   ProblemList& problems) {
-    bool ok = true;
-    for (const NewGump& g : gumps) {
-        if (!client.Index().Patched(g.id)) continue;
-        problems.push_back({"verdata.mul", "patches gump " + Hex(g.id) +
-                                               ", and the client shows the patch, not what " + name +
-                                               " holds: nothing is written"});
-        ok = false;
-    }
-    return ok;
-}
-
-// A UOP file could name any gump, but one past those a client looks up
-// would never be seen: refused as a MUL index refuses one past its slots.
-bool RefuseUnseen(const std::vector<NewGump>& gumps, const std::string& name, ProblemList& problems) {
-    for (const NewGump& g : gumps) {
-        if (g.id <= kLastLookedUpGump) continue;
-        problems.push_back({name, "no client looks up gump " + Hex(g.id) +
-                                      ": the gumps clients look up end at " + Hex(kLastLookedUpGump) +
-                                      ", the female gump of animation " + Hex(kLastAnimField) +
-                                      "; nothing is written"});
-        return false;
-    }
-    return true;
-}
-
-bool PlanMul(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
-    ByteSource& index = *client.IndexFile();
-    const std::string indexName(FileNameOf(client.IndexPath()));
-    if (client.ArtPath().empty()) {
-        problems.push_back({"gumpart.mul", "is not there beside " + indexName + ": no art can be added"});
-        return false;
-    }
-    const std::string artName(FileNameOf(client.ArtPath()));
-    const std::optional<uint64_t> artSize = RegularFileSize(client.ArtPath());
-    if (!artSize) {
-        problems.push_back({artName, "is not a regular file: no art can be added"});
-        return false;
-    }
-    if (index.Size() % kMulRecordSize != 0) {
-        problems.push_back(
-            {indexName, "is not a whole number of 12-byte records: nothing is written into it"});
-        return false;
-    }
-    FileChange art{artName, FileChange::How::InPlace, *artSize, *artSize, {}, {}};
-    FileChange records{indexName, FileChange::How::Rewritten, index.Size(), index.Size(), {}, {}};
-    for (const NewGump& g : gumps) {
-        if (g.id > kLastGumpSlot) {
-            problems.push_back({indexName, "has no slot for gump " + Hex(g.id) + ": its slots end at " +
-                                               Hex(kLastGumpSlot) + "; nothing is written"});
-            return false;
-        }
-        const uint64_t at = *artSize + art.appended.size();
-        if (at + g.art.data.size() > INT32_MAX) {
-            problems.push_back({artName, "would pass the 2 GiB that " + indexName +
-                                             "'s records can point into: nothing is written"});
-            return false;
-        }
-        const uint64_t offset = uint64_t{g.id} * kMulRecordSize;
-        unsigned char record[kMulRecordSize];
-        StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(g.art.data.size()),
-                        static_cast<int32_t>(g.art.width << 16 | g.art.height)},
-                       record);
-        Region r{offset, BytesAt(index, offset, kMulRecordSize),
-                 std::string(reinterpret_cast<const char*>(record), sizeof record),
-                 "gump " + Hex(g.id) + "'s record: " + Size(g.art) + ", its art at offset " + Grouped(at) +
-                     " of " + artName};
-        records.regions.push_back(std::move(r));
-        records.sizeAfter = std::max(records.sizeAfter, offset + kMulRecordSize);
-        art.appended.append(reinterpret_cast<const char*>(g.art.data.data()), g.art.data.size());
-    }
-    // The records a grown index gains besides the gumps' own are empty, as
-    // the client's empty records are: every byte 0xFF, its offset -1.
-    const uint64_t had = index.Size() / kMulRecordSize, has = records.sizeAfter / kMulRecordSize;
-    std::vector<bool> taken(has - had);
-    for (const NewGump& g : gumps) {
-        if (g.id >= had) taken[g.id - had] = true;
-    }
-    constexpr uint64_t kRecordsPerRegion = kMaxRegionLength / kMulRecordSize;
-    for (uint64_t id = had; id < has;) {
-        uint64_t n = 0;
-        while (id + n < has && !taken[id + n - had] && n < kRecordsPerRegion) ++n;
-        if (n > 0) {
-            const size_t bytes = static_cast<size_t>(n * kMulRecordSize);
-            records.regions.push_back(
-                {id * kMulRecordSize, std::string(bytes, '\0'), std::string(bytes, '\xFF'),
-                 n == 1 ? "the empty record of gump " + Hex(id)
-                        : "the empty records of gumps " + Hex(id) + " to " + Hex(id + n - 1)});
-        }
-        id += std::max<uint64_t>(n, 1);
-    }
-    std::sort(records.regions.begin(), records.regions.end(),
-              [](const Region& a, const Region& b) { return a.offset < b.offset; });
-    art.sizeAfter = *artSize + art.appended.size();
-    change.files.push_back(std::move(art));
-    change.files.push_back(std::move(records));
-    return true;
-}
-
-enum class HashForm { OfData, OfHeader, OfBoth, Zero, Unknown };
-
-uint32_t HashOf(HashForm form, std::string_view header, std::string_view data) {
+uint32_t HashOf(UopHashForm form, std::string_view header, std::string_view data) {
     const auto span = [](std::string_view s) {
         return std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(s.data()), s.size());
     };
     switch (form) {
-        case HashForm::Zero:
+        case UopHashForm::Zero:
             return 0;
-        case HashForm::OfHeader:
+        case UopHashForm::OfHeader:
             return Adler32Of(span(header));
-        case HashForm::OfBoth:
+        case UopHashForm::OfBoth:
             return Adler32Of(span(std::string(header) + std::string(data)));
         default:
             return Adler32Of(span(data));
@@ -145,9 +43,10 @@ uint32_t HashOf(HashForm form, std::string_view header, std::string_view data) {
 }
 
 // The form every sampled entry's data hash has.
-HashForm HashFormOf(ByteSource& file, const std::vector<UopRecord>& samples) {
-    if (samples.empty()) return HashForm::OfData;
-    for (HashForm form : {HashForm::OfData, HashForm::OfHeader, HashForm::OfBoth, HashForm::Zero}) {
+UopHashForm HashFormOf(ByteSource& file, const std::vector<UopRecord>& samples) {
+    if (samples.empty()) return UopHashForm::OfData;
+    for (UopHashForm form :
+         {UopHashForm::OfData, UopHashForm::OfHeader, UopHashForm::OfBoth, UopHashForm::Zero}) {
         const bool all = std::all_of(samples.begin(), samples.end(), [&](const UopRecord& r) {
             const std::string header =
                 BytesAt(file, static_cast<uint64_t>(r.dataOffset), static_cast<size_t>(r.headerLength));
@@ -157,7 +56,12 @@ HashForm HashFormOf(ByteSource& file, const std::vector<UopRecord>& samples) {
         });
         if (all) return form;
     }
-    return HashForm::Unknown;
+    return UopHashForm::Unknown;
+}
+
+void SortRegions(std::vector<Region>& regions) {
+    std::sort(regions.begin(), regions.end(),
+              [](const Region& a, const Region& b) { return a.offset < b.offset; });
 }
 
 std::string Row(uint64_t at, uint32_t headerLength, size_t stored, uint32_t decompressed, uint64_t hash,
@@ -174,13 +78,79 @@ std::string Row(uint64_t at, uint32_t headerLength, size_t stored, uint32_t deco
     return std::string(reinterpret_cast<const char*>(row), sizeof row);
 }
 
-bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
-    ByteSource& file = *client.IndexFile();
-    const std::string name(FileNameOf(client.IndexPath()));
-    UopTable table(file, name);
+}  // namespace
+
+GumpPlan::GumpPlan(Client& client, Appends appends) : m_client(client), m_appends(appends) {}
+
+GumpPlan::~GumpPlan() = default;
+
+bool GumpPlan::Start(const std::vector<uint32_t>& ids, ProblemList& problems) {
+    if (m_client.IndexFile() == nullptr) return false;
+    const std::string indexName(FileNameOf(m_client.IndexPath()));
+    const bool uop = m_client.Index().IsUop();
+    bool ok = true;
+    for (uint32_t id : ids) {
+        if (m_client.Index().Patched(id)) {
+            problems.push_back({"verdata.mul", "patches gump " + Hex(id) +
+                                                   ", and the client shows the patch, not what " + indexName +
+                                                   " holds: nothing is written"});
+            ok = false;
+        } else if (!uop && id > kLastGumpSlot) {
+            problems.push_back({indexName, "has no slot for gump " + Hex(id) + ": its slots end at " +
+                                               Hex(kLastGumpSlot) + "; nothing is written"});
+            ok = false;
+        } else if (uop && id > kLastLookedUpGump) {
+            // A UOP file could name any gump, but one past those a client
+            // looks up would never be seen: refused as a MUL index refuses
+            // one past its slots.
+            problems.push_back({indexName, "no client looks up gump " + Hex(id) +
+                                               ": the gumps clients look up end at " +
+                                               Hex(kLastLookedUpGump) + ", the female gump of animation " +
+                                               Hex(kLastAnimField) + "; nothing is written"});
+            ok = false;
+        }
+    }
+    if (!ok || !(uop ? StartUop(problems) : StartMul(problems))) return false;
+    m_end = m_sizeBefore;
+    if (m_appends == Appends::Counted) return true;
+    std::string why;
+    if (!(m_out = FileToChange::Open(m_path, why)))
+        problems.push_back({m_name, why + "; nothing is changed"});
+    return m_out != nullptr;
+}
+
+bool GumpPlan::StartMul(ProblemList& problems) {
+    ByteSource& index = *m_client.IndexFile();
+    const std::string indexName(FileNameOf(m_client.IndexPath()));
+    if (m_client.ArtPath().empty()) {
+        problems.push_back({"gumpart.mul", "is not there beside " + indexName + ": no art can be added"});
+        return false;
+    }
+    m_path = m_client.ArtPath();
+    m_name = FileNameOf(m_path);
+    const std::optional<uint64_t> artSize = RegularFileSize(m_path);
+    if (!artSize) {
+        problems.push_back({m_name, "is not a regular file: no art can be added"});
+        return false;
+    }
+    if (index.Size() % kMulRecordSize != 0) {
+        problems.push_back(
+            {indexName, "is not a whole number of 12-byte records: nothing is written into it"});
+        return false;
+    }
+    m_sizeBefore = *artSize;
+    m_big = {m_name, FileChange::How::InPlace, m_sizeBefore, m_sizeBefore, {}, {}};
+    m_records = {indexName, FileChange::How::Rewritten, index.Size(), index.Size(), {}, {}};
+    return true;
+}
+
+bool GumpPlan::StartUop(ProblemList& problems) {
+    ByteSource& file = *m_client.IndexFile();
+    m_path = m_client.IndexPath();
+    m_name = FileNameOf(m_path);
+    UopTable table(file, m_name);
     ProblemList tableProblems;
-    std::unordered_map<uint64_t, UopRecord> rows;  // the first row of each name, as readers take it
-    std::vector<UopRecord> freeRows, samples;
+    std::vector<UopRecord> samples;
     uint64_t byCompression[4] = {};
     if (table.Open(tableProblems)) {
         for (UopRecord r; table.Next(r, tableProblems);) {
@@ -188,11 +158,11 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
                 // Its fields are all of its 34 bytes: a row of zeros is free.
                 if (r.headerLength == 0 && r.compressedLength == 0 && r.decompressedLength == 0 &&
                     r.dataOffset == 0 && r.nameHash == 0 && r.dataHash == 0 && r.compression == 0) {
-                    freeRows.push_back(r);
+                    m_freeRows.push_back(r);
                 }
                 continue;
             }
-            if (!rows.emplace(r.nameHash, r).second) continue;
+            if (!m_rows.emplace(r.nameHash, r).second) continue;
             if (r.compression < 4) ++byCompression[r.compression];
             const bool sane = r.dataOffset > 0 && r.headerLength >= 0 &&
                               static_cast<uint32_t>(r.headerLength) <= kMaxEntryHeader &&
@@ -206,120 +176,212 @@ bool PlanUop(Client& client, const std::vector<NewGump>& gumps, Change& change, 
         problems.insert(problems.end(), tableProblems.begin(), tableProblems.end());
         return false;
     }
-    const UopHeader header = table.Header();
+    m_header = table.Header();
+    m_blocks = table.Blocks();
     // New entries take the compression most of the file's entries have, and
     // the header the first has before its data.
-    uint16_t compression = 0;
     for (uint16_t c : {uint16_t{1}, uint16_t{3}}) {
-        if (byCompression[c] > byCompression[compression]) compression = c;
+        if (byCompression[c] > byCompression[m_compression]) m_compression = c;
     }
-    std::string entryHeader;
     if (!samples.empty()) {
-        entryHeader = BytesAt(file, static_cast<uint64_t>(samples[0].dataOffset),
-                              static_cast<size_t>(samples[0].headerLength));
+        m_entryHeader = BytesAt(file, static_cast<uint64_t>(samples[0].dataOffset),
+                                static_cast<size_t>(samples[0].headerLength));
     }
-    const HashForm form = HashFormOf(file, samples);
-    if (form == HashForm::Unknown) {
+    m_hashForm = HashFormOf(file, samples);
+    if (m_hashForm == UopHashForm::Unknown) {
         problems.push_back(
-            {name,
+            {m_name,
              "its entries' data hashes are of no form known here: new entries get the Adler-32 of "
              "their data, as current files have",
              Level::Note});
     }
+    m_sizeBefore = file.Size();
+    m_big = {m_name, FileChange::How::InPlace, m_sizeBefore, m_sizeBefore, {}, {}};
+    return true;
+}
 
-    const uint64_t size = file.Size();
-    FileChange fc{name, FileChange::How::InPlace, size, size, {}, {}};
-    std::vector<std::string> newRows;
-    std::vector<uint32_t> newIds;
-    size_t nextFree = 0;
-    for (const NewGump& g : gumps) {
-        const uint64_t hash = UopGumpNameHash(g.id);
-        const auto old = rows.find(hash);
-        const uint16_t c = old != rows.end() && (old->second.compression == 0 ||
-                                                 old->second.compression == 1 || old->second.compression == 3)
-                               ? old->second.compression
-                               : compression;
-        PackedEntry packed;
-        if (std::string fault = PackGumpEntry(c, UopGumpData(g.art), packed); !fault.empty()) {
-            problems.push_back({name, "gump " + Hex(g.id) + ": " + fault + ": nothing is written"});
-            return false;
-        }
-        const std::string stored(reinterpret_cast<const char*>(packed.stored.data()), packed.stored.size());
-        const uint64_t at = size + fc.appended.size();
-        const std::string row = Row(at, static_cast<uint32_t>(entryHeader.size()), stored.size(),
-                                    packed.decompressedLength, hash, HashOf(form, entryHeader, stored), c);
-        fc.appended += entryHeader;
-        fc.appended += stored;
-        const std::string what = "gump " + Hex(g.id) + "'s row: " + Size(g.art) + ", its entry at offset " +
-                                 Grouped(at) + ", compression " + std::to_string(c);
-        if (old != rows.end()) {
-            fc.regions.push_back(
-                {old->second.rowAt, BytesAt(file, old->second.rowAt, kUopEntrySize), row, what});
-        } else if (nextFree < freeRows.size()) {
-            // Seen once its data offset is there: that goes in last.
-            const uint64_t rowAt = freeRows[nextFree++].rowAt;
-            fc.regions.push_back({rowAt, std::string(kRowOffsetBytes, '\0'), row.substr(0, kRowOffsetBytes),
-                                  what + ": its data offset, in a free row", true});
-            fc.regions.push_back({rowAt + kRowOffsetBytes, std::string(kUopEntrySize - kRowOffsetBytes, '\0'),
-                                  row.substr(kRowOffsetBytes), what + ": the rest of the free row"});
-        } else {
-            newRows.push_back(row);
-            newIds.push_back(g.id);
-        }
+bool GumpPlan::Add(uint32_t id, const StoredArt& art, ProblemList& problems) {
+    return m_client.Index().IsUop() ? AddUop(id, art, problems) : AddMul(id, art, problems);
+}
+
+bool GumpPlan::AddMul(uint32_t id, const StoredArt& art, ProblemList& problems) {
+    const uint64_t at = m_end;
+    if (at + art.data.size() > INT32_MAX) {
+        problems.push_back({m_name, "would pass the 2 GiB that " + m_records.name +
+                                        "'s records can point into: nothing is changed"});
+        Fail(problems);
+        return false;
     }
-    if (!newRows.empty()) {
+    const uint64_t offset = uint64_t{id} * kMulRecordSize;
+    unsigned char record[kMulRecordSize];
+    StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(art.data.size()),
+                    static_cast<int32_t>(art.width << 16 | art.height)},
+                   record);
+    if (!Append({reinterpret_cast<const char*>(art.data.data()), art.data.size()}, problems)) return false;
+    m_records.regions.push_back({offset, BytesAt(*m_client.IndexFile(), offset, kMulRecordSize),
+                                 std::string(reinterpret_cast<const char*>(record), sizeof record),
+                                 "gump " + Hex(id) + "'s record: " + Size(art) + ", its art at offset " +
+                                     Grouped(at) + " of " + m_name});
+    m_records.sizeAfter = std::max(m_records.sizeAfter, offset + kMulRecordSize);
+    return true;
+}
+
+bool GumpPlan::AddUop(uint32_t id, const StoredArt& art, ProblemList& problems) {
+    ByteSource& file = *m_client.IndexFile();
+    const uint64_t hash = UopGumpNameHash(id);
+    const auto old = m_rows.find(hash);
+    const uint16_t c = old != m_rows.end() && (old->second.compression == 0 || old->second.compression == 1 ||
+                                               old->second.compression == 3)
+                           ? old->second.compression
+                           : m_compression;
+    PackedEntry packed;
+    if (std::string fault = PackGumpEntry(c, UopGumpData(art), packed); !fault.empty()) {
+        problems.push_back({m_name, "gump " + Hex(id) + ": " + fault + ": nothing is changed"});
+        Fail(problems);
+        return false;
+    }
+    const std::string_view stored(reinterpret_cast<const char*>(packed.stored.data()), packed.stored.size());
+    const uint64_t at = m_end;
+    const std::string row =
+        Row(at, static_cast<uint32_t>(m_entryHeader.size()), stored.size(), packed.decompressedLength, hash,
+            HashOf(m_hashForm, m_entryHeader, stored), c);
+    if (!Append(m_entryHeader, problems) || !Append(stored, problems)) return false;
+    const std::string what = "gump " + Hex(id) + "'s row: " + Size(art) + ", its entry at offset " +
+                             Grouped(at) + ", compression " + std::to_string(c);
+    if (old != m_rows.end()) {
+        m_big.regions.push_back(
+            {old->second.rowAt, BytesAt(file, old->second.rowAt, kUopEntrySize), row, what});
+    } else if (m_nextFree < m_freeRows.size()) {
+        // Seen once its data offset is there: that goes in last.
+        const uint64_t rowAt = m_freeRows[m_nextFree++].rowAt;
+        m_big.regions.push_back({rowAt, std::string(kRowOffsetBytes, '\0'), row.substr(0, kRowOffsetBytes),
+                                 what + ": its data offset, in a free row", true});
+        m_big.regions.push_back({rowAt + kRowOffsetBytes, std::string(kUopEntrySize - kRowOffsetBytes, '\0'),
+                                 row.substr(kRowOffsetBytes), what + ": the rest of the free row"});
+    } else {
+        m_newRows.push_back(row);
+        m_newIds.push_back(id);
+    }
+    return true;
+}
+
+bool GumpPlan::Finish(Change& change, ProblemList& problems) {
+    if (m_client.Index().IsUop()) {
+        if (!FinishUop(change, problems)) return false;
+    } else {
+        FinishMul(change);
+    }
+    // The protocol opens the file anew to flush and switch it.
+    m_out.reset();
+    return true;
+}
+
+void GumpPlan::FinishMul(Change& change) {
+    // The records a grown index gains besides the gumps' own are empty, as
+    // the client's empty records are: every byte 0xFF, its offset -1.
+    const uint64_t had = m_records.sizeBefore / kMulRecordSize, has = m_records.sizeAfter / kMulRecordSize;
+    std::vector<bool> taken(has - had);
+    for (const Region& r : m_records.regions) {
+        if (r.offset / kMulRecordSize >= had) taken[r.offset / kMulRecordSize - had] = true;
+    }
+    constexpr uint64_t kRecordsPerRegion = kMaxRegionLength / kMulRecordSize;
+    for (uint64_t id = had; id < has;) {
+        uint64_t n = 0;
+        while (id + n < has && !taken[id + n - had] && n < kRecordsPerRegion) ++n;
+        if (n > 0) {
+            const size_t bytes = static_cast<size_t>(n * kMulRecordSize);
+            m_records.regions.push_back(
+                {id * kMulRecordSize, std::string(bytes, '\0'), std::string(bytes, '\xFF'),
+                 n == 1 ? "the empty record of gump " + Hex(id)
+                        : "the empty records of gumps " + Hex(id) + " to " + Hex(id + n - 1)});
+        }
+        id += std::max<uint64_t>(n, 1);
+    }
+    SortRegions(m_records.regions);
+    m_big.sizeAfter = m_end;
+    m_big.inFile = true;
+    change.files.push_back(std::move(m_big));
+    change.files.push_back(std::move(m_records));
+}
+
+bool GumpPlan::FinishUop(Change& change, ProblemList& problems) {
+    ByteSource& file = *m_client.IndexFile();
+    if (!m_newRows.empty()) {
         // New blocks, chained, of as many rows as the file's blocks have;
         // the rows not used are free for the next gumps. Nothing points at
         // them until the last block of the file does.
-        const uint32_t perBlock = header.blockCapacity >= 1 && header.blockCapacity <= kMaxBlockRows
-                                      ? header.blockCapacity
+        const uint32_t perBlock = m_header.blockCapacity >= 1 && m_header.blockCapacity <= kMaxBlockRows
+                                      ? m_header.blockCapacity
                                       : kDefaultBlockRows;
-        const uint64_t first = size + fc.appended.size();
-        for (size_t i = 0; i < newRows.size(); i += perBlock) {
-            const uint64_t blockAt = size + fc.appended.size();
-            const bool last = i + perBlock >= newRows.size();
+        const uint64_t first = m_end;
+        std::string blocks;
+        for (size_t i = 0; i < m_newRows.size(); i += perBlock) {
+            const uint64_t blockAt = first + blocks.size();
+            const bool last = i + perBlock >= m_newRows.size();
             const uint64_t next =
                 last ? 0 : blockAt + kUopBlockHeaderSize + uint64_t{perBlock} * kUopEntrySize;
             unsigned char blockHeader[kUopBlockHeaderSize];
             EncodeUopBlockHeader({static_cast<int32_t>(perBlock), static_cast<int64_t>(next)}, blockHeader);
-            fc.appended.append(reinterpret_cast<const char*>(blockHeader), sizeof blockHeader);
+            blocks.append(reinterpret_cast<const char*>(blockHeader), sizeof blockHeader);
             for (size_t k = 0; k < perBlock; ++k) {
-                fc.appended += i + k < newRows.size() ? newRows[i + k] : std::string(kUopEntrySize, '\0');
+                blocks += i + k < m_newRows.size() ? m_newRows[i + k] : std::string(kUopEntrySize, '\0');
             }
         }
-        const std::vector<uint64_t>& blocks = table.Blocks();
-        const uint64_t linkAt = blocks.empty() ? kUopFirstBlockAt : blocks.back() + kUopNextBlockAt;
-        std::string what = "the link to " + Grouped((newRows.size() + perBlock - 1) / perBlock) +
+        if (!Append(blocks, problems)) return false;
+        const uint64_t linkAt = m_blocks.empty() ? kUopFirstBlockAt : m_blocks.back() + kUopNextBlockAt;
+        std::string what = "the link to " + Grouped((m_newRows.size() + perBlock - 1) / perBlock) +
                            " new table block(s) at offset " + Grouped(first) + ", with the rows of gump " +
-                           Hex(newIds.front());
-        if (newIds.size() > 1) what += " and " + Grouped(newIds.size() - 1) + " more";
+                           Hex(m_newIds.front());
+        if (m_newIds.size() > 1) what += " and " + Grouped(m_newIds.size() - 1) + " more";
         std::string link;
         AppendU64(link, first);
-        fc.regions.push_back({linkAt, BytesAt(file, linkAt, link.size()), std::move(link), what, true});
+        m_big.regions.push_back({linkAt, BytesAt(file, linkAt, link.size()), std::move(link), what, true});
     }
     // The gumps that had no row: in free rows, then in new ones.
-    const size_t added = nextFree + newRows.size();
+    const size_t added = m_nextFree + m_newRows.size();
     if (added > 0) {
         std::string count;
-        AppendU32(count, static_cast<uint32_t>(header.fileCount + added));
-        fc.regions.push_back({kUopFileCountAt, BytesAt(file, kUopFileCountAt, count.size()), std::move(count),
-                              "the header's count of entries"});
+        AppendU32(count, static_cast<uint32_t>(m_header.fileCount + added));
+        m_big.regions.push_back({kUopFileCountAt, BytesAt(file, kUopFileCountAt, count.size()),
+                                 std::move(count), "the header's count of entries"});
     }
-    std::sort(fc.regions.begin(), fc.regions.end(),
-              [](const Region& a, const Region& b) { return a.offset < b.offset; });
-    fc.sizeAfter = size + fc.appended.size();
-    change.files.push_back(std::move(fc));
+    SortRegions(m_big.regions);
+    m_big.sizeAfter = m_end;
+    m_big.inFile = true;
+    change.files.push_back(std::move(m_big));
     return true;
 }
 
-}  // namespace
+bool GumpPlan::Append(std::string_view bytes, ProblemList& problems) {
+    const uint64_t at = m_end;
+    m_end += bytes.size();
+    if (!m_out || bytes.empty()) return true;
+    m_appended = true;
+    std::string why;
+    if (m_out->WriteAt(at, bytes, why)) return true;
+    problems.push_back({m_name, why + "; nothing is changed"});
+    Fail(problems);
+    return false;
+}
 
-bool PlanGumps(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems) {
-    if (client.IndexFile() == nullptr) return false;
-    const std::string name(FileNameOf(client.IndexPath()));
-    if (!RefusePatched(client, gumps, name, problems)) return false;
-    if (!client.Index().IsUop()) return PlanMul(client, gumps, change, problems);
-    return RefuseUnseen(gumps, name, problems) && PlanUop(client, gumps, change, problems);
+void GumpPlan::Fail(ProblemList& problems) {
+    m_out.reset();
+    GiveBack(problems);
+}
+
+void GumpPlan::GiveBack(ProblemList& problems) {
+    if (!m_appended) return;
+    std::string why;
+    std::unique_ptr<FileToChange> file = m_out ? std::move(m_out) : FileToChange::Open(m_path, why);
+    // At its old size, a change that failed gave them back itself; past what
+    // the plan appended (a write cut off may have made part of it), the file
+    // is not as the plan left it.
+    if (file && (file->Size() <= m_sizeBefore || file->Size() > m_end)) return;
+    // Cut but not flushed, it may come back whole after a power loss.
+    if (!file || !file->Truncate(m_sizeBefore, why) || !file->Flush(why)) {
+        problems.push_back(
+            {m_name, "may keep the bytes appended to it, pointed at by nothing: " + why, Level::Note});
+    }
 }
 
 }  // namespace wendrak::uo

@@ -5,30 +5,105 @@
 // pointed at by its table row: the row it has, else a free row of a table
 // block, else a row of new blocks appended and linked from the last.
 //
-//   std::vector<NewGump> gumps = ...;  // sorted by ID, each ID once
+// The gumps are planned one at a time, so that none is held past its Add:
+// each one's bytes are appended to the big file (gumpart.mul, the UOP file)
+// as it is added, and the plan keeps only where they went. Nothing points at
+// them until the change is made (change.h), which takes the file with them.
+//
+//   GumpPlan plan(client, GumpPlan::Appends::ToFile);  // Counted: a dry run
+//   if (!plan.Start(ids, problems)) ...                // nothing is written
+//   for each gump, in ID order: if (!plan.Add(id, art, problems)) ...  // given back
 //   Change change{"import 0xC5BA", {}};
-//   if (!PlanGumps(client, gumps, change, problems)) ...   // nothing to write
-//   ApplyChange(client.Dir(), change, journal, error);
+//   if (!plan.Finish(change, problems)) ...            // given back
+//   if (ApplyChange(client.Dir(), change, journal, error) == ApplyResult::Unchanged)
+//       plan.GiveBack(problems);
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "change.h"
 #include "uo/client.h"
+#include "uo/formats/uop.h"
+#include "uo/system/files.h"
 
 namespace wendrak::uo {
 
-struct NewGump {
-    uint32_t id = 0;
-    StoredArt art;  // as EncodeGumpArt makes it
-};
+// What a UOP file's entries' data hashes are the Adler-32 of, if of anything.
+enum class UopHashForm : uint8_t { OfData, OfHeader, OfBoth, Zero, Unknown };
 
-// Adds to change what writing the gumps takes. False, with problems that
-// say why, when one of them cannot be written (a gump verdata.mul patches,
-// an ID past a MUL index's slots or, in a UOP file, past the gumps a client
-// looks up, a file that cannot hold more); change is
-// then as it was. The client is opened for the gump index alone.
-bool PlanGumps(Client& client, const std::vector<NewGump>& gumps, Change& change, ProblemList& problems);
+class GumpPlan {
+public:
+    // ToFile: each gump's bytes appended as it is added; Counted: only
+    // counted, for a change that is listed and not made.
+    enum class Appends { ToFile, Counted };
+    GumpPlan(Client& client, Appends appends);
+    ~GumpPlan();
+    GumpPlan(const GumpPlan&) = delete;
+    GumpPlan& operator=(const GumpPlan&) = delete;
+
+    // Checks that every gump of ids can be written, naming each that cannot
+    // (one verdata.mul patches, an ID past a MUL index's slots or, in a UOP
+    // file, past the gumps a client looks up), and reads what the plan
+    // needs of the index; ToFile, opens the big file. False, with problems
+    // that say why, when nothing can be written. The client is opened for
+    // the gump index alone, and stays open until Finish.
+    bool Start(const std::vector<uint32_t>& ids, ProblemList& problems);
+    // Appends the gump's bytes; each gump of Start's ids once, in ID order.
+    // False, with problems, when it cannot be written (the file cannot hold
+    // more, the entry cannot be packed, a write fails); what was appended is
+    // then given back, and the plan is over.
+    bool Add(uint32_t id, const StoredArt& art, ProblemList& problems);
+    // Adds to change the files the gumps take: the big file with its
+    // regions, the bytes from its old size to its new one already in it, and
+    // for a MUL index the index rewritten. False, with problems, when what
+    // follows the entries cannot be appended; what was appended is then
+    // given back.
+    bool Finish(Change& change, ProblemList& problems);
+    // For a change that was not made: cuts the big file back to its old
+    // size and flushes it, where it still has the size the plan left (a
+    // failed change may have done so already). One that cannot be cut keeps
+    // those bytes, pointed at by nothing, with a note.
+    void GiveBack(ProblemList& problems);
+
+private:
+    bool StartMul(ProblemList& problems);
+    bool StartUop(ProblemList& problems);
+    bool AddMul(uint32_t id, const StoredArt& art, ProblemList& problems);
+    bool AddUop(uint32_t id, const StoredArt& art, ProblemList& problems);
+    void FinishMul(Change& change);
+    bool FinishUop(Change& change, ProblemList& problems);
+    // Appends bytes at the file's end (ToFile) and counts them; false, with
+    // problems, and the file given back, when they cannot be written.
+    bool Append(std::string_view bytes, ProblemList& problems);
+    void Fail(ProblemList& problems);
+
+    Client& m_client;
+    Appends m_appends;
+    std::string m_name;                   // the big file's, as problems name it
+    std::string m_path;                   // the big file's
+    std::unique_ptr<FileToChange> m_out;  // ToFile, from Start until Finish
+    uint64_t m_sizeBefore = 0, m_end = 0;
+    bool m_appended = false;  // bytes of the plan are in the file, or may be
+
+    FileChange m_big;  // the big file: for a UOP file, with its rows
+
+    // MUL: the index's records.
+    FileChange m_records;
+
+    // UOP: its rows as read, and the new rows that go into new blocks.
+    std::unordered_map<uint64_t, UopRecord> m_rows;  // the first row of each name, as readers take it
+    std::vector<UopRecord> m_freeRows;
+    size_t m_nextFree = 0;
+    std::vector<std::string> m_newRows;
+    std::vector<uint32_t> m_newIds;
+    std::vector<uint64_t> m_blocks;
+    UopHeader m_header;
+    std::string m_entryHeader;
+    uint16_t m_compression = 0;
+    UopHashForm m_hashForm = UopHashForm::OfData;
+};
 
 }  // namespace wendrak::uo

@@ -45,6 +45,11 @@ struct FileChange {
     uint64_t sizeBefore = 0, sizeAfter = 0;
     std::string appended;         // InPlace: at sizeBefore, before any region; not journaled
     std::vector<Region> regions;  // sorted by offset, not overlapping, within sizeAfter
+    // InPlace: the bytes from sizeBefore to sizeAfter are in the file
+    // already, appended as they were made (appended is then empty); the
+    // change flushes them, and gives them back where it fails before its
+    // switch. Not journaled.
+    bool inFile = false;
 };
 
 struct Change {
