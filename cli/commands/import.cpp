@@ -143,9 +143,17 @@ void RunImport(Context& c) {
     if (!plan.Start(ids, problems)) return tell();
     tell();
     std::string size;  // of the one gump, for its note
+    std::string error;
     for (const ImageFile& f : files) {
         StoredArt art;
         if (!ArtOf(c, f, art)) {
+            plan.GiveBack(problems);
+            return tell();
+        }
+        // The lock still the one at its name right before each gump goes
+        // in: else another writer may be appending to the same file.
+        if (c.lock && !c.lock->Holds(error)) {
+            c.diag.Error(*o.client + ": " + error + "; nothing is changed");
             plan.GiveBack(problems);
             return tell();
         }

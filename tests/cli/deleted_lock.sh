@@ -36,5 +36,28 @@ want="wendrak-cli: client: wendrak-cli.lock was removed or replaced while this r
 diff -r snapshot client >/dev/null || fail "the first import changed the client: $(diff -rq snapshot client)"
 "$cli" png -c client C5C0 -o drawn.png && cmp -s drawn.png robe-f.png || fail "the second import's gump is lost"
 
+# The same, with the first import held part way through a folder (at its
+# second read of the second image, as that gump is made): it must not
+# append its next gump over the second import's bytes.
+rm -rf client snapshot trace err images
+"$sample" client
+mkdir images
+for g in C5C1 C5C2 C5C3; do cp robe-f.png "images/0x$g.png"; done
+strace -f -qq -o trace -P images/0xC5C2.png -e inject=openat:delay_exit=4000000:when=2 \
+    "$cli" import -c client --from images 2>err &
+first=$!
+sleep 1.5
+rm client/wendrak-cli.lock
+"$cli" import -c client C5C0 robe-f.png 2>/dev/null || fail "the second import failed"
+cp -r client snapshot
+status=0
+wait "$first" || status=$?
+grep -q DELAYED trace || fail "the folder's import was not held (does strace delay here?)"
+[ "$status" -eq 1 ] || fail "the folder's import ends with $status"
+# (strace says how it resolved the path it was given.)
+[ "$(grep -v '^strace: ' err)" = "$want" ] || fail "the folder's import says: $(cat err)"
+diff -r snapshot client >/dev/null || fail "the folder's import changed the client: $(diff -rq snapshot client)"
+"$cli" png -c client C5C0 -o drawn.png && cmp -s drawn.png robe-f.png || fail "the second import's gump is lost"
+
 [ "$failed" -eq 0 ] || exit 1
 echo "deleted_lock: a writer whose lock was removed changes nothing"

@@ -375,8 +375,11 @@ void GumpPlan::GiveBack(ProblemList& problems) {
     std::unique_ptr<FileToChange> file = m_out ? std::move(m_out) : FileToChange::Open(m_path, why);
     // At its old size, a change that failed gave them back itself; past what
     // the plan appended (a write cut off may have made part of it), the file
-    // is not as the plan left it.
-    if (file && (file->Size() <= m_sizeBefore || file->Size() > m_end)) return;
+    // is not as the plan left it: another writer may have appended to it. Its
+    // size is asked of the system, not of the handle, which knows only its
+    // own writes.
+    const std::optional<uint64_t> size = RegularFileSize(m_path);
+    if (file && (!size || *size <= m_sizeBefore || *size > m_end)) return;
     // Cut but not flushed, it may come back whole after a power loss.
     if (!file || !file->Truncate(m_sizeBefore, why) || !file->Flush(why)) {
         problems.push_back(
