@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A lock removed while its writer runs is no lock: import is held (strace
-# delays it after it has read the client and planned its change, at its
-# first look at the journal), meanwhile wendrak-cli.lock is removed and a
-# second import takes a new one and is made. The first must then refuse,
-# writing nothing, and the second's gump stay.
+# A lock removed while its writer runs is no lock: an import is held
+# (strace delays it: after it has planned its change, and part way through
+# a folder), meanwhile wendrak-cli.lock is removed and a second import takes
+# a new one and is made. The first must then refuse, leaving the client as
+# the second left it, and the second's gump stay.
 #
 #   deleted_lock.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI WORK_DIR
 set -euo pipefail
@@ -11,53 +11,50 @@ set -euo pipefail
 sample=$(realpath -- "$1") cli=$(realpath -- "$2")
 mkdir -p "$3"
 cd "$3"
-rm -rf client ./*.png snapshot trace err
+rm -rf client ./*.png snapshot trace err images
 "$sample" client
 "$cli" png -c client C5BA -o robe.png
 "$cli" png -c client ECCA -o robe-f.png
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-strace -f -qq -o trace -P client/wendrak-cli.journal -e inject=all:delay_exit=4000000:when=1 \
-    "$cli" import -c client C5BB robe.png 2>err &
-first=$!
-sleep 1.5
-[ -e client/wendrak-cli.lock ] || fail "the first import took no lock"
-rm client/wendrak-cli.lock
-"$cli" import -c client C5C0 robe-f.png 2>/dev/null || fail "the second import failed"
-cp -r client snapshot
-status=0
-wait "$first" || status=$?
-grep -q DELAYED trace || fail "the first import was not held (does strace delay here?)"
-
-[ "$status" -eq 1 ] || fail "the first import ends with $status"
 want="wendrak-cli: client: wendrak-cli.lock was removed or replaced while this run held it, so another process may be changing this client; nothing is changed"
-[ "$(cat err)" = "$want" ] || fail "the first import says: $(cat err)"
-diff -r snapshot client >/dev/null || fail "the first import changed the client: $(diff -rq snapshot client)"
-"$cli" png -c client C5C0 -o drawn.png && cmp -s drawn.png robe-f.png || fail "the second import's gump is lost"
 
-# The same, with the first import held part way through a folder (at its
-# second read of the second image, as that gump is made): it must not
-# append its next gump over the second import's bytes.
-rm -rf client snapshot trace err images
-"$sample" client
-mkdir images
+# race WHO PATH CALLS N IMPORT_ARGS...: an import of a fresh client held
+# at its N-th call of CALLS (strace's names, or all) on PATH, meanwhile its lock removed and a
+# second import made; the first must then refuse and leave the second's
+# client as it is.
+race() {
+    local who=$1 path=$2 calls=$3 n=$4 status=0
+    shift 4
+    rm -rf client snapshot trace err drawn.png
+    "$sample" client
+    strace -f -qq -o trace -P "$path" -e inject="$calls":delay_exit=4000000:when="$n" \
+        "$cli" import -c client "$@" 2>err &
+    local first=$!
+    sleep 1.5
+    [ -e client/wendrak-cli.lock ] || fail "$who took no lock"
+    rm client/wendrak-cli.lock
+    "$cli" import -c client C5C0 robe-f.png 2>/dev/null || fail "the second import failed"
+    cp -r client snapshot
+    wait "$first" || status=$?
+    grep -q DELAYED trace || fail "$who was not held (does strace delay here?)"
+    [ "$status" -eq 1 ] || fail "$who ends with $status"
+    # (strace says how it resolved a relative path it was given.)
+    [ "$(grep -v '^strace: ' err)" = "$want" ] || fail "$who says: $(cat err)"
+    diff -r snapshot client >/dev/null || fail "$who changed the client: $(diff -rq snapshot client)"
+    "$cli" png -c client C5C0 -o drawn.png && cmp -s drawn.png robe-f.png || fail "the second import's gump is lost"
+}
+
+# Held after it has read the client and planned its change, at its first
+# look at the journal.
+race "the first import" client/wendrak-cli.journal all 1 C5BB robe.png
+# Held part way through a folder (at its second read of the second image,
+# as that gump is made): it must not append its next gump over the second
+# import's bytes, nor cut them off.
+mkdir -p images
 for g in C5C1 C5C2 C5C3; do cp robe-f.png "images/0x$g.png"; done
-strace -f -qq -o trace -P images/0xC5C2.png -e inject=openat:delay_exit=4000000:when=2 \
-    "$cli" import -c client --from images 2>err &
-first=$!
-sleep 1.5
-rm client/wendrak-cli.lock
-"$cli" import -c client C5C0 robe-f.png 2>/dev/null || fail "the second import failed"
-cp -r client snapshot
-status=0
-wait "$first" || status=$?
-grep -q DELAYED trace || fail "the folder's import was not held (does strace delay here?)"
-[ "$status" -eq 1 ] || fail "the folder's import ends with $status"
-# (strace says how it resolved the path it was given.)
-[ "$(grep -v '^strace: ' err)" = "$want" ] || fail "the folder's import says: $(cat err)"
-diff -r snapshot client >/dev/null || fail "the folder's import changed the client: $(diff -rq snapshot client)"
-"$cli" png -c client C5C0 -o drawn.png && cmp -s drawn.png robe-f.png || fail "the second import's gump is lost"
+race "the folder's import" images/0xC5C2.png openat 2 --from images
 
 [ "$failed" -eq 0 ] || exit 1
 echo "deleted_lock: a writer whose lock was removed changes nothing"
