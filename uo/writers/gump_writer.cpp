@@ -16,10 +16,10 @@ namespace {
 constexpr uint32_t kMaxEntryHeader = 64;
 // How many of a UOP file's entries tell the form of its data hashes.
 constexpr size_t kHashSamples = 8;
-// A new table block has the rows the file's header gives a block, within
-// reason.
 // A row's data offset: the bytes before its header length.
 constexpr size_t kRowOffsetBytes = kUopRowHeaderLengthAt - kUopRowDataOffsetAt;
+// A new table block has the rows the file's header gives a block, within
+// reason.
 constexpr uint32_t kDefaultBlockRows = 1000, kMaxBlockRows = 100000;
 
 std::string Size(const StoredArt& art) {
