@@ -47,8 +47,9 @@ int Run(const Environment& env) {
     }
     // One writer at a time: the lock comes before anything is read, so that
     // what is planned is what is changed.
+    const bool writes = (command.changes || o.write) && !o.dryRun;
     FolderLock lock;
-    if ((command.changes || o.write) && !o.dryRun && !lock.Take(*o.client, kLockName, error)) {
+    if (writes && !lock.Take(*o.client, kLockName, error)) {
         if (lock.HeldElsewhere())
             error = std::string("another wendrak-cli is changing this client (it holds ") + kLockName + ")";
         diag.Error(*o.client + ": " + error + "; nothing is changed");
@@ -73,7 +74,7 @@ int Run(const Environment& env) {
                     out,
                     diag,
                     env.errTerminal ? env.err : nullptr,
-                    (command.changes || o.write) && !o.dryRun ? &lock : nullptr};
+                    writes ? &lock : nullptr};
     command.run(context);
     out.Flush();
     if (client) diag.Report(client->TakeLaterProblems());
