@@ -196,7 +196,9 @@ power_case mul-new mul import C5C0 robe.png &
 power_case uop-replace uop import C5BB robe.png &
 power_case uop-free-row uop import C5C0 robe.png &
 power_case uop-new-block uop import --from "$PWD/images" &
+power_case mul-from mul import --from "$PWD/images" &
 power_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue &
+power_case gumpdef mul gumpdef --write &
 power_case sectors-replace sectors import C5BB robe.png &
 power_case sectors-free-row sectors import C5C0 robe.png &
 wait
