@@ -55,8 +55,43 @@ bool Client::ReadIndex(const Folder& folder, ClientReads reads, ProblemList& pro
     return m_index.Usable();
 }
 
+void Client::ReadArtIndex(const Folder& folder, ClientReads reads, ProblemList& problems) {
+    const bool uop = folder.Find("artlegacymul.uop").has_value();
+    if (!uop && !folder.Find("artidx.mul")) {
+        problems.push_back(
+            {m_dir, "holds neither artLegacyMUL.uop nor artidx.mul: no item has art", Level::Note});
+        return;
+    }
+    std::string name;
+    m_artIndexFile =
+        OpenFound(folder, uop ? "artlegacymul.uop" : "artidx.mul", problems, &name, &m_artIndexPath);
+    if (!m_artIndexFile) return;
+    if (uop) {
+        m_artIndex = ReadUopGumpIndex(*m_artIndexFile, name, Pictures::Art);
+    } else {
+        std::optional<uint64_t> dataSize;
+        std::string dataName = "art.mul";
+        const auto data = folder.Find("art.mul");
+        if (data) {
+            dataName = FileNameOf(*data);
+            dataSize = RegularFileSize(*data);
+            if (dataSize) {
+                m_artDataPath = *data;
+                m_artDataFile = OpenFound(folder, "art.mul", problems);
+            }
+        }
+        m_artIndex =
+            ReadMulGumpIndex(*m_artIndexFile, name, dataSize, dataName, data.has_value(),
+                             reads & kFewGumps ? MulRecords::AsAsked : MulRecords::Whole, Pictures::Art);
+    }
+    Append(problems, m_artIndex.Problems());
+}
+
 void Client::CloseFiles() {
     m_index = GumpIndex();
+    m_artIndex = GumpIndex();
+    m_artIndexFile.reset();
+    m_artDataFile.reset();
     m_indexFile.reset();
     m_verdataFile.reset();
     m_artFile.reset();
@@ -71,6 +106,7 @@ bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& proble
         return false;
     }
     if (!ReadIndex(folder, reads, problems)) return false;
+    if (reads & kReadItemArt) ReadArtIndex(folder, reads, problems);
     if (const auto hues = folder.Find("hues.mul")) m_huesPath = *hues;
 
     std::optional<Verdata> verdata;
@@ -84,7 +120,14 @@ bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& proble
                               verdata->size);
             }
         }
+        for (const VerdataPatch& p : verdata->art) {
+            if (p.block >= 0 && m_artIndex.Usable()) {
+                m_artIndex.Patch(static_cast<uint32_t>(p.block), {p.position, p.length, p.extra}, verdataName,
+                                 verdata->size);
+            }
+        }
     }
+    m_artIndex.SetDataFiles({m_artDataFile.get(), m_verdataFile.get()});
     if (reads & kReadGumpDef) {
         if (auto file = OpenFound(folder, "gump.def", problems, &m_defName, &m_defPath)) {
             m_def = ReadGumpDef(*file, m_defName);
@@ -261,6 +304,29 @@ std::optional<Problem> Client::ArtOf(uint64_t gump, GumpArt& art) {
     if (fault.empty()) fault = art.Take(stored.width, stored.height, std::move(stored.data));
     if (fault.empty()) return std::nullopt;
     return Problem{m_index.ArtFileName(id), "gump " + Hex(gump) + ": " + fault};
+}
+
+GumpInfo Client::ArtInfo(uint32_t id) {
+    if (!m_artIndex.Usable() || !m_artIndex.HasSlot(id)) return {};
+    return m_artIndex.Info(id);
+}
+
+std::optional<Problem> Client::ItemArtOf(uint32_t id, ItemArt& art) {
+    const GumpInfo info = ArtInfo(id);
+    if (info.state == GumpState::Unreadable)
+        return Problem{info.problem.file, info.problem.what, Level::Error};
+    if (info.state != GumpState::Present) {
+        const std::string file = m_artIndex.Usable() ? m_artIndex.FileName() : m_dir;
+        return Problem{file, m_artIndex.NameOf(id) + ": it has no art to draw", Level::Note};
+    }
+    StoredArt stored;
+    std::string fault = m_artIndex.ReadArt(id, {m_artDataFile.get(), m_verdataFile.get()}, stored);
+    if (fault.empty()) {
+        fault = id < kLandTiles ? art.TakeLand(std::move(stored.data))
+                                : art.Take(stored.width, stored.height, std::move(stored.data));
+    }
+    if (fault.empty()) return std::nullopt;
+    return Problem{m_artIndex.ArtFileName(id), m_artIndex.NameOf(id) + ": " + fault};
 }
 
 std::optional<Problem> Client::HueOf(uint32_t h, Hue& hue) {

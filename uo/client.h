@@ -24,6 +24,7 @@
 #include "uo/base/problem.h"
 #include "uo/formats/tiledata.h"
 #include "uo/formats/gump_art.h"
+#include "uo/formats/item_art.h"
 #include "uo/formats/hues.h"
 #include "uo/formats/verdata.h"
 
@@ -60,6 +61,9 @@ enum ClientRead : unsigned {
     // records read as they are asked for, not whole. gump.def's fills read
     // the rest when they are made, where its lines ask for more.
     kFewGumps = 1 << 6,
+    // The items' art: artLegacyMUL.uop where there is one, else artidx.mul
+    // and art.mul, with verdata.mul's patches over it.
+    kReadItemArt = 1 << 7,
 };
 using ClientReads = unsigned;
 
@@ -127,18 +131,37 @@ public:
     // problem that names the file and the gump: a note where the client has
     // no art for it, an error where its art is damaged.
     std::optional<Problem> ArtOf(uint64_t gump, GumpArt& art);
+    // The art index (kReadItemArt); null when the client has none that can
+    // be read, and then the problems said why.
+    GumpIndex* ArtIndex() { return m_artIndex.Usable() ? &m_artIndex : nullptr; }
+    // Its file (the UOP file or artidx.mul), and art.mul beside a MUL index
+    // (empty when there is none).
+    const std::string& ArtIndexPath() const { return m_artIndexPath; }
+    ByteSource* ArtIndexFile() { return m_artIndexFile.get(); }
+    const std::string& ArtDataPath() const { return m_artDataPath; }
+    // What the art index has for art index id (ArtOfItem(item), or a land
+    // tile); Missing when there is no art index.
+    GumpInfo ArtInfo(uint32_t id);
+    // The art of art index id, checked and ready to draw; else a problem
+    // that names the file and the item: a note where the client has no art
+    // for it, an error where its art is damaged.
+    std::optional<Problem> ItemArtOf(uint32_t id, ItemArt& art);
     // Hue h of hues.mul, or a problem: no such hue, or no usable hues.mul.
     std::optional<Problem> HueOf(uint32_t h, Hue& hue);
 
 private:
     std::optional<Shown> Resolve(uint64_t gump);
     bool ReadIndex(const Folder& folder, ClientReads reads, ProblemList& problems);
+    void ReadArtIndex(const Folder& folder, ClientReads reads, ProblemList& problems);
 
     std::string m_dir;
     std::unique_ptr<File> m_indexFile, m_verdataFile;
     std::string m_indexPath, m_artPath, m_huesPath,
         m_tilesPath;  // found, not opened until art or a hue is asked for
     std::unique_ptr<File> m_artFile;
+    std::unique_ptr<File> m_artIndexFile, m_artDataFile;
+    std::string m_artIndexPath, m_artDataPath;
+    GumpIndex m_artIndex;
     bool m_artOpened = false;
     std::optional<Hues> m_hues;
     GumpIndex m_index;

@@ -113,6 +113,50 @@ TestGump PatternGump(uint32_t id, uint32_t width, uint32_t height, uint32_t seed
             GumpArtBytes(ArtPattern(width, height, seed))};
 }
 
+std::string ItemArtBytes(const Pixels& rows, uint32_t flag, bool zeroRuns) {
+    const size_t height = rows.size(), width = height > 0 ? rows[0].size() : 0;
+    std::string out;
+    PutU32(out, 0, flag);
+    PutU16(out, 4, static_cast<uint16_t>(width));
+    PutU16(out, 6, static_cast<uint16_t>(height));
+    std::string runs;
+    for (size_t y = 0; y < height; ++y) {
+        PutU16(out, 8 + y * 2, static_cast<uint16_t>(runs.size() / 2));
+        const std::vector<uint16_t>& row = rows[y];
+        const auto put = [&](size_t v) { PutU16(runs, runs.size(), static_cast<uint16_t>(v)); };
+        size_t x = 0, last = 0;
+        while (true) {
+            while (x < row.size() && row[x] == 0) ++x;
+            if (x == row.size()) break;
+            size_t end = x;
+            if (zeroRuns) {
+                end = row.size();
+                while (row[end - 1] == 0) --end;
+            } else {
+                while (end < row.size() && row[end] != 0) ++end;
+            }
+            put(x - last);
+            put(end - x);
+            for (size_t i = x; i < end; ++i) put(row[i]);
+            last = x = end;
+        }
+        put(0);
+        put(0);
+    }
+    return out + runs;
+}
+
+TestGump PatternArt(uint32_t id, uint32_t width, uint32_t height, uint32_t seed, uint32_t flag) {
+    return {id, static_cast<int32_t>(width), static_cast<int32_t>(height),
+            ItemArtBytes(ArtPattern(width, height, seed), flag)};
+}
+
+TestGump LandTile(uint32_t id, uint16_t colour) {
+    std::string data;
+    for (size_t i = 0; i < 1012; ++i) PutU16(data, data.size(), colour);
+    return {id, 44, 44, data};
+}
+
 std::string WriteHues(std::span<const std::array<uint16_t, 32>> hues, std::optional<size_t> bytes) {
     constexpr size_t kHue = 88, kBlock = 4 + 8 * kHue;
     std::string out(((hues.size() + 7) / 8) * kBlock, '\0');
@@ -139,10 +183,16 @@ StoredData Store(const UopEntry& e) {
         for (int i = 0; i < 4; ++i)
             data.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
     };
-    size(e.placeholder ? 0 : e.gump.width);
-    size(e.placeholder ? 0 : e.gump.height);
-    const std::string& body = e.gump.art.empty() ? e.body : e.gump.art;
-    if (!e.placeholder) data.insert(data.end(), body.begin(), body.end());
+    if (e.art) {
+        // The art's own bytes; a placeholder is a flag and a size of 0 x 0.
+        const std::string body = e.placeholder ? std::string(8, '\0') : e.gump.art;
+        data.assign(body.begin(), body.end());
+    } else {
+        size(e.placeholder ? 0 : e.gump.width);
+        size(e.placeholder ? 0 : e.gump.height);
+        const std::string& body = e.gump.art.empty() ? e.body : e.gump.art;
+        if (!e.placeholder) data.insert(data.end(), body.begin(), body.end());
+    }
     if (e.compression == 3) {
         data = Transform(data, Bytes(e.padding, 0x5A));
     } else if (e.compression != 1) {
@@ -180,7 +230,9 @@ std::string WriteUop(std::span<const UopEntry> entries, uint32_t entriesPerBlock
         PutUopEntry(out, at,
                     {e.dataOffset >= 0 ? static_cast<uint64_t>(e.dataOffset) : dataAt,
                      static_cast<uint32_t>(e.headerLength), given(e.compressedLength, stored.bytes.size()),
-                     e.nameHash != 0 ? e.nameHash : UopNameHash(UopGumpName(e.gump.id)),
+                     e.nameHash != 0 ? e.nameHash
+                     : e.art         ? UopNameHash(UopArtName(e.gump.id))
+                                     : UopNameHash(UopGumpName(e.gump.id)),
                      e.adlerHash ? static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), stored.bytes.data(),
                                                                  static_cast<uInt>(stored.bytes.size())))
                                  : 0,

@@ -31,12 +31,24 @@ Pixels ArtPattern(uint32_t width, uint32_t height, uint32_t seed);
 // A gump whose data is that pattern.
 TestGump PatternGump(uint32_t id, uint32_t width, uint32_t height, uint32_t seed = 0);
 
+// An item's art as art.mul and artLegacyMUL.uop hold it: the flag, the
+// width and height as 16 bits, the row table, then each row's spans of
+// non-zero colours as (x offset, run, colours), ending with 0, 0. With
+// `zeroRuns`, each row is one run from its first to its last drawn pixel,
+// its gaps stored as 0, as some shipped art has them.
+std::string ItemArtBytes(const Pixels& rows, uint32_t flag = 0, bool zeroRuns = false);
+// An art index entry (id: the art index, ArtOfItem(item)) whose data is that pattern's art.
+TestGump PatternArt(uint32_t id, uint32_t width, uint32_t height, uint32_t seed = 0, uint32_t flag = 0);
+// A land tile of 1,012 colours.
+TestGump LandTile(uint32_t id, uint16_t colour);
+
 // hues.mul: blocks of a header and 8 hues, each with its 32 colours; the
 // last block as full as the hues given make it, or cut to `bytes` when set.
 std::string WriteHues(std::span<const std::array<uint16_t, 32>> hues, std::optional<size_t> bytes = {});
 
 // gumpidx.mul with `slots` records (empty ones -1, -1, -1) and gumpart.mul
-// holding each gump's data: its art, or else 4 bytes per row.
+// holding each gump's data: its art, or else 4 bytes per row. The same
+// writes artidx.mul and art.mul from art entries.
 struct MulFiles {
     std::string index;
     std::string art;
@@ -63,6 +75,7 @@ struct UopEntry {
     bool adlerHash = false;    // the row's data hash the Adler-32 of the stored bytes, as current files have
     bool freeRow = false;      // a row of zeros, which readers pass over and writers may take
     std::string body = std::string(8, '\x22');  // what follows the size, unless the gump has art
+    bool art = false;  // an entry of artLegacyMUL.uop: named as art, its data the art's own bytes
 };
 
 // gumpartLegacyMUL.uop: the header, then the table blocks of

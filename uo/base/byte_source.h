@@ -65,21 +65,25 @@ inline void StoreU64(unsigned char* p, uint64_t value) {
     StoreU32(p + 4, static_cast<uint32_t>(value >> 32));
 }
 
-// A field appended to bytes kept as a string, as a change keeps them.
-inline void AppendU16(std::string& out, uint16_t value) {
-    unsigned char bytes[2];
-    StoreU16(bytes, value);
-    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+// A field appended to bytes kept as a string, as a change keeps them, or
+// as a vector of bytes.
+template <class Bytes>
+void AppendU16(Bytes& out, uint16_t value) {
+    const size_t at = out.size();
+    out.resize(at + 2);
+    StoreU16(reinterpret_cast<unsigned char*>(out.data()) + at, value);
 }
-inline void AppendU32(std::string& out, uint32_t value) {
-    unsigned char bytes[4];
-    StoreU32(bytes, value);
-    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+template <class Bytes>
+void AppendU32(Bytes& out, uint32_t value) {
+    const size_t at = out.size();
+    out.resize(at + 4);
+    StoreU32(reinterpret_cast<unsigned char*>(out.data()) + at, value);
 }
-inline void AppendU64(std::string& out, uint64_t value) {
-    unsigned char bytes[8];
-    StoreU64(bytes, value);
-    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+template <class Bytes>
+void AppendU64(Bytes& out, uint64_t value) {
+    const size_t at = out.size();
+    out.resize(at + 8);
+    StoreU64(reinterpret_cast<unsigned char*>(out.data()) + at, value);
 }
 
 }  // namespace wendrak::uo

@@ -6,6 +6,7 @@
 
 #include "uo/base/lookup3.h"
 #include "uo/base/text.h"
+#include "item_art.h"
 #include "uop.h"
 
 namespace wendrak::uo {
@@ -15,38 +16,65 @@ namespace {
 // rest are not read, so no file can make the index large.
 constexpr size_t kMaxUopEntries = size_t{1} << 17;
 
-constexpr char kGumpNamePrefix[] = "build/gumpartlegacymul/";
-constexpr size_t kGumpNameLength = sizeof kGumpNamePrefix - 1 + 8 + 4;  // 8 digits, ".tga"
+// The entries' names: the prefix, 8 digits, ".tga".
+constexpr std::string_view kGumpNamePrefix = "build/gumpartlegacymul/",
+                           kArtNamePrefix = "build/artlegacymul/";
+constexpr size_t kLongestName = kGumpNamePrefix.size() + 8 + 4;
 
-// The name of gump id, in the room of kGumpNameLength characters at name.
-void WriteGumpName(char* name, uint32_t id) {
-    std::memcpy(name, kGumpNamePrefix, sizeof kGumpNamePrefix - 1);
-    char* digits = name + sizeof kGumpNamePrefix - 1;
+// The name of picture id, into name; its length.
+size_t WriteName(char* name, std::string_view prefix, uint32_t id) {
+    std::memcpy(name, prefix.data(), prefix.size());
+    char* digits = name + prefix.size();
     for (int i = 7; i >= 0; --i, id /= 10) digits[i] = static_cast<char>('0' + id % 10);
     std::memcpy(digits + 8, ".tga", 4);
+    return prefix.size() + 12;
 }
 
-// Below 10,000,000 every name starts with the prefix and a "0": the two
+// Below 10,000,000 every name starts with the prefix and a "0": the
 // 12-byte blocks that covers are the same for all of them.
-const UopNameHasher kGumpNames("build/gumpartlegacymul/0", kGumpNameLength);
+const UopNameHasher kGumpNames("build/gumpartlegacymul/0", kGumpNamePrefix.size() + 12);
+const UopNameHasher kArtNames("build/artlegacymul/0", kArtNamePrefix.size() + 12);
+
+uint64_t NameHashOf(std::string_view prefix, const UopNameHasher& hasher, uint32_t id) {
+    char name[kLongestName];
+    const std::string_view text(name, WriteName(name, prefix, id));
+    return id < 10'000'000 ? hasher.Hash(text) : UopNameHash(text);
+}
+
+std::string NameOf(std::string_view prefix, uint32_t id) {
+    char name[kLongestName];
+    return std::string(name, WriteName(name, prefix, id));
+}
 
 }  // namespace
 
 std::string UopGumpName(uint32_t id) {
-    std::string name(kGumpNameLength, '\0');
-    WriteGumpName(name.data(), id);
-    return name;
+    return NameOf(kGumpNamePrefix, id);
 }
 
 uint64_t UopGumpNameHash(uint32_t id) {
-    char name[kGumpNameLength];
-    WriteGumpName(name, id);
-    const std::string_view text(name, sizeof name);
-    return id < 10'000'000 ? kGumpNames.Hash(text) : UopNameHash(text);
+    return NameHashOf(kGumpNamePrefix, kGumpNames, id);
+}
+
+std::string UopArtName(uint32_t id) {
+    return NameOf(kArtNamePrefix, id);
+}
+
+uint64_t UopArtNameHash(uint32_t id) {
+    return NameHashOf(kArtNamePrefix, kArtNames, id);
+}
+
+uint64_t GumpIndex::NameHash(uint32_t id) const {
+    return m_kind == Pictures::Art ? UopArtNameHash(id) : UopGumpNameHash(id);
+}
+
+std::string GumpIndex::NameOf(uint32_t id) const {
+    if (m_kind == Pictures::Gumps) return "gump " + Hex(id);
+    return id < kLandTiles ? "land tile " + Hex(id) : "item " + Hex(id - kLandTiles);
 }
 
 bool GumpIndex::AllocateSlots() {
-    m_slots.reset(static_cast<Slot*>(std::calloc(kGumpSlotCount, sizeof(Slot))));
+    m_slots.reset(static_cast<Slot*>(std::calloc(SlotCount(), sizeof(Slot))));
     if (!m_slots) AddProblem("not enough memory for the index");
     return m_slots != nullptr;
 }
@@ -55,13 +83,13 @@ bool GumpIndex::AllocateSlots() {
 // that a patch gives), so that asking for every ID up to 0xFFFFFFFF takes no
 // memory; the others share one empty slot that nothing changes.
 GumpIndex::Slot* GumpIndex::SlotOf(uint32_t id, bool make) {
-    if (id < kGumpSlotCount) return m_slots ? &m_slots[id] : nullptr;
+    if (id < SlotCount()) return m_slots ? &m_slots[id] : nullptr;
     if (!m_uop) return nullptr;
     if (const auto it = m_highSlots.find(id); it != m_highSlots.end()) return &it->second;
     // A row asks for the same gump several times: the last one found
     // missing is known without its name's hash.
     if (!make && id == m_lastMissing) return &m_none;
-    if (!make && FindUopEntry(UopGumpNameHash(id)) == nullptr) {
+    if (!make && FindUopEntry(NameHash(id)) == nullptr) {
         m_none = Slot{0, 0, 0, kEmpty, Fault::None, kResolved | kSizeKnown};
         m_lastMissing = id;
         return &m_none;
@@ -70,12 +98,19 @@ GumpIndex::Slot* GumpIndex::SlotOf(uint32_t id, bool make) {
     return &m_highSlots.try_emplace(id, Slot{}).first->second;
 }
 
-void GumpIndex::Classify(Slot& slot, const MulRecord& r, std::optional<uint64_t> dataSize) {
+void GumpIndex::Classify(Slot& slot, const MulRecord& r, std::optional<uint64_t> dataSize, Pictures kind,
+                         bool land) {
     slot = {};
     if (r.offset < 0 || r.length <= 0) return;
     if (dataSize && static_cast<uint64_t>(r.offset) + static_cast<uint64_t>(r.length) > *dataSize) {
         slot.state = kUnreadable;
         slot.fault = Fault::PastEnd;
+        return;
+    }
+    if (kind == Pictures::Art) {
+        // An item's size is read from its data when it is asked for.
+        if (land) slot.width = slot.height = kLandSide;
+        slot.state = kPresent;
         return;
     }
     const auto width = static_cast<uint16_t>(static_cast<uint32_t>(r.extra) >> 16);
@@ -95,8 +130,9 @@ void GumpIndex::Patch(uint32_t id, const MulRecord& record, const std::string& p
     if (slot == nullptr) return;
     m_patchFile = patchFile;
     m_patchRecords[id] = record;
-    Classify(*slot, record, dataSize);
-    slot->flags = kResolved | kSizeKnown | kPatched;
+    Classify(*slot, record, dataSize, m_kind, id < kLandTiles);
+    slot->flags = kResolved | kPatched;
+    if (m_kind == Pictures::Gumps || id < kLandTiles) slot->flags |= kSizeKnown;
 }
 
 bool GumpIndex::AllocateEntries(size_t places) {
@@ -153,7 +189,7 @@ void GumpIndex::Resolve(uint32_t id) {
     if (!m_uop && m_asAsked && !(slot.flags & kResolved)) ReadRecord(id, slot);
     if (!m_uop || (slot.flags & kResolved)) return;
     slot.flags = kResolved | kSizeKnown;
-    const UopEntry* e = FindUopEntry(UopGumpNameHash(id));
+    const UopEntry* e = FindUopEntry(NameHash(id));
     if (e == nullptr) return;
     slot.entry = static_cast<uint32_t>(e - m_entries) + 1;
     slot.state = kUnreadable;
@@ -180,6 +216,10 @@ void GumpIndex::Resolve(uint32_t id) {
     } else {
         slot.state = kPresent;
         slot.flags = kResolved;  // its size is read when it is asked for
+        if (!SizeInData(id)) {
+            slot.width = slot.height = kLandSide;
+            slot.flags |= kSizeKnown;
+        }
     }
 }
 
@@ -188,7 +228,7 @@ void GumpIndex::ReadRecord(uint32_t id, Slot& slot) {
     if (id >= m_records) {
         slot = {};
     } else if (m_data->ReadAt(uint64_t{id} * kMulRecordSize, r, sizeof r)) {
-        Classify(slot, LoadMulRecord(r), m_artSize);
+        Classify(slot, LoadMulRecord(r), m_artSize, m_kind, id < kLandTiles);
     } else {
         slot = {};
         slot.state = kUnreadable;
@@ -204,6 +244,7 @@ std::optional<uint64_t> GumpIndex::ReadRecords() {
     Slot* const slots = m_slots.get();
     const std::optional<uint64_t> artSize = m_artSize;
     const bool asAsked = m_asAsked;
+    const Pictures kind = m_kind;
     for (uint32_t first = 0; first < m_records; first += kBlock) {
         const uint32_t count = std::min(kBlock, m_records - first);
         if (!m_data->ReadAt(uint64_t{first} * kMulRecordSize, block, size_t{count} * kMulRecordSize)) {
@@ -213,7 +254,8 @@ std::optional<uint64_t> GumpIndex::ReadRecords() {
         for (const unsigned char* r = block; r != block + size_t{count} * kMulRecordSize;
              r += kMulRecordSize, ++slot) {
             if (asAsked && (slot->flags & kResolved)) continue;  // read as asked already, or patched
-            Classify(*slot, LoadMulRecord(r), artSize);
+            Classify(*slot, LoadMulRecord(r), artSize, kind,
+                     static_cast<uint32_t>(slot - slots) < kLandTiles);
             if (asAsked) slot->flags = kResolved;
         }
     }
@@ -233,14 +275,18 @@ bool GumpIndex::Occupied(uint32_t id) {
 
 GumpInfo GumpIndex::Info(uint32_t id) {
     Slot* found = SlotOf(id);
-    if (found == nullptr) return {id > kLastGumpSlot ? GumpState::NoSlot : GumpState::Missing, 0, 0, {}};
+    if (found == nullptr) return {id >= SlotCount() ? GumpState::NoSlot : GumpState::Missing, 0, 0, {}};
     Resolve(id);
     Slot& slot = *found;
-    if (m_uop && slot.state == kPresent && !(slot.flags & kSizeKnown)) {
+    const bool sizeInData = m_kind == Pictures::Art ? id >= kLandTiles : m_uop && !(slot.flags & kPatched);
+    if (sizeInData && slot.state == kPresent && !(slot.flags & kSizeKnown)) {
         slot.flags |= kSizeKnown;
-        if (ReadSize(id, slot)) {
+        if (m_uop && !(slot.flags & kPatched) ? ReadSize(id, slot) : ReadMulSize(id, slot)) {
             const unsigned char* header = m_unpacked.data();
-            const int32_t width = LoadI32(header), height = LoadI32(header + 4);
+            // A gump's two 32-bit numbers; an item's flag, then two 16-bit ones.
+            const bool art = m_kind == Pictures::Art;
+            const int32_t width = art ? static_cast<int16_t>(LoadU16(header + 4)) : LoadI32(header);
+            const int32_t height = art ? static_cast<int16_t>(LoadU16(header + 6)) : LoadI32(header + 4);
             if (width == 0 && height == 0) {
                 slot.state = kPlaceholder;
             } else if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
@@ -253,7 +299,7 @@ GumpInfo GumpIndex::Info(uint32_t id) {
         }
     }
     const auto problem = [&](Level level) {
-        return Problem{DataFile(slot), "gump " + Hex(id) + ": " + FaultText(id, slot), level};
+        return Problem{DataFile(slot), NameOf(id) + ": " + FaultText(id, slot), level};
     };
     switch (slot.state) {
         case kPresent:
@@ -300,6 +346,38 @@ bool GumpIndex::ReadSize(uint32_t id, Slot& slot) {
     return false;
 }
 
+bool GumpIndex::RecordOf(uint32_t id, MulRecord& r) {
+    const Slot* slot = SlotOf(id);
+    if (slot && (slot->flags & kPatched)) {
+        r = m_patchRecords[id];
+        return true;
+    }
+    unsigned char record[kMulRecordSize];
+    if (m_uop || !m_data || !m_data->ReadAt(uint64_t{id} * kMulRecordSize, record, sizeof record))
+        return false;
+    r = LoadMulRecord(record);
+    return true;
+}
+
+bool GumpIndex::ReadMulSize(uint32_t id, Slot& slot) {
+    MulRecord r{};
+    const bool read = RecordOf(id, r);
+    ByteSource* from = slot.flags & kPatched ? m_files.patches : m_files.art;
+    slot.state = kUnreadable;
+    if (!read) {
+        slot.fault = Fault::RecordUnread;
+    } else if (r.length < 8) {
+        slot.fault = Fault::ShortData;
+    } else if (m_unpacked.resize(8);
+               !from || !from->ReadAt(static_cast<uint64_t>(r.offset), m_unpacked.data(), 8)) {
+        slot.fault = Fault::ReadFailed;
+    } else {
+        slot.state = kPresent;
+        return true;
+    }
+    return false;
+}
+
 std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& out) {
     out = {};
     const GumpInfo info = Info(id);
@@ -312,19 +390,15 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
                                                   Grouped(kMaxGumpDataLength) + " that any gump needs";
     };
     Slot& slot = *SlotOf(id);
+    // The size before the rows, which Info read, and an item's flag before it.
+    const auto cutSize = [&] {
+        if (m_kind == Pictures::Art) out.flag = LoadU32(out.data.data());
+        out.data.erase(out.data.begin(), out.data.begin() + 8);
+    };
     if (!m_uop || (slot.flags & kPatched)) {
         MulRecord r{};
-        ByteSource* from = files.art;
-        if (slot.flags & kPatched) {
-            r = m_patchRecords[id];
-            from = files.patches;
-        } else {
-            unsigned char record[kMulRecordSize];
-            if (!m_data || !m_data->ReadAt(uint64_t{id} * kMulRecordSize, record, sizeof record)) {
-                return "its record could not be read again";
-            }
-            r = LoadMulRecord(record);
-        }
+        ByteSource* from = slot.flags & kPatched ? files.patches : files.art;
+        if (!RecordOf(id, r)) return "its record could not be read again";
         if (!from) return "its data's file is not there";
         // Classify saw a record with data, inside the file when its size was known.
         if (std::string fault = tooLong(static_cast<uint64_t>(r.length)); !fault.empty()) return fault;
@@ -333,6 +407,7 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
             out.data.clear();
             return "its data could not be read";
         }
+        if (m_kind == Pictures::Art && id >= kLandTiles) cutSize();
         return {};
     }
     // Resolve saw the entry's lengths inside the file, a stored one of 8
@@ -341,11 +416,12 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
     const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint64_t>(e.headerLength);
     if (std::string fault = tooLong(static_cast<uint64_t>(e.storedLength)); !fault.empty()) return fault;
     if (e.compression == 0) {
-        out.data.resize(static_cast<size_t>(e.storedLength) - 8);
-        if (!m_data->ReadAt(at + 8, out.data.data(), out.data.size())) {
+        out.data.resize(static_cast<size_t>(e.storedLength));
+        if (!m_data->ReadAt(at, out.data.data(), out.data.size())) {
             out.data.clear();
             return "its data could not be read";
         }
+        if (SizeInData(id)) cutSize();
         return {};
     }
     m_stored.resize(static_cast<size_t>(e.storedLength));
@@ -354,12 +430,14 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
     std::string fault =
         m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
                            static_cast<size_t>(kMaxGumpDataLength), out.data);
-    if (fault.empty() && out.data.size() < 8) fault = "its data is shorter than the 8-byte size header";
+    if (fault.empty() && SizeInData(id) && out.data.size() < 8) {
+        fault = "its data is shorter than the 8-byte size header";
+    }
     if (!fault.empty()) {
         out.data.clear();
         return fault;
     }
-    out.data.erase(out.data.begin(), out.data.begin() + 8);
+    if (SizeInData(id)) cutSize();
     return {};
 }
 
@@ -396,7 +474,8 @@ std::string GumpIndex::FaultText(uint32_t id, const Slot& slot) const {
         case Fault::ShortData:
             return "its data is shorter than the 8-byte size header";
         case Fault::BadSize:
-            return "its size header gives no width and height from 1 to 65535";
+            return m_kind == Pictures::Art ? "its size header gives no width and height from 1 to 32767"
+                                           : "its size header gives no width and height from 1 to 65535";
         case Fault::ReadFailed:
             return "its data could not be read";
         case Fault::NoSize:
@@ -414,6 +493,8 @@ const std::string& GumpIndex::DataFile(const Slot& slot) const {
     if (slot.fault == Fault::PastEnd && (slot.flags & kPatched)) return m_patchFile;
     if (slot.fault == Fault::PastEnd && !m_uop) return m_artName;
     if (slot.flags & kPatched) return m_patchFile;
+    // An item's size is read from the data, so the faults past the record are the data's.
+    if (m_kind == Pictures::Art && !m_uop && slot.fault != Fault::RecordUnread) return m_artName;
     return m_fileName;
 }
 
@@ -422,8 +503,9 @@ void GumpIndex::AddProblem(std::string what, Level level) {
 }
 
 GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
-                           std::string artName, bool artThere, MulRecords records) {
+                           std::string artName, bool artThere, MulRecords records, Pictures kind) {
     GumpIndex result;
+    result.m_kind = kind;
     result.m_fileName = std::move(fileName);
     result.m_artName = artName;
     result.m_artSize = artSize;
@@ -436,7 +518,7 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
     if (size % kMulRecordSize != 0) {
         result.AddProblem(Grouped(size) + " bytes is not a whole number of 12-byte records");
     }
-    result.m_records = static_cast<uint32_t>(std::min<uint64_t>(size / kMulRecordSize, kGumpSlotCount));
+    result.m_records = static_cast<uint32_t>(std::min<uint64_t>(size / kMulRecordSize, result.SlotCount()));
     if (!result.AllocateSlots()) return result;
     if (records == MulRecords::AsAsked) {
         result.m_asAsked = true;
@@ -453,8 +535,9 @@ GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optiona
     return result;
 }
 
-GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName) {
+GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName, Pictures kind) {
     GumpIndex result;
+    result.m_kind = kind;
     result.m_fileName = fileName;
     result.m_data = &uop;
     UopTable table(uop, std::move(fileName));

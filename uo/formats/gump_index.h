@@ -1,13 +1,20 @@
-// The client's gump index, read from gumpidx.mul (with gumpart.mul's size) or
-// from gumpartLegacyMUL.uop: which gumps hold an image, and its size. A MUL
-// index has the slots 0 to kLastGumpSlot; a UOP file names each gump, so any ID can
-// be looked up there. verdata.mul's gump patches go over either. A MUL index
-// is read whole for a caller that walks it, or a record at a time as the
-// gumps are asked for, for one that asks few.
+// A client's index of pictures: its gumps, read from gumpidx.mul (with
+// gumpart.mul's size) or from gumpartLegacyMUL.uop, or its art (land tiles,
+// then items), read from artidx.mul and art.mul or from artLegacyMUL.uop:
+// which pictures it holds, and their sizes. A MUL index has the slots up to
+// its last; a UOP file names each picture, so any ID can be looked up there.
+// verdata.mul's patches go over either. A MUL index is read whole for a
+// caller that walks it, or a record at a time as the pictures are asked for,
+// for one that asks few.
 //
 //   GumpIndex index = ReadUopGumpIndex(source, "gumpartLegacyMUL.uop");
 //   for (const Problem& p : index.Problems()) ...   // file-level problems
 //   GumpInfo info = index.Info(50618);              // may read the entry's data
+//
+// The two kinds differ in where a picture's size is: a gump's MUL record
+// holds it, and its UOP entry starts with it as two 32-bit numbers; an
+// item's art starts with it in either file (a 4-byte flag, then the width and
+// height as 16 bits), and a land tile is always 44 x 44.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +30,17 @@
 #include "uo/base/problem.h"
 
 namespace wendrak::uo {
+
+// Which pictures an index holds.
+enum class Pictures : uint8_t { Gumps, Art };
+
+// The art index's slots: the land tiles 0 to 0x3FFF, then one for each of
+// the 0x10000 item IDs tiledata.mul can have.
+inline constexpr uint32_t kLandTiles = 0x4000;
+inline constexpr uint32_t kArtSlotCount = kLandTiles + 0x10000;
+constexpr uint32_t ArtOfItem(uint32_t item) {
+    return kLandTiles + item;
+}
 
 enum class GumpState : uint8_t {
     NoSlot,       // beyond the last slot of a MUL index
@@ -69,10 +87,12 @@ struct ArtFiles {
     ByteSource* patches = nullptr;  // verdata.mul
 };
 
-// A gump's art as stored: its size and its data (the row table and rows).
+// A picture as stored: its size and its data (the row table and rows), and
+// for an item's art the flag before them.
 struct StoredArt {
     uint32_t width = 0, height = 0;
     std::vector<unsigned char> data;
+    uint32_t flag = 0;
 };
 
 // How much of gumpidx.mul is read: all its records at once, or each record
@@ -88,22 +108,30 @@ public:
     GumpIndex() = default;
 
     const std::string& FileName() const { return m_fileName; }
+    Pictures Kind() const { return m_kind; }
+    // "gump 0xC5BA", "item 0x1F03" or "land tile 0x0003", as problems name them.
+    std::string NameOf(uint32_t id) const;
     // Problems of the file as a whole.
     const ProblemList& Problems() const { return m_problems; }
     // False when the file could not be read as an index at all.
     bool Usable() const { return m_usable; }
     bool IsUop() const { return m_uop; }
     // Whether the index has an entry for id, or the ID is past its slots.
-    bool HasSlot(uint64_t id) const { return m_uop ? id <= UINT32_MAX : id <= kLastGumpSlot; }
+    bool HasSlot(uint64_t id) const { return m_uop ? id <= UINT32_MAX : id < SlotCount(); }
+    uint32_t SlotCount() const { return m_kind == Pictures::Art ? kArtSlotCount : kGumpSlotCount; }
 
     // Whether the slot is taken, without reading image data.
     bool Occupied(uint32_t id);
     // The slot's gump; a UOP entry's size is read from its data once.
     GumpInfo Info(uint32_t id);
 
-    // The art of gump id, read whole and unpacked; empty when it was read,
-    // else why not ("its ..."). Only a gump whose Info is Present has art.
+    // The art of picture id, read whole and unpacked; empty when it was read,
+    // else why not ("its ..."). Only a picture whose Info is Present has art;
+    // a land tile's data is its pixels.
     std::string ReadArt(uint32_t id, const ArtFiles& files, StoredArt& out);
+    // An art index reads the sizes from the data: where it lies. The
+    // sources must outlive the index.
+    void SetDataFiles(const ArtFiles& files) { m_files = files; }
     // The file gump id's art lies in: the UOP file, gumpart.mul or verdata.mul.
     const std::string& ArtFileName(uint32_t id);
 
@@ -130,8 +158,8 @@ public:
 
 private:
     friend GumpIndex ReadMulGumpIndex(ByteSource&, std::string, std::optional<uint64_t>, std::string, bool,
-                                      MulRecords);
-    friend GumpIndex ReadUopGumpIndex(ByteSource&, std::string);
+                                      MulRecords, Pictures);
+    friend GumpIndex ReadUopGumpIndex(ByteSource&, std::string, Pictures);
 
     enum class Fault : uint8_t {
         None,
@@ -171,7 +199,13 @@ private:
     // The slot of id; null for an ID past a MUL index's slots.
     Slot* SlotOf(uint32_t id, bool make = false);
     // A MUL record as a slot, its data checked against dataSize when known.
-    static void Classify(Slot& slot, const MulRecord& record, std::optional<uint64_t> dataSize);
+    static void Classify(Slot& slot, const MulRecord& record, std::optional<uint64_t> dataSize, Pictures kind,
+                         bool land);
+    // Whether the data of picture id's UOP entry starts with its size.
+    bool SizeInData(uint32_t id) const { return m_kind == Pictures::Art ? id >= kLandTiles : m_uop; }
+    // Picture id's MUL record, or its patch's; false when it cannot be read.
+    bool RecordOf(uint32_t id, MulRecord& r);
+    uint64_t NameHash(uint32_t id) const;
     // The table of UOP entries, open-addressed by name hash.
     bool AllocateEntries(size_t places);
     const UopEntry* FindUopEntry(uint64_t hash) const;
@@ -187,9 +221,11 @@ private:
     void AddProblem(std::string what, Level level = Level::Error);
 
     std::string m_fileName;
+    Pictures m_kind = Pictures::Gumps;
+    ArtFiles m_files;  // an art index's MUL data, for the sizes
     ProblemList m_problems;
     bool m_usable = false;
-    std::unique_ptr<Slot[], Free> m_slots;           // kGumpSlotCount of them
+    std::unique_ptr<Slot[], Free> m_slots;           // SlotCount() of them
     std::unordered_map<uint32_t, Slot> m_highSlots;  // UOP: IDs past them that it has
     Slot m_none{};                                   // the slot of any other
     uint32_t m_lastMissing = 0;                      // the last of those looked up (0: none; 0 has a slot)
@@ -207,6 +243,8 @@ private:
     std::unique_ptr<GumpUnpacker> m_unpacker;
     std::unordered_map<uint32_t, std::string> m_unpackFaults;
     bool ReadSize(uint32_t id, Slot& slot);
+    // The first 8 bytes of a MUL record's data into m_unpacked.
+    bool ReadMulSize(uint32_t id, Slot& slot);
     std::unique_ptr<void, Free> m_entryMemory;
     UopEntry* m_entries = nullptr;
     size_t m_places = 0, m_used = 0;
@@ -221,15 +259,18 @@ private:
 // read that fails is a problem of the file when it is read whole, and the
 // problem of its gump's answer when its record is read as asked.
 GumpIndex ReadMulGumpIndex(ByteSource& index, std::string fileName, std::optional<uint64_t> artSize,
-                           std::string artName, bool artThere = false,
-                           MulRecords records = MulRecords::Whole);
+                           std::string artName, bool artThere = false, MulRecords records = MulRecords::Whole,
+                           Pictures kind = Pictures::Gumps);
 
 // gumpartLegacyMUL.uop: the table blocks are read now, the images' sizes
 // later; the source must outlive the index.
-GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName);
+GumpIndex ReadUopGumpIndex(ByteSource& uop, std::string fileName, Pictures kind = Pictures::Gumps);
 
-// The name whose hash stands for gump id in the UOP file, and that hash.
+// The name whose hash stands for gump id in the UOP file, and that hash;
+// and the same for art index id in artLegacyMUL.uop.
 std::string UopGumpName(uint32_t id);
 uint64_t UopGumpNameHash(uint32_t id);
+std::string UopArtName(uint32_t id);
+uint64_t UopArtNameHash(uint32_t id);
 
 }  // namespace wendrak::uo
