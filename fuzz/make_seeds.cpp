@@ -24,9 +24,9 @@ using namespace wendrak::uo::testing;
 
 namespace {
 
-const char* const kTargets[] = {"mul_index",   "uop_index", "gump_def", "tiledata",   "numbers",
-                                "verdata",     "gump_data", "conv_def", "anim_index", "mob_types",
-                                "anim_frames", "gump_art",  "hues",     "image_in",   "journal"};
+const char* const kTargets[] = {
+    "mul_index",  "uop_index", "gump_def",    "tiledata", "numbers",  "verdata", "gump_data", "conv_def",
+    "anim_index", "mob_types", "anim_frames", "gump_art", "item_art", "hues",    "image_in",  "journal"};
 
 class Seeds {
 public:
@@ -284,6 +284,33 @@ void GumpArtSeeds(Seeds seeds) {
     seeds.Add("writer", B("\x01\x03\x02") + B("\x00\xff\x1f\x7c\x80\x10\x42\x00\xff\xff\xff\x90\x00\x80"));
 }
 
+void ItemArtSeeds(Seeds seeds) {
+    // Raw rows: form 0, width, height, the rows; a land tile (form 4).
+    const std::string art = ItemArtBytes(ArtPattern(13, 9, 2), 7);
+    seeds.Add("raw_rows", B("\x00\x00") + Le(13, 1) + Le(9, 1) + art.substr(8));
+    seeds.Add("raw_land", B("\x00\x04\x00\x00") + LandTile(0, 0x1234).art);
+    // artidx.mul and art.mul: form 1, the index's length, the two files.
+    const TestGump arts[] = {PatternArt(2, 10, 6, 1), LandTile(0, 0x4321), PatternArt(3, 0, 0)};
+    const MulFiles mul = WriteMul(arts, 5);
+    seeds.Add("raw_mul",
+              B("\x00\x01") + Le(static_cast<uint32_t>(mul.index.size()), 2) + mul.index + mul.art);
+    // artLegacyMUL.uop: form 2, the file, its entries' compressions mixed.
+    std::vector<UopEntry> entries;
+    for (uint32_t i = 0; i < 4; ++i) {
+        UopEntry e;
+        e.art = true;
+        e.gump = PatternArt(0x4000 + i, 6 + i, 5, i);
+        e.compression = static_cast<int16_t>(i == 1 ? 1 : i == 2 ? 3 : 0);
+        e.placeholder = i == 3;
+        entries.push_back(e);
+    }
+    seeds.Add("raw_uop", B("\x00\x02") + WriteUop(entries, 3));
+    // Writer: width, height, zero runs, then for each pixel a byte (under
+    // 128: transparent), its colour and an RGBA pixel.
+    seeds.Add("writer", B("\x01\x02\x01\x01") + B("\x00\xff\x1f\x7c\x00\x00\x00\xff") +
+                            B("\x90\x10\x42\x08\x10\x20\x40\x60"));
+}
+
 void HuesSeeds(Seeds seeds) {
     std::vector<std::array<uint16_t, 32>> hues(9);
     for (size_t h = 0; h < hues.size(); ++h) {
@@ -345,6 +372,7 @@ int main(int argc, char** argv) {
     MobTypesSeeds(seeds / "mob_types");
     AnimFramesSeeds(seeds / "anim_frames");
     GumpArtSeeds(seeds / "gump_art");
+    ItemArtSeeds(seeds / "item_art");
     HuesSeeds(seeds / "hues");
     ImageInSeeds(seeds / "image_in");
     JournalSeeds(seeds / "journal");
