@@ -24,65 +24,73 @@ std::unique_ptr<File> OpenFound(const Folder& folder, std::string_view lowerName
     return file;
 }
 
-}  // namespace
+// The files of a kind of pictures, as the folder names them in lower case,
+// and as messages name them.
+struct PictureNames {
+    std::string_view uop, index, data;
+    std::string_view shownUop, shownIndex;
+};
+constexpr PictureNames kGumpNames{"gumpartlegacymul.uop", "gumpidx.mul", "gumpart.mul",
+                                  "gumpartLegacyMUL.uop", "gumpidx.mul"};
+constexpr PictureNames kArtNames{"artlegacymul.uop", "artidx.mul", "art.mul", "artLegacyMUL.uop",
+                                 "artidx.mul"};
 
-bool Client::ReadIndex(const Folder& folder, ClientReads reads, ProblemList& problems) {
-    // The UOP file where there is one: a client that has it reads no MUL index.
-    const bool uop = folder.Find("gumpartlegacymul.uop").has_value();
-    if (!uop && !folder.Find("gumpidx.mul")) {
-        problems.push_back({m_dir, "holds neither gumpartLegacyMUL.uop nor gumpidx.mul"});
+// The UOP file where there is one (a client that has it reads no MUL
+// index), else the MUL index, with the path of its data file where that is
+// a regular file. False, with a problem of the level given, when the folder
+// has neither; false when the index cannot be opened.
+bool OpenPictureIndex(const Folder& folder, const PictureNames& names, Pictures kind, MulRecords records,
+                      Level missing, ProblemList& problems, std::unique_ptr<File>& file, std::string& path,
+                      std::string& dataPath, GumpIndex& index, const std::string& dir) {
+    const bool uop = folder.Find(names.uop).has_value();
+    if (!uop && !folder.Find(names.index)) {
+        std::string what =
+            "holds neither " + std::string(names.shownUop) + " nor " + std::string(names.shownIndex);
+        if (kind == Pictures::Art) what += ": no item has art";
+        problems.push_back({dir, what, missing});
         return false;
     }
     std::string name;
-    m_indexFile =
-        OpenFound(folder, uop ? "gumpartlegacymul.uop" : "gumpidx.mul", problems, &name, &m_indexPath);
-    if (!m_indexFile) return false;
+    file = OpenFound(folder, uop ? names.uop : names.index, problems, &name, &path);
+    if (!file) return false;
     if (uop) {
-        m_index = ReadUopGumpIndex(*m_indexFile, name);
-    } else {
-        std::optional<uint64_t> artSize;
-        std::string artName = "gumpart.mul";
-        const auto art = folder.Find("gumpart.mul");
-        if (art) {
-            artName = FileNameOf(*art);
-            artSize = RegularFileSize(*art);
-            if (artSize) m_artPath = *art;
-        }
-        m_index = ReadMulGumpIndex(*m_indexFile, name, artSize, artName, art.has_value(),
-                                   reads & kFewGumps ? MulRecords::AsAsked : MulRecords::Whole);
+        index = ReadUopGumpIndex(*file, name, kind);
+        return true;
+    }
+    std::optional<uint64_t> dataSize;
+    std::string dataName(names.data);
+    const auto data = folder.Find(names.data);
+    if (data) {
+        dataName = FileNameOf(*data);
+        dataSize = RegularFileSize(*data);
+        if (dataSize) dataPath = *data;
+    }
+    index = ReadMulGumpIndex(*file, name, dataSize, dataName, data.has_value(), records, kind);
+    return true;
+}
+
+}  // namespace
+
+bool Client::ReadIndex(const Folder& folder, ClientReads reads, ProblemList& problems) {
+    if (!OpenPictureIndex(folder, kGumpNames, Pictures::Gumps,
+                          reads & kFewGumps ? MulRecords::AsAsked : MulRecords::Whole, Level::Error, problems,
+                          m_indexFile, m_indexPath, m_artPath, m_index, m_dir)) {
+        return false;
     }
     Append(problems, m_index.Problems());
     return m_index.Usable();
 }
 
 void Client::ReadArtIndex(const Folder& folder, ClientReads reads, ProblemList& problems) {
-    const bool uop = folder.Find("artlegacymul.uop").has_value();
-    if (!uop && !folder.Find("artidx.mul")) {
-        problems.push_back(
-            {m_dir, "holds neither artLegacyMUL.uop nor artidx.mul: no item has art", Level::Note});
+    if (!OpenPictureIndex(folder, kArtNames, Pictures::Art,
+                          reads & kFewGumps ? MulRecords::AsAsked : MulRecords::Whole, Level::Note, problems,
+                          m_artIndexFile, m_artIndexPath, m_artDataPath, m_artIndex, m_dir)) {
         return;
     }
-    std::string name;
-    m_artIndexFile =
-        OpenFound(folder, uop ? "artlegacymul.uop" : "artidx.mul", problems, &name, &m_artIndexPath);
-    if (!m_artIndexFile) return;
-    if (uop) {
-        m_artIndex = ReadUopGumpIndex(*m_artIndexFile, name, Pictures::Art);
-    } else {
-        std::optional<uint64_t> dataSize;
-        std::string dataName = "art.mul";
-        const auto data = folder.Find("art.mul");
-        if (data) {
-            dataName = FileNameOf(*data);
-            dataSize = RegularFileSize(*data);
-            if (dataSize) {
-                m_artDataPath = *data;
-                m_artDataFile = OpenFound(folder, "art.mul", problems);
-            }
-        }
-        m_artIndex =
-            ReadMulGumpIndex(*m_artIndexFile, name, dataSize, dataName, data.has_value(),
-                             reads & kFewGumps ? MulRecords::AsAsked : MulRecords::Whole, Pictures::Art);
+    if (!m_artDataPath.empty()) {
+        std::string error;
+        m_artDataFile = File::Open(m_artDataPath, error);
+        if (!m_artDataFile) problems.push_back({std::string(FileNameOf(m_artDataPath)), error});
     }
     Append(problems, m_artIndex.Problems());
 }
