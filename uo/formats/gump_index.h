@@ -106,6 +106,9 @@ inline constexpr uint32_t kFewGumpRecords = 512;
 class GumpIndex {
 public:
     GumpIndex() = default;
+    // An index of that kind with no file, which names its pictures as the
+    // kind does.
+    explicit GumpIndex(Pictures kind) : m_kind(kind) {}
 
     const std::string& FileName() const { return m_fileName; }
     Pictures Kind() const { return m_kind; }
