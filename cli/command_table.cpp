@@ -164,7 +164,7 @@ const CommandRow kCommandRows[] = {
                 Option::Html,
      .run = RunAudit},
     {.name = "png",
-     .operands = "GUMP-ID",
+     .operands = "ID",
      .summary = "one gump as an RGBA PNG of its own size",
      .about = "Transparent where the gump draws nothing; -o names the file. With --art the ID is an item's "
               "and the picture its art, a hue partial where tiledata.mul gives it the Partial Hue flag; "
