@@ -161,7 +161,7 @@ private:
     std::unique_ptr<File> m_artFile;
     std::unique_ptr<File> m_artIndexFile, m_artDataFile;
     std::string m_artIndexPath, m_artDataPath;
-    GumpIndex m_artIndex{Pictures::Art};  // named as art even where there is none
+    GumpIndex m_artIndex;
     bool m_artOpened = false;
     std::optional<Hues> m_hues;
     GumpIndex m_index;

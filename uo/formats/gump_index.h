@@ -42,6 +42,10 @@ constexpr uint32_t ArtOfItem(uint32_t item) {
     return kLandTiles + item;
 }
 
+// "gump 0xC5BA", or for art "item 0x1F03" or "land tile 0x0003" (by art
+// index ID), as problems name them.
+std::string PictureName(Pictures kind, uint32_t id);
+
 enum class GumpState : uint8_t {
     NoSlot,       // beyond the last slot of a MUL index
     Missing,      // the slot is empty
@@ -106,9 +110,6 @@ inline constexpr uint32_t kFewGumpRecords = 512;
 class GumpIndex {
 public:
     GumpIndex() = default;
-    // An index of that kind with no file, which names its pictures as the
-    // kind does.
-    explicit GumpIndex(Pictures kind) : m_kind(kind) {}
 
     const std::string& FileName() const { return m_fileName; }
     Pictures Kind() const { return m_kind; }
