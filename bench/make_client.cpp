@@ -7,7 +7,9 @@
 // so reads land across it. DIR/many is DIR/mul with 20,000 wearables in its
 // tiledata, DIR/real a client shaped like a real 7.0.102 one (see
 // WriteRealClient), DIR/full a MUL client whose every slot but a few holds
-// a gump drawn in full (see WriteFullClient), for export, and
+// a gump drawn in full (see WriteFullClient), for export, with the items'
+// art in artidx.mul and art.mul (see WriteFullArt), for png --art and
+// export --art, and
 // DIR/import-small, DIR/import-large and DIR/import-images two current
 // clients' gump files and the images to import into them (see
 // WriteImportClient), and DIR/import-huge 24 images of the largest size a
@@ -598,6 +600,50 @@ Pixels PaintedArt(uint32_t width, uint32_t height, Random& random) {
     return rows;
 }
 
+// The item png --art draws: a robe's size in a backpack.
+constexpr uint32_t kPictureItem = 0x1F03;
+
+// The full client's items' art, as current clients have it: art for most
+// of the 0x10000 items, of the sizes items have in a backpack and on the
+// ground (16 x 16 to 80 x 100, most near a robe's 44 x 60), painted, each
+// record one of 1,000 shapes that the records share, so that art.mul stays
+// small; one item in 8 without art and one in 256 a placeholder (0 x 0).
+// The land tiles share 16 of their own; kPictureItem is a 44 x 60 robe.
+void WriteFullArt(const fs::path& dir, Random& random) {
+    struct Shape {
+        uint32_t offset, length;
+    };
+    std::string art;
+    const auto add = [&](const std::string& bytes) {
+        const Shape s{static_cast<uint32_t>(art.size()), static_cast<uint32_t>(bytes.size())};
+        art += bytes;
+        return s;
+    };
+    std::vector<Shape> land, items;
+    for (uint32_t i = 0; i < 16; ++i) land.push_back(add(LandTile(i, static_cast<uint16_t>(0x4210 + i)).art));
+    for (uint32_t i = 0; i < 1000; ++i) {
+        const uint32_t w = 16 + random.Below(29) + random.Below(37),
+                       h = 16 + random.Below(45) + random.Below(41);
+        items.push_back(add(ItemArtBytes(PaintedArt(w, h, random))));
+    }
+    const Shape robe = add(ItemArtBytes(PaintedArt(44, 60, random))), placeholder = add(std::string(8, '\0'));
+    std::string index(size_t{kArtSlotCount} * 12, '\xFF');
+    const auto put = [&](uint32_t slot, const Shape& s) { PutMulRecord(index, {slot}, s.offset, s.length); };
+    for (uint32_t id = 0; id < kLandTiles; ++id) put(id, land[random.Below(16)]);
+    for (uint32_t item = 0; item < kArtSlotCount - kLandTiles; ++item) {
+        const uint32_t kind = random.Below(256);
+        if (item == kPictureItem) {
+            put(ArtOfItem(item), robe);
+        } else if (kind == 0) {
+            put(ArtOfItem(item), placeholder);
+        } else if (kind > 32) {
+            put(ArtOfItem(item), items[random.Below(static_cast<uint32_t>(items.size()))]);
+        }
+    }
+    WriteFile(dir / "artidx.mul", index);
+    WriteFile(dir / "art.mul", art);
+}
+
 struct ImportRow {
     uint64_t nameHash = 0;  // 0: a free row
     Bytes stored;
@@ -816,6 +862,8 @@ int main(int argc, char** argv) {
         if (full) {
             Random slots(0x61C8864680B583EB);
             WriteFullClient(dir / "full", slots);
+            Random art(0x3C6EF372FE94F82B);
+            WriteFullArt(dir / "full", art);
         }
         if (import) {
             Random shapes(0x2C1B3C6D);

@@ -164,13 +164,15 @@ const CommandRow kCommandRows[] = {
                 Option::Html,
      .run = RunAudit},
     {.name = "png",
-     .operands = "GUMP-ID",
+     .operands = "ID",
      .summary = "one gump as an RGBA PNG of its own size",
-     .about = "Transparent where the gump draws nothing; -o names the file.",
+     .about = "Transparent where the gump draws nothing; -o names the file. With --art the ID is an item's "
+              "and the picture its art, a hue partial where tiledata.mul gives it the Partial Hue flag; "
+              "with --land too, a land tile's.",
      .example = "wendrak-cli png -c ~/uo C5BA -o robe.png",
      .exampleGives = "",
      .client = ClientUse::Required,
-     .options = kPicture | Option::Decimal | Option::Client,
+     .options = kPicture | Option::Decimal | Option::Client | Option::Art | Option::Land,
      .run = RunPng},
     {.name = "paperdoll",
      .operands = "ANIM-ID",
@@ -193,11 +195,12 @@ const CommandRow kCommandRows[] = {
          "female gump of animation 0xFFFF, the last an item can name; current clients' gumps end below "
          "0x12000). Placeholders and records without a size are counted, not written; a note at the end "
          "counts what was written, passed over and unreadable. A long run shows how far it has come on a "
-         "terminal.",
+         "terminal. With --art, the items' art the same way, named by item ID: without IDs, every item "
+         "from 0 to 0xFFFF that the art index has.",
      .example = "wendrak-cli export -c ~/uo --to gumps",
      .exampleGives = "gumps/0x0.png ...",
      .client = ClientUse::Required,
-     .options = Option::Decimal | Option::Client | Option::ToFolder,
+     .options = Option::Decimal | Option::Client | Option::ToFolder | Option::Art,
      .run = RunExport},
     {.name = "import",
      .operands = "[GUMP-ID FILE]",

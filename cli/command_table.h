@@ -40,7 +40,9 @@ enum class Option {
     PartialHue,
     NoPartialHue,
     ToFolder,
-    FromFolder
+    FromFolder,
+    Art,
+    Land
 };
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {

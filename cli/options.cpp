@@ -162,6 +162,10 @@ const OptionRow kOptionRows[] = {
      "", SetOperand<&Options::to>},
     {"from", 0, "FOLDER", "the folder of the images, each named by its gump ID", false, Option::FromFolder,
      "", SetOperand<&Options::from>},
+    {"art", 0, "", "the items' art (as a backpack and the ground show them) in place of gumps", false,
+     Option::Art, "", SetFlag<&Options::art>},
+    {"land", 0, "", "with --art, the ID is a land tile's (0 to 0x3FFF), drawn as its 44 x 44 diamond", false,
+     Option::Land, "", SetFlag<&Options::land>},
     {"help", 'h', "", "show this help", true, {}, "", SetFlag<&Options::help>},
     {"version", 'V', "", "show the version", true, {}, "", SetFlag<&Options::version>},
 };
@@ -258,7 +262,12 @@ uo::ClientReads ClientReadsOf(const Options& o) {
     // when they name many IDs.
     const NamedIds named = IdsNamed(o);
     const bool few = named.known && named.count * 2 <= uo::kFewGumpRecords;
-    return o.command->reads | (few ? uo::ClientReads{uo::kFewGumps} : 0);
+    uo::ClientReads reads = o.command->reads | (few ? uo::ClientReads{uo::kFewGumps} : 0);
+    // The items' art, and for an item's hue its Partial Hue flag; land
+    // tiles have no item record.
+    if (o.art) reads |= uo::kReadItemArt;
+    if (o.art && !o.land && o.hue != 0) reads |= uo::kKeepAllItems;
+    return reads;
 }
 
 // GNU-style options anywhere on the line ("--name=value", "--name value",

@@ -65,7 +65,7 @@ fi
 if [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mul" ] ||
     [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] || [ ! -f "$client/many/gumpidx.mul" ] ||
     [ ! -f "$client/real/Equipconv.def" ] || [ ! -f "$client/import-large/gumpartLegacyMUL.uop" ] ||
-    [ ! -f "$client/full/gumpidx.mul" ] ||
+    [ ! -f "$client/full/gumpidx.mul" ] || [ ! -f "$client/full/artidx.mul" ] ||
     [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
     rm -rf "$client"
     "$maker" "$client" >/dev/null
@@ -282,6 +282,39 @@ export_cpu=$(cpu_wall "${export_cmd[@]}")
 export_one_cpu=$(cpu_wall "${export_one_cmd[@]}")
 export_floor_cpu=$(cpu_wall "${export_floor_cmd[@]}")
 memory+=("export of a full client, $export_threads threads:$(max_rss_kib "${export_cmd[@]}"):64:$(max_rss_kib "${export_floor_cmd[@]}")")
+
+# The items' art of the full client (artidx.mul and art.mul: art for most
+# of the 0x10000 items, 16 x 16 to 80 x 100, most near 44 x 60). One
+# 44 x 60 item as a PNG, a process each, beside the png floor's reads of
+# the same record and bytes, the same pixels drawn and compressed, as for
+# the gump above; then every item's art as a PNG file each, with one thread
+# beside the export floor's (its files compared to the byte), and with
+# export's threads, stated beside it.
+art_item=1F03
+png_art_cmd=("$cli" png -c "$full" --art "$art_item" -o -)
+png_art_floor_cmd=("$png_floor" --art "$full/artidx.mul" "$full/art.mul" "$((16#$art_item))")
+"${png_art_cmd[@]}" >"$tmp/item.png" || { echo "bench: wendrak-cli png --art failed" >&2; exit 1; }
+"${png_art_floor_cmd[@]}" >/dev/null || { echo "bench: the png --art floor failed" >&2; exit 1; }
+item_size=$(identify -format '%w x %h' "$tmp/item.png")
+read -r -a png_art_times <<<"$(median_pair_us "$runs" png_art_cmd png_art_floor_cmd)"
+time_row "png --art of one $item_size item" "${png_art_times[0]}" "${png_art_times[1]}" 1.2 "within 1.2 x floor"
+memory+=("png --art of one item:$(max_rss_kib "${png_art_cmd[@]}")")
+export_art_cmd=("$cli" export -c "$full" --art --to "$tmp/export-art")
+export_art_one_cmd=(taskset -c 0 "$cli" export -c "$full" --art --to "$tmp/export-art")
+export_art_floor_cmd=("$export_floor" --art "$full/artidx.mul" "$full/art.mul" "$tmp/export-art-floor")
+"${export_art_cmd[@]}" 2>/dev/null || { echo "bench: export --art failed" >&2; exit 1; }
+"${export_art_floor_cmd[@]}" >/dev/null || { echo "bench: the export --art floor failed" >&2; exit 1; }
+diff -rq "$tmp/export-art" "$tmp/export-art-floor" >/dev/null || {
+    echo "bench: the floor wrote other pictures than export --art" >&2
+    exit 1
+}
+export_items=$(find "$tmp/export-art" -name '*.png' | wc -l)
+read -r -a export_art_one_times <<<"$(median_pair_us "$export_runs" export_art_one_cmd export_art_floor_cmd)"
+time_row "export --art, $export_items items, 1 thread" "${export_art_one_times[0]}" "${export_art_one_times[1]}" \
+    1.2 "within 1.2 x floor"
+read -r -a export_art_times <<<"$(median_pair_us "$export_runs" export_art_cmd export_art_floor_cmd)"
+memory+=("export --art of a full client, $export_threads threads:$(max_rss_kib "${export_art_cmd[@]}"):64:$(max_rss_kib "${export_art_floor_cmd[@]}")")
+rm -rf "$tmp/export-art" "$tmp/export-art-floor"
 
 # The report of every wearable: a page and a picture of each paperdoll.
 html_cmd=("$cli" audit -c "$mul" --html "$tmp/report" -f csv)
@@ -518,6 +551,9 @@ echo "import: $import_entries entries in $import_blocks blocks of $(u32 "$import
     "$(find "$images" -name '*.png' | wc -l) PNGs, $(du -sk "$images" | cut -f1) KiB; fsyncs of each run: $import_fsyncs"
 echo "export of $export_pictures gumps ($(du -sk "$tmp/export" | cut -f1) KiB of PNG): $export_threads threads" \
     "$export_cpu; 1 thread $export_one_cpu; the floor $export_floor_cpu"
+echo "export --art of $export_items items: $export_threads threads $(ms "${export_art_times[0]}")," \
+    "$(awk -v m="${export_art_times[0]}" -v r="${export_art_times[1]}" 'BEGIN { printf "%.2f", m / r }') x" \
+    "the floor's $(ms "${export_art_times[1]}") on one thread"
 echo
 printf '%-50s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
 for r in "${rows[@]}"; do echo "$r"; done

@@ -325,7 +325,8 @@ std::optional<Problem> Client::ItemArtOf(uint32_t id, ItemArt& art) {
         return Problem{info.problem.file, info.problem.what, Level::Error};
     if (info.state != GumpState::Present) {
         const std::string file = m_artIndex.Usable() ? m_artIndex.FileName() : m_dir;
-        return Problem{file, m_artIndex.NameOf(id) + ": it has no art to draw", Level::Note};
+        // (Named as art even where there is no art index.)
+        return Problem{file, PictureName(Pictures::Art, id) + ": it has no art to draw", Level::Note};
     }
     StoredArt stored;
     std::string fault = m_artIndex.ReadArt(id, {m_artDataFile.get(), m_verdataFile.get()}, stored);

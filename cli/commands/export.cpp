@@ -1,6 +1,7 @@
 // export: every gump the client draws, or the gumps named, each as png
-// draws it (RGBA, its own size, no hue) into a folder as FOLDER/0xC5BA.png.
-// The gumps are read on this thread, as the index and the client keep
+// draws it (RGBA, its own size, no hue) into a folder as FOLDER/0xC5BA.png;
+// with --art the items' art the same way, as FOLDER/0x1F03.png. The
+// pictures are read on this thread, as the indexes and the client keep
 // state; the workers draw and deflate them side by side (most of the
 // time) and write them one at a time.
 #include <atomic>
@@ -20,7 +21,8 @@ constexpr unsigned kMostThreads = 16;
 
 struct Job {
     uint32_t id = 0;
-    GumpArt art;
+    GumpArt art;      // a gump's,
+    ItemArt item;     // or with --art an item's
     std::string png;  // empty when it could not be made
 };
 
@@ -32,9 +34,13 @@ struct Shared {
 
 void Draw(void*, void* job) {
     Job& j = *static_cast<Job*>(job);
-    const Picture picture{j.art.Width(), j.art.Height(), {{&j.art, 0, 0, nullptr}}};
+    std::vector<uint8_t> pixels;
+    const Picture picture = j.item.Width() > 0
+                                ? ArtPicture(j.item, nullptr, pixels)
+                                : Picture{j.art.Width(), j.art.Height(), {{&j.art, 0, 0, nullptr}}};
     EncodePng(picture, j.png);
     j.art = {};
+    j.item = {};
 }
 
 std::string Write(void* context, void* job) {
@@ -61,6 +67,17 @@ void ForEachGump(GumpIndex& index, Each each) {
     for (uint32_t id : index.PatchesPast(last)) each(id);
 }
 
+// The items whose art slots are taken (verdata.mul's patches among them);
+// none where the client has no art index.
+template <typename Each>
+void ForEachItem(Client& client, Each each) {
+    GumpIndex* index = client.ArtIndex();
+    if (!index) return;
+    for (uint32_t item = 0; item <= kLastItem; ++item) {
+        if (index->Occupied(ArtOfItem(item))) each(item);
+    }
+}
+
 // "1 gump", "2 gumps".
 std::string Counted(uint64_t n, std::string_view thing) {
     return Grouped(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
@@ -83,14 +100,28 @@ void RunExport(Context& c) {
         return;
     }
     Client& client = *c.client;
+    // What the run writes: gumps, or the items' art; the rest is the same.
+    const bool items = o.art;
+    const std::string_view thing = items ? "item" : "gump";
+    const auto walk = [&](auto each) {
+        if (items) {
+            ForEachItem(client, each);
+        } else {
+            ForEachGump(client.Index(), each);
+        }
+    };
+    const auto info = [&](uint32_t id) {
+        if (!items) return client.Info(id);
+        return id <= kLastItem ? client.ArtInfo(ArtOfItem(id)) : GumpInfo{};
+    };
     uint64_t total = 0;
     if (o.operands.empty()) {
-        ForEachGump(client.Index(), [&](uint32_t) { ++total; });
+        walk([&](uint32_t) { ++total; });
     } else if (const NamedIds named = IdsNamed(o); named.known) {
         total = named.count;
     }
 
-    Progress progress(c.terminal, "export", "gump");
+    Progress progress(c.terminal, "export", thing);
     c.diag.ShowProgress(&progress);
     uint64_t done = 0, placeholders = 0, sizeless = 0, missing = 0, unreadable = 0;
     {
@@ -99,7 +130,7 @@ void RunExport(Context& c) {
             for (const std::string& message : workers.TakeMessages()) c.diag.Error(message);
         };
         const auto each = [&](uint32_t id) {
-            switch (client.Info(id).state) {
+            switch (info(id).state) {
                 case GumpState::Placeholder:
                     ++placeholders;
                     break;
@@ -114,12 +145,18 @@ void RunExport(Context& c) {
                 case GumpState::Unreadable: {
                     auto job = std::make_unique<Job>();
                     job->id = id;
-                    if (const std::optional<Problem> problem = client.ArtOf(id, job->art)) {
+                    const std::optional<Problem> problem =
+                        items ? client.ItemArtOf(ArtOfItem(id), job->item) : client.ArtOf(id, job->art);
+                    // (A run asks about gumps or items only, so their IDs
+                    // tell them apart.)
+                    if (problem) {
                         ++unreadable;
                         if (client.FirstAskedAbout(id)) c.diag.Report(*problem);
                         break;
                     }
-                    const uint64_t weight = uint64_t{job->art.Width()} * job->art.Height() * 4;
+                    const uint64_t weight = (uint64_t{job->art.Width()} * job->art.Height() +
+                                             uint64_t{job->item.Width()} * job->item.Height()) *
+                                            4;
                     workers.Add(job.release(), weight);
                     break;
                 }
@@ -128,7 +165,7 @@ void RunExport(Context& c) {
             tell();
         };
         if (o.operands.empty()) {
-            ForEachGump(client.Index(), each);
+            walk(each);
         } else {
             ForEachId(c, o.operands, each);
         }
@@ -143,7 +180,7 @@ void RunExport(Context& c) {
     c.diag.ShowProgress(nullptr);
 
     const uint64_t passed = placeholders + sizeless + missing;
-    std::string summary = Counted(shared.written, "gump") + " written, " + Grouped(passed) + " passed over";
+    std::string summary = Counted(shared.written, thing) + " written, " + Grouped(passed) + " passed over";
     if (passed > 0) {
         std::string why;
         const auto add = [&](uint64_t n, const std::string& text) {

@@ -37,6 +37,12 @@ std::optional<uint32_t> OneId(Context& c, const char* what) {
     return t.range.first;
 }
 
+Picture ArtPicture(const ItemArt& art, const Hue* hue, std::vector<uint8_t>& pixels) {
+    pixels.assign(size_t{art.Width()} * art.Height() * 4, 0);
+    art.Draw(hue, pixels.data());
+    return {art.Width(), art.Height(), {}, pixels.data()};
+}
+
 bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort, Flush flush,
                   Specials specials) {
     std::string png;

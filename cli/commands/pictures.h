@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "uo/system/files.h"
@@ -26,6 +27,13 @@ bool ReadBodyArt(Context& c, BodyArt& body);
 // The one ID a picture command takes, from its only operand; none, with the
 // usage error told, for anything else.
 std::optional<uint32_t> OneId(Context& c, const char* what);
+
+// The last item ID: the art index has a slot for each up to it.
+inline constexpr uint32_t kLastItem = kArtSlotCount - kLandTiles - 1;
+
+// An item's art drawn whole into pixels, which it sizes: the picture of
+// its own size that png --art and export --art write.
+Picture ArtPicture(const ItemArt& art, const Hue* hue, std::vector<uint8_t>& pixels);
 
 // The male and the female paperdoll of anim side by side, to -o's file, the
 // notes on what each shows on standard error (paperdoll, and item of one

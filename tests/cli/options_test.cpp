@@ -59,6 +59,8 @@ const std::map<std::string_view, std::set<std::string_view>> kTakers = {
     {"not-wearable", kSetItem},
     {"partial-hue", kSetItem},
     {"no-partial-hue", kSetItem},
+    {"art", {"png", "export"}},
+    {"land", {"png"}},
     {"help", kEvery},
     {"version", kEvery}};
 
@@ -355,6 +357,30 @@ TEST(Options, FewIdsNamedReadTheGumpIndexAsAsked) {
         EXPECT_EQ(named.largest, c.largest) << c.args.back();
         EXPECT_EQ(ClientReadsOf(o), o.command->reads | (c.few ? uo::ClientReads{uo::kFewGumps} : 0))
             << c.args.back();
+    }
+}
+
+// --art opens the art index, and tiledata.mul's items only where an item's
+// Partial Hue flag decides how a hue is painted: never for a land tile.
+TEST(Options, ArtReadsTiledataOnlyForAnItemsHue) {
+    const struct {
+        std::vector<std::string> args;
+        uo::ClientReads reads;
+    } cases[] = {
+        {{"png", "-c", "x", "C5BA", "--hue", "2", "-o", "a.png"}, uo::kFewGumps},
+        {{"png", "-c", "x", "--art", "1F03", "-o", "a.png"}, uo::kFewGumps | uo::kReadItemArt},
+        {{"png", "-c", "x", "--art", "1F03", "--hue", "2", "-o", "a.png"},
+         uo::kFewGumps | uo::kReadItemArt | uo::kKeepAllItems},
+        {{"png", "-c", "x", "--art", "--land", "3", "--hue", "2", "-o", "a.png"},
+         uo::kFewGumps | uo::kReadItemArt},
+        {{"export", "-c", "x", "--art", "--to", "out"}, uo::kReadItemArt},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"wendrak-cli"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Options o;
+        ASSERT_EQ(ParseCommandLine(args, o), "") << c.args[0];
+        EXPECT_EQ(ClientReadsOf(o), o.command->reads | c.reads) << c.args[3] << " " << c.args[4];
     }
 }
 

@@ -68,9 +68,13 @@ uint64_t GumpIndex::NameHash(uint32_t id) const {
     return m_kind == Pictures::Art ? UopArtNameHash(id) : UopGumpNameHash(id);
 }
 
-std::string GumpIndex::NameOf(uint32_t id) const {
-    if (m_kind == Pictures::Gumps) return "gump " + Hex(id);
+std::string PictureName(Pictures kind, uint32_t id) {
+    if (kind == Pictures::Gumps) return "gump " + Hex(id);
     return id < kLandTiles ? "land tile " + Hex(id) : "item " + Hex(id - kLandTiles);
+}
+
+std::string GumpIndex::NameOf(uint32_t id) const {
+    return PictureName(m_kind, id);
 }
 
 bool GumpIndex::AllocateSlots() {

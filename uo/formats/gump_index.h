@@ -42,6 +42,10 @@ constexpr uint32_t ArtOfItem(uint32_t item) {
     return kLandTiles + item;
 }
 
+// "gump 0xC5BA", or for art "item 0x1F03" or "land tile 0x0003" (by art
+// index ID), as problems name them.
+std::string PictureName(Pictures kind, uint32_t id);
+
 enum class GumpState : uint8_t {
     NoSlot,       // beyond the last slot of a MUL index
     Missing,      // the slot is empty

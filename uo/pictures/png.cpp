@@ -27,9 +27,15 @@ void PutChunk(std::string& out, const char (&type)[5], const unsigned char* data
     PutU32(out, static_cast<uint32_t>(crc));
 }
 
-// Draws row y of the picture into row (width * 4 bytes), cleared first.
+// Draws row y of the picture into row (width * 4 bytes): its pixels, or
+// cleared, then its layers.
 void DrawRow(const Picture& p, uint32_t y, uint8_t* row, std::vector<uint8_t>& layerRow) {
-    std::fill_n(row, size_t{p.width} * 4, 0);
+    const size_t bytes = size_t{p.width} * 4;
+    if (p.pixels) {
+        std::memcpy(row, p.pixels + bytes * y, bytes);
+    } else {
+        std::fill_n(row, bytes, 0);
+    }
     for (const Layer& l : p.layers) {
         if (y < l.y || y - l.y >= l.art->Height() || l.x >= p.width) continue;
         if (uint64_t{l.x} + l.art->Width() <= p.width) {

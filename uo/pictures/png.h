@@ -23,9 +23,12 @@ struct Layer {
 
 // Layers are drawn in order, each over those before; what none draws is
 // transparent. A layer may reach past the picture: that part is cut off.
+// Pixels drawn already (an item's art, which is drawn whole) lie under the
+// layers: width x height RGBA, row after row.
 struct Picture {
     uint32_t width = 0, height = 0;
     std::vector<Layer> layers;
+    const uint8_t* pixels = nullptr;
 };
 
 // How hard zlib tries: its default for one picture; faster for a report's
