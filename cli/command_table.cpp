@@ -45,6 +45,7 @@ constexpr Column kItemColumns[] = {{"item", "ITEM", Cell::Id},
                                    {"name", "NAME", Cell::Text, kItemNameWidth},
                                    {"flags", "FLAGS", Cell::Text, kFlagsWidth},
                                    {"layer", "LAYER", Cell::Number},
+                                   {"art", "ART", Cell::Text, kImageWidth},
                                    {"anim", "ANIM", Cell::Id},
                                    {"male_image", "MALE IMAGE", Cell::Text, kImageWidth},
                                    {"female_image", "FEM. IMAGE", Cell::Text, kImageWidth},
@@ -54,7 +55,8 @@ constexpr Column kItemColumns[] = {{"item", "ITEM", Cell::Id},
                                    {"notes", "NOTES", Cell::Notes}};
 
 // What the commands that follow a wearable's chain read of the client.
-constexpr uo::ClientReads kChainReads = uo::kReadGumpDef | uo::kReadEquipConv | uo::kReadAnimations;
+constexpr uo::ClientReads kChainReads =
+    uo::kReadGumpDef | uo::kReadEquipConv | uo::kReadAnimations | uo::kReadItemArt;
 constexpr OptionSet kRows = Option::Format | Option::HexStyle;
 constexpr OptionSet kPicture = Option::Output | Option::Hue | Option::Partial;
 
@@ -139,7 +141,8 @@ const CommandRow kCommandRows[] = {
     {.name = "item",
      .operands = "[ID...]",
      .summary = "items of tiledata.mul, and for a wearable its chain",
-     .about = "An item's name, flags, layer and animation, and for a wearable its gumps, what each paperdoll "
+     .about = "An item's name, flags, layer, art (its size, as containers and the ground show it) and "
+              "animation, and for a wearable its gumps, what each paperdoll "
               "shows, where its frames are, and a note for each broken link. With -o, one item's paperdolls "
               "as a PNG.",
      .example = "wendrak-cli item -c ~/uo 1F03",

@@ -44,6 +44,10 @@ bool WritePicture(Context& c, const Picture& picture, const std::string& path, E
         c.diag.Error(path + ": the picture could not be compressed");
         return false;
     }
+    return WritePng(c, png, path, flush, specials);
+}
+
+bool WritePng(Context& c, const std::string& png, const std::string& path, Flush flush, Specials specials) {
     if (path == "-") {
         c.out.Put(png);
         return true;

@@ -46,16 +46,17 @@ void DrawRow(const Picture& p, uint32_t y, uint8_t* row, std::vector<uint8_t>& l
     }
 }
 
-}  // namespace
-
-bool EncodePng(const Picture& p, std::string& out, Effort effort) {
+// The PNG of width x height pixels whose rows draw(y, row) writes, each
+// into width * 4 bytes.
+template <typename DrawRows>
+bool Encode(uint32_t width, uint32_t height, std::string& out, Effort effort, DrawRows draw) {
     out.clear();
-    if (p.width == 0 || p.height == 0) return false;
+    if (width == 0 || height == 0) return false;
     z_stream z{};
     if (deflateInit(&z, effort == Effort::Fast ? 1 : Z_DEFAULT_COMPRESSION) != Z_OK) return false;
     std::string idat;
     // Each row as PNG has it: its filter byte (0: none), then its pixels.
-    std::vector<uint8_t> row(size_t{p.width} * 4 + 1, 0), layerRow;
+    std::vector<uint8_t> row(size_t{width} * 4 + 1, 0);
     unsigned char buffer[1 << 15];
     bool ok = true;
     // Each call takes all of its input; the last one ends the stream.
@@ -74,8 +75,8 @@ bool EncodePng(const Picture& p, std::string& out, Effort effort) {
             idat.append(reinterpret_cast<const char*>(buffer), sizeof buffer - z.avail_out);
         } while (flush == Z_FINISH ? status != Z_STREAM_END : z.avail_out == 0);
     };
-    for (uint32_t y = 0; y < p.height && ok; ++y) {
-        DrawRow(p, y, row.data() + 1, layerRow);
+    for (uint32_t y = 0; y < height && ok; ++y) {
+        draw(y, row.data() + 1);
         feed(row.data(), row.size(), Z_NO_FLUSH);
     }
     if (ok) feed(nullptr, 0, Z_FINISH);
@@ -85,7 +86,7 @@ bool EncodePng(const Picture& p, std::string& out, Effort effort) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.append(reinterpret_cast<const char*>(kSignature), 8);
     unsigned char header[13];
-    const uint32_t sides[2] = {p.width, p.height};
+    const uint32_t sides[2] = {width, height};
     for (int i = 0; i < 2; ++i) {
         for (int b = 0; b < 4; ++b) header[i * 4 + b] = static_cast<unsigned char>(sides[i] >> (24 - 8 * b));
     }
@@ -98,6 +99,20 @@ bool EncodePng(const Picture& p, std::string& out, Effort effort) {
     PutChunk(out, "IDAT", reinterpret_cast<const unsigned char*>(idat.data()), idat.size());
     PutChunk(out, "IEND", header, 0);
     return true;
+}
+
+}  // namespace
+
+bool EncodePng(const Picture& p, std::string& out, Effort effort) {
+    std::vector<uint8_t> layerRow;
+    return Encode(p.width, p.height, out, effort,
+                  [&](uint32_t y, uint8_t* row) { DrawRow(p, y, row, layerRow); });
+}
+
+bool EncodePng(uint32_t width, uint32_t height, const uint8_t* rgba, std::string& out, Effort effort) {
+    const size_t rowSize = size_t{width} * 4;
+    return Encode(width, height, out, effort,
+                  [&](uint32_t y, uint8_t* row) { std::memcpy(row, rgba + y * rowSize, rowSize); });
 }
 
 }  // namespace wendrak::uo
