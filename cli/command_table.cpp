@@ -118,13 +118,16 @@ const CommandRow kCommandRows[] = {
      .noOperands = "give its range with --from and --to",
      .summary = "animation IDs whose gump slots are empty and that nothing takes",
      .about = "Both gump slots empty, no wearable item of tiledata.mul that names the ID, and no anim file, "
-              "bodyconv.def or mobtypes.txt that takes it. The table shows runs: 0x2A0-0x2A7  8 free.",
+              "bodyconv.def or mobtypes.txt that takes it. The table shows runs: 0x2A0-0x2A7  8 free. With "
+              "--items, item IDs instead: a record of tiledata.mul all zero, in no group verdata.mul "
+              "patches, with no art and no art patch (a placeholder is taken).",
      .example = "wendrak-cli free -c ~/uo --count 8",
      .exampleGives = "the first 8 free IDs from {first-anim}",
      .client = ClientUse::Required,
      .reads = uo::kReadAnimations | uo::kReadTileData,
      .columns = kFreeColumns,
-     .options = kRows | Option::Decimal | Option::Client | Option::From | Option::To | Option::Count,
+     .options =
+         kRows | Option::Decimal | Option::Client | Option::From | Option::To | Option::Count | Option::Items,
      .run = RunFree},
     {.name = "gumpdef",
      .operands = "[ID...]",

@@ -130,6 +130,9 @@ const OptionRow kOptionRows[] = {
     {"to", 0, "ID", "where to stop looking (default {last-female-anim})", false, Option::To, "",
      SetOperand<&Options::to>},
     {"count", 0, "N", "stop after N IDs", false, Option::Count, "", ApplyCount},
+    {"items", 0, "FROM-TO",
+     "look for free item IDs in this range instead: empty records of tiledata.mul without art", false,
+     Option::Items, "", SetOperand<&Options::items>},
     {"body", 0, "BODY",
      "follow the paperdolls of this body: {bodies}, with equipconv.def's conversions for it", false,
      Option::Body, "", ApplyBody},
@@ -258,7 +261,9 @@ uo::ClientReads ClientReadsOf(const Options& o) {
     // when they name many IDs.
     const NamedIds named = IdsNamed(o);
     const bool few = named.known && named.count * 2 <= uo::kFewGumpRecords;
-    return o.command->reads | (few ? uo::ClientReads{uo::kFewGumps} : 0);
+    // free --items looks at every item's record and art.
+    const uo::ClientReads items = o.items ? uo::kKeepAllItems | uo::kReadItemArt : 0;
+    return o.command->reads | items | (few ? uo::ClientReads{uo::kFewGumps} : 0);
 }
 
 // GNU-style options anywhere on the line ("--name=value", "--name value",

@@ -119,7 +119,7 @@ std::string Joined(const std::string& text) {
 // one; the helps and the opening of the client take both from there.
 TEST(Commands, EachRowSaysWhetherItNeedsAClientAndWhatItReads) {
     using namespace uo;
-    constexpr ClientReads kChain = kReadGumpDef | kReadEquipConv | kReadAnimations;
+    constexpr ClientReads kChain = kReadGumpDef | kReadEquipConv | kReadAnimations | kReadItemArt;
     const struct {
         std::string_view name;
         ClientUse client;
