@@ -16,7 +16,7 @@ bool ItemRange(Context& c, IdRange& range) {
     const Options& o = c.options;
     const Operand& given = *o.items;
     if (o.from || o.to) {
-        c.diag.Error("--items gives the range of item IDs itself: --from and --to are for animation IDs");
+        c.diag.Usage("--items gives the range of item IDs itself: --from and --to are for animation IDs");
         return false;
     }
     if (TooLong(given.text)) {

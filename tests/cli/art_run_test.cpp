@@ -3,6 +3,8 @@
 // clients written here.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "cli_program.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
@@ -114,7 +116,7 @@ struct Case {
     int status = 0;
 };
 
-[[maybe_unused]] void Check(const std::vector<Case>& cases) {
+void Check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         std::string line;
         for (const auto& a : c.args) line += " " + a;
@@ -125,19 +127,231 @@ struct Case {
     }
 }
 
-TEST_F(Art, Probe) {
-    for (const auto& dir : {s_mul, s_uop, s_none}) {
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"item", "-c", Utf8(dir), "-f", "csv", "10-15", "42"},
-              {"item", "-c", Utf8(dir), "10", "15"},
-              {"free", "-c", Utf8(dir), "--items", "40-90"},
-              {"free", "-c", Utf8(dir), "--items", "40-4F", "-f", "csv"}}) {
-            const RunResult r = RunProgram(testing::Program(), args, "", std::nullopt);
-            std::cout << "=== " << Utf8(dir) << " " << args[0] << "\n"
-                      << r.out << "---\n"
-                      << r.err << "--- " << r.status << "\n";
-        }
+constexpr std::string_view kItemCsvHeader =
+    "item_hex,item_dec,name,flags,layer,art,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+    "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n";
+
+// The notes of the items whose paperdolls show nothing, up to the art's.
+std::string Bare(std::string_view anim) {
+    return "no animation: no anim file has frames for " + std::string(anim) +
+           ", so it is invisible when worn; no male gump; no female gump; the male paperdoll shows "
+           "nothing; "
+           "the female paperdoll shows nothing";
+}
+
+constexpr std::string_view kNoArt = "no item art: invisible in containers and on the ground";
+
+// The art column and its notes, the same from either kind of index: the
+// files differ only in the name the damaged art's error gives.
+TEST_F(Art, ItemTellsItsArtFromEitherIndex) {
+    const std::string robe =
+        "0x10,16,robe,wearable,20,44x60,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,,\"no "
+        "animation: no "
+        "anim file has frames for 0x26A, so it is invisible when worn; no female gump; a gump.def line "
+        "would "
+        "show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the male "
+        "gump\"\n";
+    const std::string rows = robe + "0x11,17,cape,wearable,20,missing,0x26B,619,missing,missing,,,,,,\"" +
+                             Bare("0x26B") + "; " + std::string(kNoArt) + "\"\n" +
+                             "0x12,18,hood,wearable,20,placeholder,0x26C,620,missing,missing,,,,,,\"" +
+                             Bare("0x26C") + "; " + std::string(kNoArt) + "\"\n" +
+                             "0x13,19,sash,wearable,20,unreadable,0x26D,621,missing,missing,,,,,,\"" +
+                             Bare("0x26D") + "; the item art is damaged\"\n" +
+                             "0x14,20,belt,wearable,20,20x30,0x26E,622,missing,missing,,,,,,\"" +
+                             Bare("0x26E") + "\"\n" +
+                             "0x15,21,chair,,0,10x12,0x0,0,,,,,,,,not wearable: without the Wearable "
+                             "flag no paperdoll or body "
+                             "shows it\n"
+                             "0x42,66,,,1,missing,0x0,0,,,,,,,,not wearable: without the Wearable flag "
+                             "no paperdoll or body shows "
+                             "it; " +
+                             std::string(kNoArt) + "\n";
+    const std::string damaged = ": item 0x13: its size header gives no width and height from 1 to 32767\n";
+    Check({
+        {{"item", "-c", Utf8(s_mul), "-f", "csv", "10-15", "42"},
+         std::string(kItemCsvHeader) + rows,
+         "wendrak-cli: Art.mul" + damaged,
+         1},
+        {{"item", "-c", Utf8(s_uop), "-f", "csv", "10-15", "42"},
+         std::string(kItemCsvHeader) + rows,
+         "wendrak-cli: artLegacyMUL.uop" + damaged,
+         1},
+        // Without an art index every item is missing its art, and a note
+        // says why once.
+        {{"item", "-c", Utf8(s_none), "-f", "csv", "10"},
+         std::string(kItemCsvHeader) +
+             std::regex_replace(robe.substr(0, robe.size() - 2), std::regex("44x60"), "missing") + "; " +
+             std::string(kNoArt) + "\"\n",
+         "wendrak-cli: note: " + Utf8(s_none) +
+             ": holds neither artLegacyMUL.uop nor artidx.mul: no item has art\n",
+         0},
+        {{"item", "-c", Utf8(s_mul), "10", "11"},
+         "ITEM           NAME                  FLAGS                 LAYER        ART          ANIM      "
+         "     "
+         "MALE IMAGE   FEM. IMAGE   MALE SHOWN     FEMALE SHOWN   ANIMATION            NOTES\n"
+         "0x10    16     robe                  wearable              20           44x60        0x26A   "
+         "618    "
+         "44x71        missing      0xC5BA  50618  0xC5BA  50618  -                    no animation: no "
+         "anim "
+         "file has frames for 0x26A, so it is invisible when worn; no female gump; a gump.def line would "
+         "show "
+         "the male art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump\n"
+         "0x11    17     cape                  wearable              20           missing      0x26B   "
+         "619    "
+         "missing      missing      -              -              -                    " +
+             Bare("0x26B") + "; " + std::string(kNoArt) + "\n",
+         "",
+         0},
+        {{"item", "-c", Utf8(s_uop), "-f", "tsv", "--hex-style", "plain", "12", "14"},
+         "item_hex\titem_dec\tname\tflags\tlayer\tart\tanim_hex\tanim_dec\tmale_image\tfemale_"
+         "image\tmale_shown_"
+         "hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tanimation\tnotes\n"
+         "12\t18\thood\twearable\t20\tplaceholder\t26C\t620\tmissing\tmissing\t\t\t\t\t\t" +
+             Bare("0x26C") + "; " + std::string(kNoArt) +
+             "\n"
+             "14\t20\tbelt\twearable\t20\t20x30\t26E\t622\tmissing\tmissing\t\t\t\t\t\t" +
+             Bare("0x26E") + "\n",
+         "",
+         0},
+        {{"item", "-c", Utf8(s_mul), "-f", "json", "13", "15"},
+         "{\"item_hex\":\"0x13\",\"item_dec\":19,\"name\":\"sash\",\"flags\":\"wearable\",\"layer\":20,"
+         "\"art\":"
+         "\"unreadable\",\"anim_hex\":\"0x26D\",\"anim_dec\":621,\"male_image\":\"missing\",\"female_"
+         "image\":"
+         "\"missing\",\"male_shown_hex\":null,\"male_shown_dec\":null,\"female_shown_hex\":null,\"female_"
+         "shown_dec\":null,\"animation\":null,\"notes\":[\"no animation: no anim file has frames for "
+         "0x26D, so "
+         "it is invisible when worn\",\"no male gump\",\"no female gump\",\"the male paperdoll shows "
+         "nothing\",\"the female paperdoll shows nothing\",\"the item art is damaged\"]}\n"
+         "{\"item_hex\":\"0x15\",\"item_dec\":21,\"name\":\"chair\",\"flags\":null,\"layer\":0,\"art\":"
+         "\"10x12\",\"anim_hex\":\"0x0\",\"anim_dec\":0,\"male_image\":null,\"female_image\":null,\"male_"
+         "shown_hex\":null,\"male_shown_dec\":null,\"female_shown_hex\":null,\"female_shown_dec\":null,"
+         "\"animation\":null,\"notes\":[\"not wearable: without the Wearable flag no paperdoll or body "
+         "shows "
+         "it\"]}\n",
+         "wendrak-cli: Art.mul" + damaged,
+         1},
+    });
+}
+
+// audit counts the wearables without art, a placeholder among them, and
+// those whose art is damaged, each kind apart.
+TEST_F(Art, AuditCountsTheArtsBrokenLinks) {
+    for (const auto& [dir, file] : {std::pair{s_mul, "Art.mul"}, {s_uop, "artLegacyMUL.uop"}}) {
+        const RunResult r = RunProgram(testing::Program(), {"audit", "-c", Utf8(dir), "-f", "csv"}, "", {});
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_EQ(r.err, "wendrak-cli: " + std::string(file) +
+                             ": item 0x13: its size header gives no width and height from 1 to 32767\n"
+                             "wendrak-cli: note: 5 wearable items checked, 5 with a broken link\n"
+                             "wendrak-cli: note: no animation: 5\n"
+                             "wendrak-cli: note: no item art: 2\n"
+                             "wendrak-cli: note: the item art is damaged: 1\n"
+                             "wendrak-cli: note: no male gump: 4\n"
+                             "wendrak-cli: note: no female gump: 5\n"
+                             "wendrak-cli: note: the female paperdoll shows the male gump: 1\n"
+                             "wendrak-cli: note: a paperdoll shows nothing: 4\n")
+            << file;
     }
+}
+
+// A robe whose chain is whole but for its art: audit reports it for that
+// alone, and is clean once art.mul has it.
+TEST_F(Art, AuditIsCleanOnceTheArtIsThere) {
+    const std::filesystem::path dir = s_root / "robe";
+    std::filesystem::create_directories(dir);
+    const testing::TestGump gumps[] = {{50618, 44, 71}, {60618, 44, 72}};
+    const testing::MulFiles mul = testing::WriteMul(gumps, 0xFFFF);
+    testing::WriteFile(dir / "gumpidx.mul", mul.index);
+    testing::WriteFile(dir / "gumpart.mul", mul.art);
+    const testing::TestAnimAction frames[] = {{0x26A, 0, 0x1F}};
+    const testing::AnimMulFiles anim =
+        testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
+    testing::WriteFile(dir / "anim.idx", anim.index);
+    testing::WriteFile(dir / "anim.mul", std::string(static_cast<size_t>(anim.mulSize), '\0'));
+    const testing::TestItem items[] = {{0x10, kWearable, 0x26A, 20, "robe"}};
+    testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 1, items));
+    // Only the art of another item.
+    const testing::TestGump other[] = {testing::PatternArt(ArtOf(0x11), 44, 60, 1)};
+    const testing::MulFiles art = testing::WriteMul(other, kArtSlots);
+    testing::WriteFile(dir / "artidx.mul", art.index);
+    testing::WriteFile(dir / "art.mul", art.art);
+    const std::string header =
+        "ITEM           NAME                  FLAGS                 LAYER        ART          ANIM       "
+        "    "
+        "MALE IMAGE   FEM. IMAGE   MALE SHOWN     FEMALE SHOWN   ANIMATION            NOTES\n";
+    Check({{{"audit", "-c", Utf8(dir)},
+            header +
+                "0x10    16     robe                  wearable              20           missing      "
+                "0x26A   "
+                "618    44x71        44x72        0xC5BA  50618  0xECCA  60618  anim.mul             " +
+                std::string(kNoArt) +
+                "\n"
+                "1 wearable item checked, 1 with a broken link\n"
+                "no item art: 1\n",
+            "",
+            0}});
+    const testing::TestGump robe[] = {testing::PatternArt(ArtOf(0x10), 44, 60, 1)};
+    const testing::MulFiles withRobe = testing::WriteMul(robe, kArtSlots);
+    testing::WriteFile(dir / "artidx.mul", withRobe.index);
+    testing::WriteFile(dir / "art.mul", withRobe.art);
+    // The table has no rows, and so no header.
+    Check({{{"audit", "-c", Utf8(dir)}, "1 wearable item checked, 0 with a broken link\n", "", 0}});
+}
+
+// free --items offers the empty records with no art; the clients differ
+// only in their index, and the one without art files takes no art.
+TEST_F(Art, FreeItemsOffersEmptyRecordsWithoutArt) {
+    const std::filesystem::path noTiles = s_root / "no tiledata";
+    std::filesystem::create_directories(noTiles);
+    testing::WriteFile(noTiles / "gumpidx.mul", testing::WriteMul({}, 0xFFFF).index);
+    testing::WriteFile(noTiles / "gumpart.mul", "");
+    const std::string past = "tiledata.mul holds items 0 to 0x7F: none past them is offered";
+    const std::string withArt =
+        "0x40-0x41  2 free\n"
+        "0x43       1 free\n"
+        "0x46       1 free\n"
+        "0x48-0x5F  24 free\n"
+        "28 free from 0x40 to 0x90 (" +
+        past + ")\n";
+    std::vector<Case> cases;
+    for (const auto& dir : {s_mul, s_uop}) {
+        cases.push_back({{"free", "-c", Utf8(dir), "--items", "40-90"}, withArt, ""});
+        cases.push_back({{"free", "-c", Utf8(dir), "--items", "40-47", "-f", "csv"},
+                         "item_hex,item_dec\n0x40,64\n0x41,65\n0x43,67\n0x46,70\n",
+                         ""});
+    }
+    const std::string noArtNote = "wendrak-cli: note: " + Utf8(s_none) +
+                                  ": holds neither artLegacyMUL.uop nor artidx.mul: no item has art\n";
+    cases.push_back({{"free", "-c", Utf8(s_none), "--items", "40-7F"},
+                     "0x40-0x41  2 free\n0x43-0x7F  61 free\n63 free from 0x40 to 0x7F\n",
+                     noArtNote});
+    cases.push_back({{"free", "-c", Utf8(s_mul), "--items", "40-90", "--count", "3", "-f", "json"},
+                     "{\"item_hex\":\"0x40\",\"item_dec\":64}\n{\"item_hex\":\"0x41\",\"item_dec\":65}\n"
+                     "{\"item_hex\":\"0x43\",\"item_dec\":67}\n",
+                     "wendrak-cli: note: " + past + "\n"});
+    cases.push_back(
+        {{"free", "-c", Utf8(s_mul), "--items", "80-90"}, "0 free from 0x80 to 0x90 (" + past + ")\n", ""});
+    cases.push_back(
+        {{"free", "-c", Utf8(s_mul), "--items", "40-90", "--from", "3"},
+         "",
+         "wendrak-cli: --items gives the range of item IDs itself: --from and --to are for animation "
+         "IDs (see wendrak-cli --help)\n",
+         2});
+    cases.push_back({{"free", "-c", Utf8(s_mul), "--items", "4G"},
+                     "",
+                     "wendrak-cli: argument 5: \"4G\" is not a hexadecimal ID\n",
+                     1});
+    cases.push_back({{"free", "-c", Utf8(noTiles), "--items", "1-3"},
+                     "",
+                     "wendrak-cli: note: " + Utf8(noTiles) +
+                         ": holds neither artLegacyMUL.uop nor artidx.mul: no item has art\n"
+                         "wendrak-cli: free needs the client's tiledata.mul, which it does not have\n",
+                     1});
+    cases.push_back({{"item", "-c", Utf8(s_mul), "--items", "1-3"},
+                     "",
+                     "wendrak-cli: --items is for free only (see wendrak-cli --help)\n",
+                     2});
+    Check(cases);
 }
 
 }  // namespace
