@@ -8,6 +8,7 @@
 #include "cli_program.h"
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
+#include "tests/uo/png_reader.h"
 #include "run_program.h"
 
 namespace wendrak::cli {
@@ -18,6 +19,12 @@ using testing::RunResult;
 using testing::Utf8;
 
 constexpr uint32_t kWearable = 0x00400000;
+// Hue 1: reds from dark to light.
+constexpr std::array<uint16_t, 32> kHue = [] {
+    std::array<uint16_t, 32> h{};
+    for (uint16_t i = 0; i < 32; ++i) h[i] = static_cast<uint16_t>(i << 10);
+    return h;
+}();
 constexpr uint32_t kArtSlots = 0x14000;
 constexpr uint32_t ArtOf(uint32_t item) {
     return 0x4000 + item;
@@ -79,6 +86,8 @@ protected:
         testing::WriteFile(s_mul / "Art.mul", mulArt.art);
         testing::WriteFile(s_mul / "tiledata.mul", testing::WriteTileData(false, 4, items));
         testing::WriteFile(s_mul / "verdata.mul", testing::WriteVerdata(patches));
+        const std::array<uint16_t, 32> hues[] = {kHue};
+        testing::WriteFile(s_mul / "hues.mul", testing::WriteHues(hues));
 
         std::vector<testing::UopEntry> gumpEntries, artEntries;
         for (const auto& g : gumps) gumpEntries.push_back({g, 3});
@@ -352,6 +361,52 @@ TEST_F(Art, FreeItemsOffersEmptyRecordsWithoutArt) {
                      "wendrak-cli: --items is for free only (see wendrak-cli --help)\n",
                      2});
     Check(cases);
+}
+
+// The report shows each wearable's art in the hue asked for, beside its
+// paperdolls, and what it is where there is none to draw.
+TEST_F(Art, TheReportShowsTheArt) {
+    const std::filesystem::path dir = s_root / "report";
+    const RunResult r = RunProgram(testing::Program(),
+                                   {"audit", "-c", Utf8(s_mul), "--html", Utf8(dir), "--hue", "1"}, "", {});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string page = testing::ReadFile(dir / "index.html");
+    const auto rowOf = [&](std::string_view item) {
+        const size_t at = page.find("<tr id=\"item-" + std::string(item) + "\"");
+        return at == std::string::npos ? std::string() : page.substr(at, page.find("</tr>", at) - at);
+    };
+    const struct {
+        std::string_view item, kinds, cell;
+    } rows[] = {
+        {"0x10", "no-animation no-female-gump female-shows-male",
+         "<td><img class=\"thumb art\" src=\"art-0x10.png\" alt=\"item art\" title=\"item art, "
+         "0x10\"><br>44x60</td>"},
+        {"0x11", "no-animation no-item-art no-male-gump no-female-gump shows-nothing",
+         "<td>&ndash;<br>missing</td>"},
+        {"0x12", "no-animation no-item-art no-male-gump no-female-gump shows-nothing",
+         "<td>&ndash;<br>placeholder</td>"},
+        {"0x13", "no-animation damaged-item-art no-male-gump no-female-gump shows-nothing",
+         "<td>&ndash;<br>unreadable</td>"},
+        {"0x14", "no-animation no-male-gump no-female-gump shows-nothing", "<br>20x30</td>"},
+    };
+    for (const auto& row : rows) {
+        const std::string html = rowOf(row.item);
+        EXPECT_NE(html.find(row.cell), std::string::npos) << html;
+        EXPECT_NE(html.find("data-kinds=\"" + std::string(row.kinds) + "\""), std::string::npos) << html;
+    }
+    EXPECT_NE(page.find("value=\"no-item-art\" checked> no item art: 2"), std::string::npos);
+    EXPECT_NE(page.find("value=\"damaged-item-art\" checked> the item art is damaged: 1"), std::string::npos);
+    // The robe's art as the client draws it in hue 1; the belt's from its
+    // verdata.mul patch.
+    std::string error;
+    const std::optional<testing::Rgba> robe =
+        testing::ReadPng(testing::ReadFile(dir / "art-0x10.png"), error);
+    ASSERT_TRUE(robe) << error;
+    EXPECT_EQ(*robe, testing::Expected(testing::ArtPattern(44, 60, 1), &kHue));
+    const std::optional<testing::Rgba> belt =
+        testing::ReadPng(testing::ReadFile(dir / "art-0x14.png"), error);
+    ASSERT_TRUE(belt) << error;
+    EXPECT_EQ(*belt, testing::Expected(testing::ArtPattern(20, 30, 5), &kHue));
 }
 
 }  // namespace
