@@ -45,6 +45,7 @@ const std::map<std::string_view, std::set<std::string_view>> kTakers = {
     {"from", {"free", "import"}},
     {"to", {"free", "export"}},
     {"count", {"free"}},
+    {"items", {"free"}},
     {"body", {"item", "audit", "paperdoll"}},
     {"output", {"item", "png", "paperdoll"}},
     {"hue", {"item", "audit", "png", "paperdoll"}},
