@@ -117,10 +117,11 @@ const CommandRow kCommandRows[] = {
     {.name = "free",
      .noOperands = "give its range with --from and --to",
      .summary = "animation IDs whose gump slots are empty and that nothing takes",
-     .about = "Both gump slots empty, no wearable item of tiledata.mul that names the ID, and no anim file, "
-              "bodyconv.def or mobtypes.txt that takes it. The table shows runs: 0x2A0-0x2A7  8 free. With "
-              "--items, item IDs instead: a record of tiledata.mul all zero, in no group verdata.mul "
-              "patches, with no art and no art patch (a placeholder is taken).",
+     .about =
+         "Both gump slots empty, no wearable item of tiledata.mul that names the ID, and no anim file, "
+         "bodyconv.def or mobtypes.txt that takes it. The table shows runs: 0x2A0-0x2A7  8 free. With "
+         "--items, item IDs instead (key: item): a record of tiledata.mul all zero, in no group verdata.mul "
+         "patches, with no art and no art patch (a placeholder is taken).",
      .example = "wendrak-cli free -c ~/uo --count 8",
      .exampleGives = "the first 8 free IDs from {first-anim}",
      .client = ClientUse::Required,
