@@ -40,14 +40,17 @@ void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
     }
 }
 
+std::string ItemsHeld(const TileData& tiles) {
+    return tiles.records.empty() ? std::string("tiledata.mul holds none")
+                                 : "tiledata.mul holds items 0 to " + Hex(tiles.records.size() - 1);
+}
+
 ItemRow EvaluateItem(Client& client, Body body, const TileData& tiles, uint32_t id, Detail detail,
                      NoteList& notes, ProblemList& problems) {
     ItemRow row;
     row.id = id;
     if (id >= tiles.records.size()) {
-        notes.Add(tiles.records.empty()
-                      ? std::string("no such item: tiledata.mul holds none")
-                      : "no such item: tiledata.mul holds items 0 to " + Hex(tiles.records.size() - 1));
+        notes.Add({"no such item: ", ItemsHeld(tiles)});
         return row;
     }
     return EvaluateItem(client, body, id, tiles.records[id], detail, notes, problems);

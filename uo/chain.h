@@ -100,6 +100,9 @@ struct ItemRow {
     GumpInfo art;                      // its art index entry, once it has a record
     Chain chain;
 };
+// What items tiledata.mul holds: "tiledata.mul holds items 0 to 0x3FFF",
+// or "tiledata.mul holds none".
+std::string ItemsHeld(const TileData& tiles);
 ItemRow EvaluateItem(Client& client, Body body, const TileData& tiles, uint32_t id, Detail detail,
                      NoteList& notes, ProblemList& problems);
 // The same for a record at hand (the wearables of TileData).

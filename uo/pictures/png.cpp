@@ -46,10 +46,17 @@ void DrawRow(const Picture& p, uint32_t y, uint8_t* row, std::vector<uint8_t>& l
     }
 }
 
-// The PNG of width x height pixels whose rows draw(y, row) writes, each
-// into width * 4 bytes.
-template <typename DrawRows>
-bool Encode(uint32_t width, uint32_t height, std::string& out, Effort effort, DrawRows draw) {
+// Where a PNG's rows come from: Draw writes row y, width * 4 bytes.
+class Rows {
+public:
+    virtual void Draw(uint32_t y, uint8_t* row) = 0;
+
+protected:
+    ~Rows() = default;
+};
+
+// The PNG of width x height pixels, its rows drawn in turn.
+bool Encode(uint32_t width, uint32_t height, std::string& out, Effort effort, Rows& rows) {
     out.clear();
     if (width == 0 || height == 0) return false;
     z_stream z{};
@@ -76,7 +83,7 @@ bool Encode(uint32_t width, uint32_t height, std::string& out, Effort effort, Dr
         } while (flush == Z_FINISH ? status != Z_STREAM_END : z.avail_out == 0);
     };
     for (uint32_t y = 0; y < height && ok; ++y) {
-        draw(y, row.data() + 1);
+        rows.Draw(y, row.data() + 1);
         feed(row.data(), row.size(), Z_NO_FLUSH);
     }
     if (ok) feed(nullptr, 0, Z_FINISH);
@@ -104,15 +111,23 @@ bool Encode(uint32_t width, uint32_t height, std::string& out, Effort effort, Dr
 }  // namespace
 
 bool EncodePng(const Picture& p, std::string& out, Effort effort) {
-    std::vector<uint8_t> layerRow;
-    return Encode(p.width, p.height, out, effort,
-                  [&](uint32_t y, uint8_t* row) { DrawRow(p, y, row, layerRow); });
+    struct Layers final : Rows {
+        const Picture& p;
+        std::vector<uint8_t> layerRow;
+        explicit Layers(const Picture& picture) : p(picture) {}
+        void Draw(uint32_t y, uint8_t* row) override { DrawRow(p, y, row, layerRow); }
+    } rows(p);
+    return Encode(p.width, p.height, out, effort, rows);
 }
 
 bool EncodePng(uint32_t width, uint32_t height, const uint8_t* rgba, std::string& out, Effort effort) {
-    const size_t rowSize = size_t{width} * 4;
-    return Encode(width, height, out, effort,
-                  [&](uint32_t y, uint8_t* row) { std::memcpy(row, rgba + y * rowSize, rowSize); });
+    struct Pixels final : Rows {
+        const uint8_t* rgba;
+        size_t size;
+        Pixels(const uint8_t* pixels, size_t rowSize) : rgba(pixels), size(rowSize) {}
+        void Draw(uint32_t y, uint8_t* row) override { std::memcpy(row, rgba + y * size, size); }
+    } rows(rgba, size_t{width} * 4);
+    return Encode(width, height, out, effort, rows);
 }
 
 }  // namespace wendrak::uo
