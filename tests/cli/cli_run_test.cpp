@@ -851,6 +851,15 @@ TEST_F(Clients, TablesLineUpForIdsPastTheUsual) {
     const testing::TestItem items[] = {{5, 0x00400000, 0x26E}};
     testing::WriteFile(wide / "tiledata.mul", testing::WriteTileData(false, 8, items));
     testing::WriteFile(wide / "equipconv.def", "401 622 622 40000 0\n");
+    // The item's row, as item and audit write it.
+    const std::string wideRow =
+        "ITEM            NAME                  FLAGS                 LAYER        ART          ANIM         "
+        "   MALE IMAGE   FEM. IMAGE   MALE SHOWN      FEMALE SHOWN    ANIMATION            NOTES\n"
+        "0x5     5       item                  wearable              0            missing      0x26E   622  "
+        "   4x4          3x3          0xC5BE  50622   0x186A0 100000  -                    on the female "
+        "human body (0x191), line 1 of equipconv.def keeps its animation 0x26E, with gump 0x186A0; no "
+        "animation: no anim file has frames for 0x26E, so it is invisible when worn; no item art: invisible "
+        "in containers and on the ground\n";
     Check({
         {{"gump", "26A", "FFFFFFFF"},
          "",
@@ -875,27 +884,10 @@ TEST_F(Clients, TablesLineUpForIdsPastTheUsual) {
          "male gump of 0x3CAF; no slot in the gump index (0 to 0xFFFE)\n",
          "",
          0},
-        {{"item", "-c", Utf8(wide), "5"},
-         "",
-         "ITEM            NAME                  FLAGS                 LAYER        ART          ANIM         "
-         "   MALE IMAGE   FEM. IMAGE   MALE SHOWN      FEMALE SHOWN    ANIMATION            NOTES\n"
-         "0x5     5       item                  wearable              0            missing      0x26E   622  "
-         "   4x4          3x3          0xC5BE  50622   0x186A0 100000  -                    on the female "
-         "human body (0x191), line 1 of equipconv.def keeps its animation 0x26E, with gump 0x186A0; no "
-         "animation: no anim file has frames for 0x26E, so it is invisible when worn; no item art: invisible "
-         "in containers and on the ground\n",
-         NoItemArt(wide),
-         0},
+        {{"item", "-c", Utf8(wide), "5"}, "", wideRow, NoItemArt(wide), 0},
         {{"audit", "-c", Utf8(wide)},
          "",
-         "ITEM            NAME                  FLAGS                 LAYER        ART          ANIM         "
-         "   MALE IMAGE   FEM. IMAGE   MALE SHOWN      FEMALE SHOWN    ANIMATION            NOTES\n"
-         "0x5     5       item                  wearable              0            missing      0x26E   622  "
-         "   4x4          3x3          0xC5BE  50622   0x186A0 100000  -                    on the female "
-         "human body (0x191), line 1 of equipconv.def keeps its animation 0x26E, with gump 0x186A0; no "
-         "animation: no anim file has frames for 0x26E, so it is invisible when worn; no item art: invisible "
-         "in containers and on the ground\n"
-         "1 wearable item checked, 1 with a broken link\nno animation: 1\nno item art: 1\n",
+         wideRow + "1 wearable item checked, 1 with a broken link\nno animation: 1\nno item art: 1\n",
          NoItemArt(wide),
          0},
         {{"item", "-c", Utf8(s_mul), "5", "FFFFFFFF"},
