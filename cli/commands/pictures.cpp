@@ -40,14 +40,15 @@ std::optional<uint32_t> OneId(Context& c, const char* what) {
 bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort, Flush flush,
                   Specials specials) {
     std::string png;
-    if (!EncodePng(picture, png, effort)) {
-        c.diag.Error(path + ": the picture could not be compressed");
-        return false;
-    }
+    EncodePng(picture, png, effort);
     return WritePng(c, png, path, flush, specials);
 }
 
 bool WritePng(Context& c, const std::string& png, const std::string& path, Flush flush, Specials specials) {
+    if (png.empty()) {
+        c.diag.Error(path + ": the picture could not be compressed");
+        return false;
+    }
     if (path == "-") {
         c.out.Put(png);
         return true;

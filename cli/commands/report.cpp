@@ -261,11 +261,7 @@ std::string Report::ArtPicture(Context& c, const ItemRow& row, const Paint& pain
     art.Draw(paint.hue ? &*paint.hue : nullptr, rgba.data());
     const std::string name = "art-" + Hex(row.id) + ".png";
     std::string png;
-    if (!EncodePng(art.Width(), art.Height(), rgba.data(), png, Effort::Fast)) {
-        c.diag.Error(PathIn(m_dir, name) + ": the picture could not be compressed");
-        m_failed = true;
-        return {};
-    }
+    EncodePng(art.Width(), art.Height(), rgba.data(), png, Effort::Fast);
     if (!WritePng(c, png, PathIn(m_dir, name), Flush::Later, Specials::Refused)) {
         m_failed = true;
         return {};
