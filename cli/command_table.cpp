@@ -45,6 +45,7 @@ constexpr Column kItemColumns[] = {{"item", "ITEM", Cell::Id},
                                    {"name", "NAME", Cell::Text, kItemNameWidth},
                                    {"flags", "FLAGS", Cell::Text, kFlagsWidth},
                                    {"layer", "LAYER", Cell::Number},
+                                   {"art", "ART", Cell::Text, kImageWidth},
                                    {"anim", "ANIM", Cell::Id},
                                    {"male_image", "MALE IMAGE", Cell::Text, kImageWidth},
                                    {"female_image", "FEM. IMAGE", Cell::Text, kImageWidth},
@@ -54,7 +55,8 @@ constexpr Column kItemColumns[] = {{"item", "ITEM", Cell::Id},
                                    {"notes", "NOTES", Cell::Notes}};
 
 // What the commands that follow a wearable's chain read of the client.
-constexpr uo::ClientReads kChainReads = uo::kReadGumpDef | uo::kReadEquipConv | uo::kReadAnimations;
+constexpr uo::ClientReads kChainReads =
+    uo::kReadGumpDef | uo::kReadEquipConv | uo::kReadAnimations | uo::kReadItemArt;
 constexpr OptionSet kRows = Option::Format | Option::HexStyle;
 constexpr OptionSet kPicture = Option::Output | Option::Hue | Option::Partial;
 
@@ -115,14 +117,18 @@ const CommandRow kCommandRows[] = {
     {.name = "free",
      .noOperands = "give its range with --from and --to",
      .summary = "animation IDs whose gump slots are empty and that nothing takes",
-     .about = "Both gump slots empty, no wearable item of tiledata.mul that names the ID, and no anim file, "
-              "bodyconv.def or mobtypes.txt that takes it. The table shows runs: 0x2A0-0x2A7  8 free.",
+     .about =
+         "Both gump slots empty, no wearable item of tiledata.mul that names the ID, and no anim file, "
+         "bodyconv.def or mobtypes.txt that takes it. The table shows runs: 0x2A0-0x2A7  8 free. With "
+         "--items, item IDs instead (key: item): a record of tiledata.mul all zero, in no group verdata.mul "
+         "patches, with no art and no art patch (a placeholder is taken).",
      .example = "wendrak-cli free -c ~/uo --count 8",
      .exampleGives = "the first 8 free IDs from {first-anim}",
      .client = ClientUse::Required,
      .reads = uo::kReadAnimations | uo::kReadTileData,
      .columns = kFreeColumns,
-     .options = kRows | Option::Decimal | Option::Client | Option::From | Option::To | Option::Count,
+     .options =
+         kRows | Option::Decimal | Option::Client | Option::From | Option::To | Option::Count | Option::Items,
      .run = RunFree},
     {.name = "gumpdef",
      .operands = "[ID...]",
@@ -139,7 +145,8 @@ const CommandRow kCommandRows[] = {
     {.name = "item",
      .operands = "[ID...]",
      .summary = "items of tiledata.mul, and for a wearable its chain",
-     .about = "An item's name, flags, layer and animation, and for a wearable its gumps, what each paperdoll "
+     .about = "An item's name, flags, layer, art (its size, as containers and the ground show it) and "
+              "animation, and for a wearable its gumps, what each paperdoll "
               "shows, where its frames are, and a note for each broken link. With -o, one item's paperdolls "
               "as a PNG.",
      .example = "wendrak-cli item -c ~/uo 1F03",

@@ -42,7 +42,8 @@ enum class Option {
     ToFolder,
     FromFolder,
     Art,
-    Land
+    Land,
+    Items
 };
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {

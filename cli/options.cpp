@@ -166,6 +166,9 @@ const OptionRow kOptionRows[] = {
      Option::Art, "", SetFlag<&Options::art>},
     {"land", 0, "", "with --art, the ID is a land tile's (0 to 0x3FFF), drawn as its 44 x 44 diamond", false,
      Option::Land, "", SetFlag<&Options::land>},
+    {"items", 0, "FROM-TO",
+     "look for free item IDs in this range instead: empty records of tiledata.mul without art", false,
+     Option::Items, "", SetOperand<&Options::items>},
     {"help", 'h', "", "show this help", true, {}, "", SetFlag<&Options::help>},
     {"version", 'V', "", "show the version", true, {}, "", SetFlag<&Options::version>},
 };
@@ -264,9 +267,10 @@ uo::ClientReads ClientReadsOf(const Options& o) {
     const bool few = named.known && named.count * 2 <= uo::kFewGumpRecords;
     uo::ClientReads reads = o.command->reads | (few ? uo::ClientReads{uo::kFewGumps} : 0);
     // The items' art, and for an item's hue its Partial Hue flag; land
-    // tiles have no item record.
-    if (o.art) reads |= uo::kReadItemArt;
-    if (o.art && !o.land && o.hue != 0) reads |= uo::kKeepAllItems;
+    // tiles have no item record. free --items looks at every item's record
+    // and art.
+    if (o.art || o.items) reads |= uo::kReadItemArt;
+    if ((o.art && !o.land && o.hue != 0) || o.items) reads |= uo::kKeepAllItems;
     return reads;
 }
 

@@ -34,7 +34,8 @@ struct Options {
     std::optional<std::string> client;
     std::optional<Operand> from, to;
     std::optional<uint64_t> count;
-    bool write = false;  // gumpdef: into the client's gump.def
+    std::optional<Operand> items;  // free: the range of item IDs it looks in
+    bool write = false;            // gumpdef: into the client's gump.def
     bool dryRun = false;
     // set-item's edits of the record.
     std::optional<std::string> name;

@@ -40,14 +40,17 @@ void AddShownNote(NoteList& notes, const Shown& shown, Gender g) {
     }
 }
 
+std::string ItemsHeld(const TileData& tiles) {
+    return tiles.records.empty() ? std::string("tiledata.mul holds none")
+                                 : "tiledata.mul holds items 0 to " + Hex(tiles.records.size() - 1);
+}
+
 ItemRow EvaluateItem(Client& client, Body body, const TileData& tiles, uint32_t id, Detail detail,
                      NoteList& notes, ProblemList& problems) {
     ItemRow row;
     row.id = id;
     if (id >= tiles.records.size()) {
-        notes.Add(tiles.records.empty()
-                      ? std::string("no such item: tiledata.mul holds none")
-                      : "no such item: tiledata.mul holds items 0 to " + Hex(tiles.records.size() - 1));
+        notes.Add({"no such item: ", ItemsHeld(tiles)});
         return row;
     }
     return EvaluateItem(client, body, id, tiles.records[id], detail, notes, problems);
@@ -58,11 +61,21 @@ ItemRow EvaluateItem(Client& client, Body body, uint32_t id, const ItemRecord& i
     ItemRow row;
     row.id = id;
     row.item = &item;
-    if (!item.Wearable()) {
+    const bool wearable = item.Wearable();
+    if (wearable) {
+        row.chain = FollowChain(client, body, item.anim, detail, notes, problems);
+    } else {
         notes.Add("not wearable: without the Wearable flag no paperdoll or body shows it");
-        return row;
     }
-    row.chain = FollowChain(client, body, item.anim, detail, notes, problems);
+    // A placeholder, like an empty slot, draws nothing; damaged art is what
+    // the client takes, and its problem says what is wrong.
+    row.art = client.InspectArt(ArtOfItem(id), problems);
+    const bool drawn = Drawn(row.art.state);
+    if (!drawn) notes.Add("no item art: invisible in containers and on the ground");
+    if (row.art.state == GumpState::Unreadable) notes.Add("the item art is damaged");
+    if (wearable && !drawn) row.chain.broken |= static_cast<uint32_t>(Broken::NoItemArt);
+    if (wearable && row.art.state == GumpState::Unreadable)
+        row.chain.broken |= static_cast<uint32_t>(Broken::DamagedItemArt);
     return row;
 }
 

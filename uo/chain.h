@@ -36,6 +36,8 @@ enum class Broken : uint32_t {
     ShowsNothing = 1 << 4,  // a paperdoll shows nothing of it
     DamagedArt = 1 << 5,    // a paperdoll takes a gump whose art cannot be read
     NoSlot = 1 << 6,        // a gump ID past what the index can hold
+    NoItemArt = 1 << 8,     // invisible in containers and on the ground
+    DamagedItemArt = 1 << 9,
 };
 // Each kind in the order a count of them is told: its name in a summary,
 // and its key where a report filters by it.
@@ -45,6 +47,8 @@ struct BrokenKind {
 };
 inline constexpr BrokenKind kBrokenKinds[] = {
     {Broken::NoAnimation, "no animation", "no-animation"},
+    {Broken::NoItemArt, "no item art", "no-item-art"},
+    {Broken::DamagedItemArt, "the item art is damaged", "damaged-item-art"},
     {Broken::NoMaleGump, "no male gump", "no-male-gump"},
     {Broken::NoFemaleGump, "no female gump", "no-female-gump"},
     {Broken::FemaleShowsMale, "the female paperdoll shows the male gump", "female-shows-male"},
@@ -87,12 +91,18 @@ Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteL
 // The note on what a paperdoll shows when it is not the gump itself.
 void AddShownNote(NoteList& notes, const Shown& shown, Gender g);
 
-// An item and, for a wearable, its chain.
+// An item, its art and, for a wearable, its chain, whose broken links
+// include the art's: without it the item is invisible in containers and on
+// the ground.
 struct ItemRow {
     uint32_t id = 0;
     const ItemRecord* item = nullptr;  // null where tiledata.mul has no such item
+    GumpInfo art;                      // its art index entry, once it has a record
     Chain chain;
 };
+// What items tiledata.mul holds: "tiledata.mul holds items 0 to 0x3FFF",
+// or "tiledata.mul holds none".
+std::string ItemsHeld(const TileData& tiles);
 ItemRow EvaluateItem(Client& client, Body body, const TileData& tiles, uint32_t id, Detail detail,
                      NoteList& notes, ProblemList& problems);
 // The same for a record at hand (the wearables of TileData).

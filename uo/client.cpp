@@ -319,6 +319,12 @@ GumpInfo Client::ArtInfo(uint32_t id) {
     return m_artIndex.Info(id);
 }
 
+GumpInfo Client::InspectArt(uint32_t id, ProblemList& problems) {
+    GumpInfo info = ArtInfo(id);
+    if (!info.problem.what.empty() && m_artTold.insert(id).second) problems.push_back(info.problem);
+    return info;
+}
+
 std::optional<Problem> Client::ItemArtOf(uint32_t id, ItemArt& art) {
     const GumpInfo info = ArtInfo(id);
     if (info.state == GumpState::Unreadable)

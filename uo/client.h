@@ -142,6 +142,9 @@ public:
     // What the art index has for art index id (ArtOfItem(item), or a land
     // tile); Missing when there is no art index.
     GumpInfo ArtInfo(uint32_t id);
+    // The same, with its problem added to problems the first time it is
+    // asked for, as Inspect does for a gump.
+    GumpInfo InspectArt(uint32_t id, ProblemList& problems);
     // The art of art index id, checked and ready to draw; else a problem
     // that names the file and the item: a note where the client has no art
     // for it, an error where its art is damaged.
@@ -183,6 +186,7 @@ private:
     std::optional<GumpFills> m_fills;  // made when first asked for
     std::optional<TileData> m_tiles;
     std::unordered_set<uint64_t> m_told;
+    std::unordered_set<uint32_t> m_artTold;
     TileDataState m_tilesState = TileDataState::Absent;
 };
 

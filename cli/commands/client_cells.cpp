@@ -80,12 +80,13 @@ void NameTheMends(const ItemRow& row, NoteList& notes) {
 }
 
 void WriteItemRow(RecordWriter& w, const ItemRow& row, const NoteList& notes) {
-    char sizeText[2][2 * kMaxNumberText + 1];
+    char sizeText[3][2 * kMaxNumberText + 1];
     const bool wearable = row.item && row.item->Wearable();
     w.Id(row.id);
     w.Text(row.item ? TextFromFile(row.item->Name()) : std::string());
     w.Text(row.item ? FlagsText(*row.item) : "");
     w.Number(row.item ? std::optional<int64_t>(row.item->quality) : std::nullopt);
+    w.Text(row.item ? ImageText(row.art, sizeText[2]) : "");
     w.Id(row.item ? std::optional<uint64_t>(row.item->anim) : std::nullopt);
     w.Text(wearable ? ImageText(row.chain.male, sizeText[0]) : "");
     w.Text(wearable ? ImageText(row.chain.female, sizeText[1]) : "");

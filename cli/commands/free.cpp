@@ -1,5 +1,6 @@
 // free: animation IDs whose male and female gump slots are both empty and
-// that no wearable item of tiledata.mul names; the table shows them as runs.
+// that no wearable item of tiledata.mul names; or, with --items, item IDs
+// whose record is empty and that have no art. The table shows them as runs.
 #include <algorithm>
 
 #include "commands.h"
@@ -7,24 +8,41 @@
 namespace wendrak::cli {
 namespace {
 
-// The range free looks in; false, with the error reported, when --from or
-// --to is no single ID or the range is empty.
+constexpr Column kFreeItemColumns[] = {{"item", "ITEM", Cell::Id}};
+
+// The range free looks in: --items, or --from and --to, each one ID;
+// false, with the error reported, when an option's value is not what it
+// takes or the range is empty.
 bool FreeRange(Context& c, IdRange& range) {
     const Options& o = c.options;
+    if (o.items && (o.from || o.to)) {
+        c.diag.Usage("--items gives the range of item IDs itself: --from and --to are for animation IDs");
+        return false;
+    }
     range = {kDefaultFrom, kDefaultTo};
-    for (const auto& [given, end] : {std::pair{&o.from, &range.first}, std::pair{&o.to, &range.last}}) {
-        if (!*given) continue;
-        if (TooLong((*given)->text)) {
-            RefuseTooLong(c, (*given)->text, Place(**given));
+    // Each option's value: --items a range, the others one ID.
+    const struct {
+        const std::optional<Operand>& given;
+        uint32_t* first;
+        uint32_t* last;
+    } values[] = {
+        {o.items, &range.first, &range.last}, {o.from, &range.first, nullptr}, {o.to, nullptr, &range.last}};
+    for (const auto& v : values) {
+        if (!v.given) continue;
+        const Operand& given = *v.given;
+        if (TooLong(given.text)) {
+            RefuseTooLong(c, given.text, Place(given));
             return false;
         }
-        const IdToken t = ReadIdToken((*given)->text, o.notation);
-        if (!t.ok || t.range.first != t.range.last) {
-            c.diag.Error(Place(**given).Text() + ": " +
-                         (t.ok ? Quoted((*given)->text) + " is a range, not one ID" : t.error));
+        const IdToken t = ReadIdToken(given.text, o.notation);
+        const bool one = v.first == nullptr || v.last == nullptr;
+        if (!t.ok || (one && t.range.first != t.range.last)) {
+            c.diag.Error(Place(given).Text() + ": " +
+                         (t.ok ? Quoted(given.text) + " is a range, not one ID" : t.error));
             return false;
         }
-        *end = t.range.first;
+        if (v.first) *v.first = t.range.first;
+        if (v.last) *v.last = t.range.last;
     }
     if (range.first > range.last) {
         c.diag.Error("the range of free ends before it starts");
@@ -49,9 +67,8 @@ std::string_view TileDataGap(const Client& client) {
 // The table's first column, as wide as the widest run of the range can be:
 // the last ID that can be free, twice, with a dash. Rows are written as they
 // are found, so it is not measured from them.
-size_t RunWidth(const IdRange& range, HexStyle style) {
+size_t RunWidth(uint64_t last, HexStyle style) {
     char text[kMaxNumberText];
-    const uint64_t last = std::min<uint64_t>(range.last, kLastFemaleAnim);
     return 2 * WriteHex(text, last, style) + 1;
 }
 
@@ -70,57 +87,50 @@ void WriteRun(Output& out, HexStyle style, size_t width, uint64_t first, uint64_
     out.EndLine();
 }
 
-}  // namespace
+// What free looks for: whether an ID is free, and its row in the machine
+// formats.
+class FreeIds {
+public:
+    virtual bool IsFree(uint64_t id) = 0;
+    virtual void Row(RecordWriter& w, uint64_t id) = 0;
 
-void RunFree(Context& c) {
+protected:
+    ~FreeIds() = default;
+};
+
+// Writes the free IDs of range as runs (the table) or as rows, stopping
+// after --count; the table's last line tells what it covered, and gap what
+// it could not check. lastFree is the last ID that can be free, which the
+// table's runs are sized for.
+void WriteFree(Context& c, std::span<const Column> columns, const IdRange& range, uint64_t lastFree,
+               std::string_view gap, FreeIds& ids) {
     const Options& o = c.options;
-    IdRange range;
-    if (!FreeRange(c, range)) return;
-    const TileData* tiles = c.client->Tiles();
-    GumpIndex& index = c.client->Index();
-    auto isFree = [&](uint64_t anim) {
-        if (anim > kLastFemaleAnim) return false;
-        if (tiles && tiles->wornAnims.test(static_cast<size_t>(anim))) return false;
-        const auto id = static_cast<uint32_t>(anim);
-        if (index.Occupied(static_cast<uint32_t>(GumpOf(id, Gender::Male))) ||
-            index.Occupied(static_cast<uint32_t>(GumpOf(id, Gender::Female)))) {
-            return false;
-        }
-        // Frames in any anim file, or a definition that names the body: a
-        // tool that reads anim.mul alone would offer it, and users would
-        // overwrite what the client shows. Asked last: it looks up every
-        // action's name in the UOP files.
-        return !c.client->AnimationTaken(static_cast<uint32_t>(anim));
-    };
-    RecordWriter w(c.out, o.format, o.style, ColumnsOf(c));
+    RecordWriter w(c.out, o.format, o.style, columns);
     const bool table = o.format == Format::Table;
     // The table says so in its last line; the machine formats have no room.
-    const std::string_view gap = TileDataGap(*c.client);
     if (!gap.empty() && !table) c.diag.Report({{}, std::string(gap), Level::Note});
-    const size_t width = RunWidth(range, o.style);
+    const size_t width = RunWidth(std::min<uint64_t>(range.last, lastFree), o.style);
     const uint64_t limit = o.count.value_or(UINT64_MAX);
     uint64_t found = 0, runStart = 0;
     bool inRun = false;
-    uint64_t anim = range.first;
-    for (; anim <= range.last && found < limit && Writing(c); ++anim) {
-        if (!isFree(anim)) {
-            if (inRun) WriteRun(c.out, o.style, width, runStart, anim - 1);
+    uint64_t id = range.first;
+    for (; id <= range.last && found < limit && Writing(c); ++id) {
+        if (!ids.IsFree(id)) {
+            if (inRun) WriteRun(c.out, o.style, width, runStart, id - 1);
             inRun = false;
             continue;
         }
         ++found;
         if (table) {
-            if (!inRun) runStart = anim;
+            if (!inRun) runStart = id;
             inRun = true;
             continue;
         }
-        w.Id(anim);
-        w.Id(GumpOf(static_cast<uint32_t>(anim), Gender::Male));
-        w.Id(GumpOf(static_cast<uint32_t>(anim), Gender::Female));
+        ids.Row(w, id);
         w.EndRow();
     }
     // The last ID looked at: --count may stop before the end of the range.
-    const uint64_t last = anim > range.first ? anim - 1 : range.first;
+    const uint64_t last = id > range.first ? id - 1 : range.first;
     if (inRun) WriteRun(c.out, o.style, width, runStart, last);
     if (table) {
         c.out.Put(Grouped(found) + " free from ");
@@ -134,6 +144,73 @@ void RunFree(Context& c) {
         }
         c.out.EndLine();
     }
+}
+
+// free --items: an item ID is free where its record lies in tiledata.mul
+// and is all zero, no verdata.mul patch replaces its group, and the art
+// index has nothing for it: no art, no placeholder, no patch.
+void FreeItems(Context& c, const IdRange& range) {
+    const TileData* tiles = ItemsOf(c);
+    if (!tiles) return;
+    GumpIndex* art = c.client->ArtIndex();
+    if (!art && !c.client->ArtIndexPath().empty()) {
+        c.diag.Error("free --items needs the client's art index, and " +
+                     std::string(FileNameOf(c.client->ArtIndexPath())) + " cannot be used");
+        return;
+    }
+    const uint64_t records = tiles->records.size();
+    // Items past the file's records are none the client has, and none it
+    // would read.
+    const std::string gap = range.last >= records ? ItemsHeld(*tiles) + ": none past them is offered" : "";
+    struct Items final : FreeIds {
+        const TileData& tiles;
+        GumpIndex* art;
+        Items(const TileData& t, GumpIndex* a) : tiles(t), art(a) {}
+        bool IsFree(uint64_t item) override {
+            if (item >= tiles.records.size()) return false;
+            const auto id = static_cast<uint32_t>(item);
+            if (!tiles.records[id].blank || tiles.patched.test(id / 32)) return false;
+            return !art || (!art->Occupied(ArtOfItem(id)) && !art->Patched(ArtOfItem(id)));
+        }
+        void Row(RecordWriter& w, uint64_t item) override { w.Id(item); }
+    } items(*tiles, art);
+    WriteFree(c, kFreeItemColumns, range, records == 0 ? 0 : records - 1, gap, items);
+}
+
+}  // namespace
+
+void RunFree(Context& c) {
+    IdRange range;
+    if (!FreeRange(c, range)) return;
+    if (c.options.items) {
+        FreeItems(c, range);
+        return;
+    }
+    struct Animations final : FreeIds {
+        Client& client;
+        const TileData* tiles;
+        explicit Animations(Client& cl) : client(cl), tiles(cl.Tiles()) {}
+        bool IsFree(uint64_t anim) override {
+            if (anim > kLastFemaleAnim) return false;
+            if (tiles && tiles->wornAnims.test(static_cast<size_t>(anim))) return false;
+            const auto id = static_cast<uint32_t>(anim);
+            if (client.Index().Occupied(static_cast<uint32_t>(GumpOf(id, Gender::Male))) ||
+                client.Index().Occupied(static_cast<uint32_t>(GumpOf(id, Gender::Female)))) {
+                return false;
+            }
+            // Frames in any anim file, or a definition that names the body: a
+            // tool that reads anim.mul alone would offer it, and users would
+            // overwrite what the client shows. Asked last: it looks up every
+            // action's name in the UOP files.
+            return !client.AnimationTaken(id);
+        }
+        void Row(RecordWriter& w, uint64_t anim) override {
+            w.Id(anim);
+            w.Id(GumpOf(static_cast<uint32_t>(anim), Gender::Male));
+            w.Id(GumpOf(static_cast<uint32_t>(anim), Gender::Female));
+        }
+    } animations(*c.client);
+    WriteFree(c, ColumnsOf(c), range, kLastFemaleAnim, TileDataGap(*c.client), animations);
 }
 
 }  // namespace wendrak::cli

@@ -1,7 +1,7 @@
 // item: an item's record of tiledata.mul (its name, the flags that matter
-// to a wearable, its layer and its animation ID), and for a wearable the
-// rest of its chain: both gumps, what each paperdoll shows, and a note for
-// every link that is broken.
+// to a wearable, its layer and its animation ID), its art's size, and for a
+// wearable the rest of its chain: both gumps, what each paperdoll shows,
+// and a note for every link that is broken.
 #include "pictures.h"
 
 namespace wendrak::cli {

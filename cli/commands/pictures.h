@@ -48,5 +48,8 @@ void WritePaperdolls(Context& c, uint32_t anim, bool partial);
 bool WritePicture(Context& c, const Picture& picture, const std::string& path,
                   Effort effort = Effort::Default, Flush flush = Flush::Each,
                   Specials specials = Specials::Streamed);
+// The same for a PNG at hand, which EncodePng left empty where it failed.
+bool WritePng(Context& c, const std::string& png, const std::string& path, Flush flush = Flush::Each,
+              Specials specials = Specials::Streamed);
 
 }  // namespace wendrak::cli

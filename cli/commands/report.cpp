@@ -208,8 +208,8 @@ bool Report::Begin(Context& c) {
         "<table id=\"items\">\n<thead><tr><th data-number aria-sort=\"ascending\"><button "
         "type=\"button\">Item</button></th><th><button type=\"button\">Name</button></th><th "
         "data-number><button type=\"button\">Layer</button></th><th data-number><button "
-        "type=\"button\">Animation</button></th><th data-number><button "
-        "type=\"button\">Male</button></th><th "
+        "type=\"button\">Animation</button></th><th><button type=\"button\">Art</button></th><th "
+        "data-number><button type=\"button\">Male</button></th><th "
         "data-number><button type=\"button\">Female</button></th><th><button "
         "type=\"button\">Notes</button></th></tr></thead>\n<tbody>\n";
     return true;
@@ -249,6 +249,27 @@ std::string Report::Thumbnail(Context& c, PaperdollArt& doll) {
     return name;
 }
 
+std::string Report::ArtPicture(Context& c, const ItemRow& row, const Paint& paint) {
+    if (!Drawn(row.art.state) || m_failed) return {};
+    ItemArt art;
+    if (const std::optional<Problem> problem = c.client->ItemArtOf(ArtOfItem(row.id), art)) {
+        // Art the index already found damaged was told with the row.
+        if (row.art.state != GumpState::Unreadable) c.diag.Report(*problem);
+        return {};
+    }
+    std::vector<uint8_t> rgba(size_t{art.Width()} * art.Height() * 4, 0);
+    art.Draw(paint.hue ? &*paint.hue : nullptr, rgba.data());
+    const std::string name = "art-" + Hex(row.id) + ".png";
+    std::string png;
+    EncodePng(art.Width(), art.Height(), rgba.data(), png, Effort::Fast);
+    if (!WritePng(c, png, PathIn(m_dir, name), Flush::Later, Specials::Refused)) {
+        m_failed = true;
+        return {};
+    }
+    ++m_written;
+    return name;
+}
+
 void Report::Add(Context& c, const ItemRow& row, const NoteList& notes) {
     if (m_failed) return;
     std::string kinds;
@@ -274,6 +295,17 @@ void Report::Add(Context& c, const ItemRow& row, const NoteList& notes) {
               Hex(row.item->anim) + "<br>" + std::to_string(row.item->anim) + "<br>" +
                   (file.empty() ? std::string("&ndash;") : HtmlText(file)));
     const Paint& paint = row.item->PartialHue() ? m_partialPaint : m_paint;
+    // The art as containers and the ground show it, in the item's hue, with
+    // its size or what it is instead.
+    char sizeText[2 * kMaxNumberText + 1];
+    const std::string art = ArtPicture(c, row, paint);
+    out += "<td>";
+    out += art.empty() ? "&ndash;"
+                       : "<img class=\"thumb art\" src=\"" + HtmlText(art) +
+                             "\" alt=\"item art\" title=\"item art, " + Hex(row.id) + "\">";
+    out += "<br>";
+    out += ImageText(row.art, sizeText);
+    out += "</td>";
     for (Gender g : {Gender::Male, Gender::Female}) {
         // What each paperdoll shows is the chain's, worked out for the row.
         const Shown& shown = g == Gender::Male ? row.chain.maleShown : row.chain.femaleShown;

@@ -1,8 +1,8 @@
 // audit --html: a folder that a browser shows without a server: index.html,
-// with every wearable's row (its anchor, its male and female paperdolls as
-// thumbnails, where its frames are, its notes), a search by ID or name,
+// with every wearable's row (its anchor, its item art and its male and
+// female paperdolls as thumbnails, where its frames are, its notes), a search by ID or name,
 // sortable columns, filters by kind of broken link and a summary; and a PNG
-// of each paperdoll beside it. The page is written as the rows come, beside
+// of each paperdoll and each item's art beside it. The page is written as the rows come, beside
 // its place, and renamed over it at the end, after the pictures are on the
 // disk, so the folder never holds half a file and the writer never holds
 // the page.
@@ -28,6 +28,9 @@ public:
 
 private:
     std::string Thumbnail(Context& c, PaperdollArt& doll);
+    // The item's art in the paint, written as art-ID.png; empty where it has
+    // none that can be drawn.
+    std::string ArtPicture(Context& c, const ItemRow& row, const Paint& paint);
     // Hands what the page has gathered to its file once it is enough for one
     // write, or all of it.
     void Write(Context& c, bool all);

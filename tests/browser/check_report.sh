@@ -96,8 +96,9 @@ dom=$(browse "$page" --dump-dom)
 numbers=$(summary "$dom" index.html)
 read -r loaded thumbs shown total <<<"$numbers"
 [ "$thumbs" -gt 0 ] || fail "the page has no thumbnails"
-[ "$thumbs" -eq "$(count '<img [^>]*class="thumb"[^>]*>' "$dom")" ] ||
-    fail "the title counts $thumbs thumbnails, the page has $(count '<img [^>]*class="thumb"[^>]*>' "$dom")"
+# The paperdolls' and the items' art (class "thumb art").
+[ "$thumbs" -eq "$(count '<img [^>]*class="thumb[ "][^>]*>' "$dom")" ] ||
+    fail "the title counts $thumbs thumbnails, the page has $(count '<img [^>]*class="thumb[ "][^>]*>' "$dom")"
 [ "$loaded" -eq "$thumbs" ] || fail "only $loaded of $thumbs thumbnails loaded"
 echo "browser: all $thumbs thumbnails loaded ok"
 

@@ -200,6 +200,26 @@ async function main(browser) {
   await open(page);
   await expectRows(kAll, 'index.html');
 
+  // The items' art beside the paperdolls: a picture that loaded where the
+  // item has art, and the broken link where it has none (the ring).
+  const arts = await evaluate(`Array.from(document.querySelectorAll('#items tbody tr'), (r) => {
+    const img = r.cells[4].querySelector('img.art');
+    return {id: r.id, width: img && img.complete ? img.naturalWidth : 0, text: r.cells[4].textContent,
+            kinds: r.getAttribute('data-kinds').split(' '), notes: r.cells[7].textContent};
+  })`);
+  for (const a of arts) {
+    if (a.id === 'item-0x1F06') {
+      check(a.width === 0 && a.text === '\u2013missing' && a.kinds.includes('no-item-art') &&
+            a.notes.includes('no item art: invisible in containers and on the ground'),
+            'the ring without art shows ' + JSON.stringify(a));
+    } else {
+      check(a.width === 30 && a.text === '30x67' && !a.kinds.includes('no-item-art'),
+            'the art of ' + a.id + ' shows ' + JSON.stringify(a));
+    }
+  }
+  check(arts.length === kAll.length, 'the art of ' + arts.length + ' rows, not ' + kAll.length);
+  console.log('browser: the items\' art loaded, and the ring without it shows the broken link ok');
+
   // The search, typed into its box.
   await click('#find');
   for (const s of kSearches) {

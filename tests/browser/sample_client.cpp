@@ -1,5 +1,6 @@
 // Writes a small client whose wearables show each kind of broken link, with
-// body and item gumps drawn as shapes a reader recognizes, for the report's
+// body and item gumps drawn as shapes a reader recognizes, and the items'
+// art, for the report's
 // test in a real browser and the README's screenshot.
 //
 //   wendrak_sample_client DIR [uop | uop-sectors]
@@ -108,6 +109,18 @@ TestGump Gump(uint32_t id, const Pixels& p) {
     return {id, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight), GumpArtBytes(p)};
 }
 
+// An item's art: its paperdoll gump at a third of the size, as the item
+// lies in a backpack.
+TestGump ItemArt(uint32_t item, const Pixels& p) {
+    Pixels small;
+    for (uint32_t y = 0; y < kHeight; y += 3) {
+        small.emplace_back();
+        for (uint32_t x = 0; x < kWidth; x += 3) small.back().push_back(p[y][x]);
+    }
+    return {0x4000 + item, static_cast<int32_t>(small[0].size()), static_cast<int32_t>(small.size()),
+            ItemArtBytes(small)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +162,20 @@ int main(int argc, char** argv) {
         const MulFiles mul = WriteMul(gumps, 0xFFFF);
         WriteFile(dir / "gumpidx.mul", mul.index);
         WriteFile(dir / "gumpart.mul", mul.art);
+    }
+    // Every item has its art but the ring, which has nothing at all.
+    const TestGump art[] = {ItemArt(0x1F03, Robe(0.10)), ItemArt(0x1F04, Cloak()),
+                            ItemArt(0x1F05, Sash()),     ItemArt(0x1F07, Apron()),
+                            ItemArt(0x1F08, Robe(0.10)), ItemArt(0x1F0E, Cloak()),
+                            ItemArt(0x7950, Robe(0.16))};
+    if (uop) {
+        std::vector<UopEntry> entries;
+        for (const TestGump& a : art) entries.push_back({.gump = a, .compression = 1, .art = true});
+        WriteFile(dir / "artLegacyMUL.uop", WriteUop(entries, 4));
+    } else {
+        const MulFiles mul = WriteMul(art, 0x14000);
+        WriteFile(dir / "artidx.mul", mul.index);
+        WriteFile(dir / "art.mul", mul.art);
     }
     WriteFile(dir / "gump.def", "# the apron's female gump shows its male art, dyed\n60622 {50622} 2\n");
     const TestAnimAction frames[] = {{0x26A, 0, 31}, {0x26A, 1, 31}, {0x26B, 0, 31}, {0x26E, 0, 31}};

@@ -208,7 +208,7 @@ TEST_F(Changes, UndoPutsBackEachChangeInTurn) {
     const testing::RunResult set = Run({"set-item", "-c", Path(dir), "5", "--name", "Röbe", "--anim", "26C",
                                         "--layer", "7", "--not-wearable", "--no-partial-hue"});
     ASSERT_EQ(set.status, 0) << set.err;
-    EXPECT_NE(Item(dir, "5").find("0x5,5,Röbe,,7,0x26C"), std::string::npos) << Item(dir, "5");
+    EXPECT_NE(Item(dir, "5").find("0x5,5,Röbe,,7,missing,0x26C"), std::string::npos) << Item(dir, "5");
 
     const testing::RunResult first = Run({"undo", "-c", Path(dir)});
     EXPECT_EQ(first.status, 0) << first.err;
@@ -234,7 +234,7 @@ TEST_F(Changes, SetItemWritesEitherLayout) {
         const testing::RunResult r = Run(
             {"set-item", "-c", Path(dir), "6", "--name", "hooded cloak", "--partial-hue", "--layer", "0x14"});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(Item(dir, "6").find("0x6,6,hooded cloak,\"wearable,partial-hue\",20,0x26B"),
+        EXPECT_NE(Item(dir, "6").find("0x6,6,hooded cloak,\"wearable,partial-hue\",20,missing,0x26B"),
                   std::string::npos)
             << Item(dir, "6");
         // One record changed, and its name's bytes, NUL-padded.
@@ -671,8 +671,11 @@ TEST_F(Changes, AClientExportedAndImportedIntoACopyDrawsTheSame) {
 // item set, and nothing left for gumpdef.
 TEST_F(Changes, ARobeGoesFromAFreeIdToACleanAudit) {
     const fs::path dir = Client("mul");
-    const testing::TestItem items[] = {{7, 0, 0, 0, ""}};
+    const testing::TestItem items[] = {{5, 0x1, 0, 0, "taken"}};
     testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 8, items));
+    const testing::RunResult freeItem = Run({"free", "-c", Path(dir), "--items", "5-FF", "--count", "1"});
+    ASSERT_EQ(freeItem.status, 0) << freeItem.err;
+    ASSERT_TRUE(freeItem.out.starts_with("0x6 ")) << freeItem.out;
     const testing::RunResult free = Run({"free", "-c", Path(dir), "--from", "26A", "--count", "1"});
     ASSERT_EQ(free.status, 0) << free.err;
     ASSERT_TRUE(free.out.starts_with("0x26C")) << free.out;
@@ -687,12 +690,20 @@ TEST_F(Changes, ARobeGoesFromAFreeIdToACleanAudit) {
     testing::WriteFile(images / "60620.png", Png(dir, "C5BB"));
     for (const std::vector<std::string>& step :
          {std::vector<std::string>{"import", "-c", Path(dir), "--from", Path(images)},
-          {"set-item", "-c", Path(dir), "7", "--name", "new robe", "--anim", "26C", "--layer", "22",
+          {"set-item", "-c", Path(dir), "6", "--name", "new robe", "--anim", "26C", "--layer", "22",
            "--wearable", "--partial-hue"},
           {"gumpdef", "-c", Path(dir), "--write", "26C"}}) {
         const testing::RunResult r = Run(step);
         EXPECT_EQ(r.status, 0) << step[0] << r.err;
     }
+    // Without its item art the robe is invisible in a backpack.
+    const testing::RunResult before = Run({"audit", "-c", Path(dir), "-f", "csv"});
+    EXPECT_EQ(before.status, 0) << before.err;
+    EXPECT_NE(before.err.find("wendrak-cli: note: no item art: 1\n"), std::string::npos) << before.err;
+    const testing::TestGump art[] = {testing::PatternArt(0x4000 + 6, 44, 60)};
+    const testing::MulFiles artMul = testing::WriteMul(art, 0x14000);
+    testing::WriteFile(dir / "artidx.mul", artMul.index);
+    testing::WriteFile(dir / "art.mul", artMul.art);
     const testing::RunResult audit = Run({"audit", "-c", Path(dir)});
     EXPECT_EQ(audit.status, 0) << audit.err;
     EXPECT_EQ(audit.out, "1 wearable item checked, 0 with a broken link\n");

@@ -90,6 +90,13 @@ protected:
     static inline std::filesystem::path s_root, s_mul, s_uop, s_empty, s_broken, s_noArt, s_patched;
 };
 
+// What item and audit say of a client without item art, once a run.
+std::string NoItemArt(const std::filesystem::path& dir) {
+    return "wendrak-cli: note: " + Utf8(dir) +
+           ": holds neither artLegacyMUL.uop nor artidx.mul: no item has art\n";
+}
+constexpr std::string_view kNoArtNote = "no item art: invisible in containers and on the ground";
+
 struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -762,19 +769,23 @@ TEST_F(Clients, DamagedPatchesAreWhatTheClientTakes) {
         "is "
         "damaged; the female paperdoll shows the male gump";
     const std::string items =
-        "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+        "item_hex,item_dec,name,flags,layer,art,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
+        "male_"
         "shown_"
         "dec,female_shown_hex,female_shown_dec,animation,notes\n"
-        "0x5,5,robe,wearable,20,0x26A,618,unreadable,missing,0xC5BA,50618,0xC5BA,50618,,\"no animation: no "
+        "0x5,5,robe,wearable,20,missing,0x26A,618,unreadable,missing,0xC5BA,50618,0xC5BA,50618,,\"no "
+        "animation: no "
         "anim "
         "file has frames for 0x26A, so it is invisible when worn; no female gump; " +
-        damagedNotes +
+        damagedNotes + "; " + std::string(kNoArtNote) +
         "\"\n"
         // The hood's group keeps tiledata.mul's record: 0x26B, not the patch's 0x26C.
-        "0x25,37,hood,wearable,11,0x26B,619,20x20,missing,0xC5BB,50619,0xC5BB,50619,,\"no animation: no anim "
+        "0x25,37,hood,wearable,11,missing,0x26B,619,20x20,missing,0xC5BB,50619,0xC5BB,50619,,\"no animation: "
+        "no anim "
         "file has frames for 0x26B, so it is invisible when worn; no female gump; a gump.def line would show "
         "the "
-        "male art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump\"\n";
+        "male art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump; " +
+        std::string(kNoArtNote) + "\"\n";
     Check({
         {{"gump", "-c", d, "-f", "csv", "26A"},
          "",
@@ -793,8 +804,16 @@ TEST_F(Clients, DamagedPatchesAreWhatTheClientTakes) {
          1},
         {{"png", "-c", d, "C5BA", "-o", out}, "", "", torn + unreadable, 1},
         {{"paperdoll", "-c", d, "26A", "-o", out}, "", "", torn + takes + unreadable, 1},
-        {{"item", "-c", d, "-f", "csv", "5", "25"}, "", items, torn + shortGroup + unreadable, 1},
-        {{"item", "-c", d, "5", "-o", out}, "", "", torn + shortGroup + takes + unreadable, 1},
+        {{"item", "-c", d, "-f", "csv", "5", "25"},
+         "",
+         items,
+         NoItemArt(dir) + torn + shortGroup + unreadable,
+         1},
+        {{"item", "-c", d, "5", "-o", out},
+         "",
+         "",
+         NoItemArt(dir) + torn + shortGroup + takes + unreadable,
+         1},
         {{"free", "-c", d, "--from", "269", "--to", "26B"},
          "",
          "0x269        1 free\n1 free from 0x269 to 0x26B\n",
@@ -806,7 +825,9 @@ TEST_F(Clients, DamagedPatchesAreWhatTheClientTakes) {
     const RunResult audit = Run({"audit", "-c", d, "-f", "csv", "--html", Utf8(dir / "report")});
     EXPECT_EQ(audit.status, 1);
     EXPECT_EQ(audit.out, items);
-    EXPECT_EQ(audit.err.find(torn + shortGroup + unreadable + "wendrak-cli: note: the report is "), 0u)
+    EXPECT_EQ(
+        audit.err.find(NoItemArt(dir) + torn + shortGroup + unreadable + "wendrak-cli: note: the report is "),
+        0u)
         << audit.err;
     const std::string page = testing::ReadFile(dir / "report" / "index.html");
     const size_t robe = page.find("<td>robe</td><td>20</td>");
@@ -830,6 +851,15 @@ TEST_F(Clients, TablesLineUpForIdsPastTheUsual) {
     const testing::TestItem items[] = {{5, 0x00400000, 0x26E}};
     testing::WriteFile(wide / "tiledata.mul", testing::WriteTileData(false, 8, items));
     testing::WriteFile(wide / "equipconv.def", "401 622 622 40000 0\n");
+    // The item's row, as item and audit write it.
+    const std::string wideRow =
+        "ITEM            NAME                  FLAGS                 LAYER        ART          ANIM         "
+        "   MALE IMAGE   FEM. IMAGE   MALE SHOWN      FEMALE SHOWN    ANIMATION            NOTES\n"
+        "0x5     5       item                  wearable              0            missing      0x26E   622  "
+        "   4x4          3x3          0xC5BE  50622   0x186A0 100000  -                    on the female "
+        "human body (0x191), line 1 of equipconv.def keeps its animation 0x26E, with gump 0x186A0; no "
+        "animation: no anim file has frames for 0x26E, so it is invisible when worn; no item art: invisible "
+        "in containers and on the ground\n";
     Check({
         {{"gump", "26A", "FFFFFFFF"},
          "",
@@ -854,51 +884,26 @@ TEST_F(Clients, TablesLineUpForIdsPastTheUsual) {
          "male gump of 0x3CAF; no slot in the gump index (0 to 0xFFFE)\n",
          "",
          0},
-        {{"item", "-c", Utf8(wide), "5"},
-         "",
-         "ITEM            NAME                  FLAGS                 LAYER        ANIM            MALE "
-         "IMAGE   "
-         "FEM. IMAGE   MALE SHOWN      FEMALE SHOWN    ANIMATION            NOTES\n"
-         "0x5     5       item                  wearable              0            0x26E   622     4x4       "
-         "   "
-         "3x3          0xC5BE  50622   0x186A0 100000  -                    on the female human body "
-         "(0x191), "
-         "line 1 of equipconv.def keeps its animation 0x26E, with gump 0x186A0; no animation: no anim file "
-         "has frames for 0x26E, so it is invisible when worn\n",
-         "",
-         0},
+        {{"item", "-c", Utf8(wide), "5"}, "", wideRow, NoItemArt(wide), 0},
         {{"audit", "-c", Utf8(wide)},
          "",
-         "ITEM            NAME                  FLAGS                 LAYER        ANIM            MALE "
-         "IMAGE   "
-         "FEM. IMAGE   MALE SHOWN      FEMALE SHOWN    ANIMATION            NOTES\n"
-         "0x5     5       item                  wearable              0            0x26E   622     4x4       "
-         "   "
-         "3x3          0xC5BE  50622   0x186A0 100000  -                    on the female human body "
-         "(0x191), "
-         "line 1 of equipconv.def keeps its animation 0x26E, with gump 0x186A0; no animation: no anim file "
-         "has frames for 0x26E, so it is invisible when worn\n"
-         "1 wearable item checked, 1 with a broken link\nno animation: 1\n",
-         "",
+         wideRow + "1 wearable item checked, 1 with a broken link\nno animation: 1\nno item art: 1\n",
+         NoItemArt(wide),
          0},
         {{"item", "-c", Utf8(s_mul), "5", "FFFFFFFF"},
          "",
-         "ITEM                   NAME                  FLAGS                 LAYER        ANIM               "
-         "    "
-         "MALE IMAGE   FEM. IMAGE   MALE SHOWN             FEMALE SHOWN           ANIMATION            "
-         "NOTES\n"
-         "0x5        5           item                  wearable              0            0x26E      622     "
-         "    "
-         "missing      missing      -                      -                      -                    no "
-         "animation: no anim file has frames for 0x26E, so it is invisible when worn; no male gump; no "
-         "female "
-         "gump; the male paperdoll shows nothing; the female paperdoll shows nothing\n"
-         "0xFFFFFFFF 4294967295  -                     -                     -            -                  "
-         "    "
-         "-            -            -                      -                      -                    no "
-         "such "
-         "item: tiledata.mul holds items 0 to 0xFF\n",
-         "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n",
+         "ITEM                   NAME                  FLAGS                 LAYER        ART          ANIM  "
+         "                 MALE IMAGE   FEM. IMAGE   MALE SHOWN             FEMALE SHOWN           ANIMATION "
+         "           NOTES\n"
+         "0x5        5           item                  wearable              0            missing      0x26E "
+         "     622         missing      missing      -                      -                      -         "
+         "           no animation: no anim file has frames for 0x26E, so it is invisible when worn; no male "
+         "gump; no female gump; the male paperdoll shows nothing; the female paperdoll shows nothing; no "
+         "item art: invisible in containers and on the ground\n"
+         "0xFFFFFFFF 4294967295  -                     -                     -            -            -     "
+         "                 -            -            -                      -                      -         "
+         "           no such item: tiledata.mul holds items 0 to 0xFF\n",
+         NoItemArt(s_mul) + "wendrak-cli: Gump.def: line 3: no gump ID from 0 to 65534 at the start\n",
          1},
     });
 }
@@ -1092,6 +1097,11 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
                                        {6, 0x1, 0x26F, 0, "chair"},
                                        {7, 0x00440000, 0x26C, 5, "cape\xE9\x80\x1B"}};
     testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 1, items));
+    // Only the robe has art.
+    const testing::TestGump art[] = {testing::PatternArt(0x4000 + 5, 44, 60)};
+    const testing::MulFiles artMul = testing::WriteMul(art, 0x14000);
+    testing::WriteFile(dir / "artidx.mul", artMul.index);
+    testing::WriteFile(dir / "art.mul", artMul.art);
     // The robe has frames in anim.mul, and so has 0x268, which no item wears.
     const testing::TestAnimAction frames[] = {{0x26A, 0, 0x1F}, {0x26A, 4, 0x01}, {0x268, 3, 0x01}};
     const testing::AnimMulFiles anim =
@@ -1107,14 +1117,13 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
     Check({
         {{"item", "-c", Utf8(dir), "--body", "elf", "-f", "csv", "5"},
          "",
-         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
-         "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
-         "0x5,5,robe,wearable,22,0x26A,618,missing,40x70,0xECCC,60620,0xECCC,60620,,\"on the male elf body "
-         "(0x25D), line 3 of equipconv.def draws it as animation 0x26C, with gump 0xC5BC; on the female elf "
-         "body (0x25E), line 4 of equipconv.def draws it as animation 0x26C, with gump 0xECCC; no animation: "
-         "no "
-         "anim file has frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll "
-         "shows the female gump\"\n",
+         "item_hex,item_dec,name,flags,layer,art,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
+         "male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x5,5,robe,wearable,22,44x60,0x26A,618,missing,40x70,0xECCC,60620,0xECCC,60620,,\"on the male elf "
+         "body (0x25D), line 3 of equipconv.def draws it as animation 0x26C, with gump 0xC5BC; on the female "
+         "elf body (0x25E), line 4 of equipconv.def draws it as animation 0x26C, with gump 0xECCC; no "
+         "animation: no anim file has frames for 0x26C, so it is invisible when worn; no male gump; the male "
+         "paperdoll shows the female gump\"\n",
          "",
          0},
         {{"item", "-c", Utf8(dir), "--body", "orc", "5"},
@@ -1124,40 +1133,36 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          2},
         {{"item", "-c", Utf8(dir), "-f", "csv", "5-7", "20"},
          "",
-         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
-         "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
-         "0x5,5,robe,wearable,22,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,anim.mul,its frames: 2 "
-         "actions "
-         "of body 0x26A in anim.mul; no female gump; "
-         "a gump.def line would show the male art on the female paperdoll (see gumpdef); the female "
-         "paperdoll shows the male gump\n"
-         "0x6,6,chair,,0,0x26F,623,,,,,,,,not wearable: without the Wearable flag no paperdoll or body shows "
-         "it\n"
-         "0x7,7,cape\xC3\xA9\xE2\x82\xAC\\x1B,\"wearable,partial-hue\",5,0x26C,620,missing,40x70,0xECCC,"
-         "60620,0xECCC,60620,,\"no animation: no anim file has frames for 0x26C, so it is invisible when "
-         "worn; no male gump; the male paperdoll shows the female gump\"\n"
-         "0x20,32,,,,,,,,,,,,,no such item: tiledata.mul holds items 0 to 0x1F\n",
+         "item_hex,item_dec,name,flags,layer,art,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
+         "male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
+         "0x5,5,robe,wearable,22,44x60,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,anim.mul,its "
+         "frames: 2 actions of body 0x26A in anim.mul; no female gump; a gump.def line would show the male "
+         "art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump\n"
+         "0x6,6,chair,,0,missing,0x26F,623,,,,,,,,not wearable: without the Wearable flag no paperdoll or "
+         "body shows it; no item art: invisible in containers and on the ground\n"
+         "0x7,7,cape\xC3\xA9\xE2\x82\xAC\\x1B,\"wearable,partial-hue\",5,missing,0x26C,620,missing,40x70,"
+         "0xECCC,60620,0xECCC,60620,,\"no animation: no anim file has frames for 0x26C, so it is invisible "
+         "when worn; no male gump; the male paperdoll shows the female gump; no item art: invisible in "
+         "containers and on the ground\"\n"
+         "0x20,32,,,,,,,,,,,,,,no such item: tiledata.mul holds items 0 to 0x1F\n",
          "",
          0},
         {{"audit", "-c", Utf8(dir)},
          "",
          // A name of several bytes a character still lines up.
-         "ITEM           NAME                  FLAGS                 LAYER        ANIM           MALE IMAGE  "
-         " "
-         "FEM. IMAGE   MALE SHOWN     FEMALE SHOWN   ANIMATION            NOTES\n"
-         "0x5     5      robe                  wearable              22           0x26A   618    44x71       "
-         " "
-         "missing      0xC5BA  50618  0xC5BA  50618  anim.mul             no female gump; a gump.def line "
-         "would "
-         "show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump\n"
-         "0x7     7      cape\xC3\xA9\xE2\x82\xAC\\x1B            wearable,partial-hue  5            0x26C   "
-         "620    "
-         "missing      40x70        0xECCC  60620  0xECCC  60620  -                    no animation: no anim "
-         "file has frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll shows "
-         "the "
-         "female gump\n"
+         "ITEM           NAME                  FLAGS                 LAYER        ART          ANIM          "
+         " MALE IMAGE   FEM. IMAGE   MALE SHOWN     FEMALE SHOWN   ANIMATION            NOTES\n"
+         "0x5     5      robe                  wearable              22           44x60        0x26A   618   "
+         " 44x71        missing      0xC5BA  50618  0xC5BA  50618  anim.mul             no female gump; a "
+         "gump.def line would show the male art on the female paperdoll (see gumpdef); the female paperdoll "
+         "shows the male gump\n"
+         "0x7     7      cape\xC3\xA9\xE2\x82\xAC\\x1B            wearable,partial-hue  5            missing "
+         "     0x26C   620    missing      40x70        0xECCC  60620  0xECCC  60620  -                    "
+         "no animation: no anim file has frames for 0x26C, so it is invisible when worn; no male gump; the "
+         "male paperdoll shows the female gump; no item art: invisible in containers and on the ground\n"
          "2 wearable items checked, 2 with a broken link\n"
          "no animation: 1\n"
+         "no item art: 1\n"
          "no male gump: 1\n"
          "no female gump: 1\n"
          "the female paperdoll shows the male gump: 1\n"
@@ -1166,17 +1171,18 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          0},
         {{"audit", "-c", Utf8(dir), "-f", "tsv", "--hex-style", "plain"},
          "",
-         "item_hex\titem_dec\tname\tflags\tlayer\tanim_hex\tanim_dec\tmale_image\tfemale_image\tmale_shown_"
-         "hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tanimation\tnotes\n"
-         "5\t5\trobe\twearable\t22\t26A\t618\t44x71\tmissing\tC5BA\t50618\tC5BA\t50618\tanim.mul\tno female "
-         "gump; a gump.def line would show the male art on the female paperdoll (see gumpdef); the female "
-         "paperdoll shows the male gump\n"
+         "item_hex\titem_dec\tname\tflags\tlayer\tart\tanim_hex\tanim_dec\tmale_image\tfemale_image\tmale_"
+         "shown_hex\tmale_shown_dec\tfemale_shown_hex\tfemale_shown_dec\tanimation\tnotes\n"
+         "5\t5\trobe\twearable\t22\t44x60\t26A\t618\t44x71\tmissing\tC5BA\t50618\tC5BA\t50618\tanim.mul\tno "
+         "female gump; a gump.def line would show the male art on the female paperdoll (see gumpdef); the "
+         "female paperdoll shows the male gump\n"
          "7\t7\tcape\xC3\xA9\xE2\x82\xAC\\x1B\twearable,partial-"
-         "hue\t5\t26C\t620\tmissing\t40x70\tECCC\t60620\tECCC\t60620\t\tno animation: no anim file has "
-         "frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll shows the female "
-         "gump\n",
+         "hue\t5\tmissing\t26C\t620\tmissing\t40x70\tECCC\t60620\tECCC\t60620\t\tno animation: no anim file "
+         "has frames for 0x26C, so it is invisible when worn; no male gump; the male paperdoll shows the "
+         "female gump; no item art: invisible in containers and on the ground\n",
          "wendrak-cli: note: 2 wearable items checked, 2 with a broken link\n"
          "wendrak-cli: note: no animation: 1\n"
+         "wendrak-cli: note: no item art: 1\n"
          "wendrak-cli: note: no male gump: 1\n"
          "wendrak-cli: note: no female gump: 1\n"
          "wendrak-cli: note: the female paperdoll shows the male gump: 1\n"
@@ -1196,8 +1202,9 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
         {{"item", "-c", Utf8(s_noArt), "5"},
          "",
          "",
-         "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n"
-         "wendrak-cli: item needs the client's tiledata.mul, which it does not have\n",
+         "wendrak-cli: note: gumpidx.mul: gumpart.mul not found: the images' data is not checked\n" +
+             NoItemArt(s_noArt) +
+             "wendrak-cli: item needs the client's tiledata.mul, which it does not have\n",
          1},
     });
 }
@@ -1275,6 +1282,13 @@ TEST_F(Clients, ARealClientsFormsAreNoError) {
                                        {0x2642, 0x00400000, 865, 10, "ankh"},
                                        {0x2643, 0x00400000, 585, 20, "sash"}};
     testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 0x2643 / 32 + 1, items));
+    // Each item has its art, as in a shipped client.
+    const testing::TestGump art[] = {testing::PatternArt(0x4000 + 0x2641, 20, 20, 1),
+                                     testing::PatternArt(0x4000 + 0x2642, 21, 22, 2),
+                                     testing::PatternArt(0x4000 + 0x2643, 23, 24, 3)};
+    const testing::MulFiles artMul = testing::WriteMul(art, 0x14000);
+    testing::WriteFile(dir / "artidx.mul", artMul.index);
+    testing::WriteFile(dir / "art.mul", artMul.art);
     const testing::TestAnimAction frames[] = {{680, 0, 0x1F}, {685, 0, 0x1F}, {865, 0, 0x1F}, {95, 0, 0x1F}};
     const testing::AnimMulFiles anim =
         testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
@@ -1317,9 +1331,11 @@ TEST_F(Clients, ARealClientsFormsAreNoError) {
         // The female human takes 685's gumps: 60685 is missing, so 50685.
         {{"item", "-c", Utf8(dir), "-f", "csv", "2641"},
          "",
-         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+         "item_hex,item_dec,name,flags,layer,art,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
+         "male_"
          "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
-         "0x2641,9793,bandana,wearable,6,0x2A8,680,missing,missing,,,0xC5FD,50685,anim.mul,\"on the female "
+         "0x2641,9793,bandana,wearable,6,20x20,0x2A8,680,missing,missing,,,0xC5FD,50685,anim.mul,\"on the "
+         "female "
          "human body (0x191), line 3 of equipconv.def draws it as animation 0x2AD, with gump 0xED0D; its "
          "frames on the male body: 1 action of body 0x2A8 in anim.mul; its frames on the female body: 1 "
          "action "
@@ -1330,9 +1346,11 @@ TEST_F(Clients, ARealClientsFormsAreNoError) {
         // On the gargoyle the ankh keeps its animation and takes the line's gump.
         {{"item", "-c", Utf8(dir), "--body", "gargoyle", "-f", "csv", "2642"},
          "",
-         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+         "item_hex,item_dec,name,flags,layer,art,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
+         "male_"
          "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
-         "0x2642,9794,ankh,wearable,10,0x361,865,21x31,22x32,0xC6C5,50885,0xEDD5,60885,anim.mul,\"on the "
+         "0x2642,9794,ankh,wearable,10,21x22,0x361,865,21x31,22x32,0xC6C5,50885,0xEDD5,60885,anim.mul,\"on "
+         "the "
          "male gargoyle body (0x29A), line 4 of equipconv.def keeps its animation 0x361, with gump 0xC6C5; "
          "on "
          "the female gargoyle body (0x29B), line 5 of equipconv.def keeps its animation 0x361, with gump "
@@ -1343,9 +1361,11 @@ TEST_F(Clients, ARealClientsFormsAreNoError) {
         // UOP files, and bodyconv.def's file.
         {{"item", "-c", Utf8(dir), "-f", "csv", "2643"},
          "",
-         "item_hex,item_dec,name,flags,layer,anim_hex,anim_dec,male_image,female_image,male_shown_hex,male_"
+         "item_hex,item_dec,name,flags,layer,art,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
+         "male_"
          "shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
-         "0x2643,9795,sash,wearable,20,0x249,585,missing,missing,,,,,anim3.mul,\"mobtypes.txt line 7 gives "
+         "0x2643,9795,sash,wearable,20,23x24,0x249,585,missing,missing,,,,,anim3.mul,\"mobtypes.txt line 7 "
+         "gives "
          "it "
          "frames in the UOP files, which have none for it; bodyconv.def line 3 takes its frames from "
          "anim3.mul "

@@ -12,9 +12,11 @@ namespace {
 
 // A value each option that takes one accepts.
 const std::map<std::string_view, std::string> kGoodValues = {
-    {"format", "csv"}, {"hex-style", "plain"}, {"body", "elf"},       {"client", "x"}, {"from", "1"},
-    {"to", "1"},       {"count", "1"},         {"output", "out.png"}, {"hue", "0x21"}, {"html", "report"},
-    {"name", "robe"},  {"anim", "26A"},        {"layer", "20"}};
+    {"format", "csv"},  {"hex-style", "plain"}, {"body", "elf"},
+    {"client", "x"},    {"from", "1"},          {"to", "1"},
+    {"count", "1"},     {"output", "out.png"},  {"hue", "0x21"},
+    {"html", "report"}, {"name", "robe"},       {"anim", "26A"},
+    {"layer", "20"},    {"items", "1F00-1FFF"}};
 
 std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool longForm) {
     std::vector<std::string> args = {"wendrak-cli", std::string(command)};
@@ -45,6 +47,7 @@ const std::map<std::string_view, std::set<std::string_view>> kTakers = {
     {"from", {"free", "import"}},
     {"to", {"free", "export"}},
     {"count", {"free"}},
+    {"items", {"free"}},
     {"body", {"item", "audit", "paperdoll"}},
     {"output", {"item", "png", "paperdoll"}},
     {"hue", {"item", "audit", "png", "paperdoll"}},
@@ -121,7 +124,7 @@ std::string Joined(const std::string& text) {
 // one; the helps and the opening of the client take both from there.
 TEST(Commands, EachRowSaysWhetherItNeedsAClientAndWhatItReads) {
     using namespace uo;
-    constexpr ClientReads kChain = kReadGumpDef | kReadEquipConv | kReadAnimations;
+    constexpr ClientReads kChain = kReadGumpDef | kReadEquipConv | kReadAnimations | kReadItemArt;
     const struct {
         std::string_view name;
         ClientUse client;

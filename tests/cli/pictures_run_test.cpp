@@ -456,10 +456,11 @@ TEST_F(Pictures, AuditWritesAReportFolder) {
     EXPECT_NE(damaged.err.find(says), std::string::npos) << damaged.err;
     EXPECT_EQ(damaged.err.find(says), damaged.err.rfind(says)) << damaged.err;
     const std::string tornPage = testing::ReadFile(torn / "index.html");
-    EXPECT_NE(tornPage.find(
-                  "<td>torn</td><td>3</td><td class=\"id\" data-v=\"621\">0x26D<br>621<br>&ndash;</td><td "
-                  "data-v=\"50621\">&ndash;</td><td data-v=\"50621\">&ndash;</td>"),
-              std::string::npos)
+    EXPECT_NE(
+        tornPage.find(
+            "<td>torn</td><td>3</td><td class=\"id\" data-v=\"621\">0x26D<br>621<br>&ndash;</td><td>"
+            "&ndash;<br>missing</td><td data-v=\"50621\">&ndash;</td><td data-v=\"50621\">&ndash;</td>"),
+        std::string::npos)
         << tornPage;
     EXPECT_EQ(PictureFile(torn / "paperdoll-male-50618.png"), Over(Expected(s_maleBody), Expected(s_patch)));
 

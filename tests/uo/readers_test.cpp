@@ -185,6 +185,47 @@ TEST(MulGumpIndex, AsAskedReadsOnlyTheRecordsOfTheGumpsAskedFor) {
     EXPECT_EQ(source.reads, reads);
 }
 
+// A MUL art index reads each item's size from the start of its data in
+// art.mul: a walk of many items reads the records and the sizes a window at
+// a time, not once an item, with the same answers. A window that cannot be
+// read leaves the bytes asked for to be read alone: only an item whose own
+// size cannot be read is unreadable.
+TEST(MulArtIndex, AWalkReadsTheSizesAWindowAtATime) {
+    std::vector<TestGump> arts;
+    for (uint32_t i = 0; i < 400; ++i)
+        arts.push_back(testing::PatternArt(ArtOfItem(i), 3 + i % 7, 2 + i % 5, i));
+    const testing::MulFiles mul = testing::WriteMul(arts, kArtSlotCount);
+    // Item 200's data: its size, then its rows; the reads past its size fail,
+    // and so do those of item 300's size.
+    size_t at200 = 0, at300 = 0;
+    for (uint32_t i = 0; i < 300; ++i) (i < 200 ? at200 : at300) += arts[i].art.size();
+    at300 += at200;
+    for (const auto& [failFrom, failTo, unreadable] :
+         {std::tuple<uint64_t, uint64_t, std::optional<uint32_t>>{0, 0, std::nullopt},
+          {at200 + 8, at200 + 9, std::nullopt},
+          {at300, at300 + 1, 300}}) {
+        MemorySource indexSource(mul.index);
+        WatchedSource art(mul.art, failFrom, failTo);
+        GumpIndex index = ReadMulGumpIndex(indexSource, "artidx.mul", mul.art.size(), "art.mul", true,
+                                           MulRecords::Whole, Pictures::Art);
+        index.SetDataFiles({&art, nullptr});
+        for (uint32_t i = 0; i < arts.size(); ++i) {
+            const GumpInfo info = index.Info(ArtOfItem(i));
+            if (unreadable == i) {
+                EXPECT_EQ(info.state, GumpState::Unreadable) << i;
+                continue;
+            }
+            ASSERT_EQ(info.state, GumpState::Present) << i << " " << info.problem.what;
+            EXPECT_EQ(info.width, arts[i].width) << i;
+            EXPECT_EQ(info.height, arts[i].height) << i;
+        }
+        // Where nothing fails, a read of the file a window.
+        if (failTo == 0) {
+            EXPECT_LT(art.reads, arts.size() / 8);
+        }
+    }
+}
+
 // Read whole, a record that cannot be read is the file's problem and ends
 // the reading there, as it always did; read as asked, it spoils only its
 // gump's answer. Reading every record stops at a block that fails, and

@@ -357,7 +357,8 @@ bool GumpIndex::RecordOf(uint32_t id, MulRecord& r) {
         return true;
     }
     unsigned char record[kMulRecordSize];
-    if (m_uop || !m_data || !m_data->ReadAt(uint64_t{id} * kMulRecordSize, record, sizeof record))
+    if (m_uop || !m_data ||
+        !m_recordWindow.Read(*m_data, uint64_t{id} * kMulRecordSize, record, sizeof record))
         return false;
     r = LoadMulRecord(record);
     return true;
@@ -373,13 +374,34 @@ bool GumpIndex::ReadMulSize(uint32_t id, Slot& slot) {
     } else if (r.length < 8) {
         slot.fault = Fault::ShortData;
     } else if (m_unpacked.resize(8);
-               !from || !from->ReadAt(static_cast<uint64_t>(r.offset), m_unpacked.data(), 8)) {
+               !from || !m_dataWindow.Read(*from, static_cast<uint64_t>(r.offset), m_unpacked.data(), 8)) {
         slot.fault = Fault::ReadFailed;
     } else {
         slot.state = kPresent;
         return true;
     }
     return false;
+}
+
+bool GumpIndex::Window::Read(ByteSource& from, uint64_t offset, unsigned char* out, size_t n) {
+    // A few records of art a window: enough to save most reads of a walk,
+    // little to read for an item asked alone.
+    constexpr uint64_t kWindow = 16 * 1024;
+    const bool inWindow =
+        of == &from && offset >= at && offset - at <= bytes.size() && n <= bytes.size() - (offset - at);
+    if (!inWindow) {
+        // Where the window cannot be had, the bytes asked for are read
+        // alone, as without one.
+        of = nullptr;
+        const uint64_t size = from.Size();
+        if (offset > size || n > size - offset) return from.ReadAt(offset, out, n);
+        bytes.resize(static_cast<size_t>(std::min(kWindow, size - offset)));
+        if (!from.ReadAt(offset, bytes.data(), bytes.size())) return from.ReadAt(offset, out, n);
+        of = &from;
+        at = offset;
+    }
+    std::memcpy(out, bytes.data() + (offset - at), n);
+    return true;
 }
 
 std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& out) {

@@ -249,6 +249,17 @@ private:
     bool ReadSize(uint32_t id, Slot& slot);
     // The first 8 bytes of a MUL record's data into m_unpacked.
     bool ReadMulSize(uint32_t id, Slot& slot);
+    // The sizes of a MUL art index start each record's data in art.mul, in
+    // much the order of the IDs, and the records that point at them are
+    // read again for each: both are read through a window of their file,
+    // so that a walk of many items costs a read a window, not two an item.
+    struct Window {
+        std::vector<unsigned char> bytes;
+        uint64_t at = 0;
+        ByteSource* of = nullptr;
+        bool Read(ByteSource& from, uint64_t offset, unsigned char* out, size_t n);
+    };
+    Window m_recordWindow, m_dataWindow;
     std::unique_ptr<void, Free> m_entryMemory;
     UopEntry* m_entries = nullptr;
     size_t m_places = 0, m_used = 0;

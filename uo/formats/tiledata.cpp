@@ -163,6 +163,8 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, const Ver
                 item.quality = entry[layout.flagsSize + kQualityAt];
                 item.anim = LoadU16(entry + layout.flagsSize + kAnimAt);
                 std::memcpy(item.name, entry + layout.flagsSize + kNameAt, sizeof item.name);
+                item.blank =
+                    std::all_of(entry, entry + layout.staticEntry, [](unsigned char b) { return b == 0; });
                 const auto id = static_cast<uint32_t>((first + g) * 32 + i);
                 if (item.Wearable()) {
                     data.wornAnims.set(item.anim);

@@ -37,6 +37,7 @@ struct ItemRecord {
     uint16_t anim = 0;
     uint8_t quality = 0;
     char name[20] = {};  // the file's bytes; NUL-padded when shorter
+    bool blank = false;  // every byte of its record is zero: no item is there
 
     bool Wearable() const { return flags & kWearableFlag; }
     bool PartialHue() const { return flags & kPartialHueFlag; }
