@@ -257,12 +257,10 @@ std::string Report::ArtPicture(Context& c, const ItemRow& row, const Paint& pain
         if (row.art.state != GumpState::Unreadable) c.diag.Report(*problem);
         return {};
     }
-    std::vector<uint8_t> rgba(size_t{art.Width()} * art.Height() * 4, 0);
-    art.Draw(paint.hue ? &*paint.hue : nullptr, rgba.data());
+    std::vector<uint8_t> pixels;
+    const Picture picture = cli::ArtPicture(art, paint.hue ? &*paint.hue : nullptr, pixels);
     const std::string name = "art-" + Hex(row.id) + ".png";
-    std::string png;
-    EncodePng(art.Width(), art.Height(), rgba.data(), png, Effort::Fast);
-    if (!WritePng(c, png, PathIn(m_dir, name), Flush::Later, Specials::Refused)) {
+    if (!WritePicture(c, picture, PathIn(m_dir, name), Effort::Fast, Flush::Later, Specials::Refused)) {
         m_failed = true;
         return {};
     }

@@ -52,24 +52,16 @@ void DrawRow(const Picture& p, uint32_t y, uint8_t* row, std::vector<uint8_t>& l
     }
 }
 
-// Where a PNG's rows come from: Draw writes row y, width * 4 bytes.
-class Rows {
-public:
-    virtual void Draw(uint32_t y, uint8_t* row) = 0;
+}  // namespace
 
-protected:
-    ~Rows() = default;
-};
-
-// The PNG of width x height pixels, its rows drawn in turn.
-bool Encode(uint32_t width, uint32_t height, std::string& out, Effort effort, Rows& rows) {
+bool EncodePng(const Picture& p, std::string& out, Effort effort) {
     out.clear();
-    if (width == 0 || height == 0) return false;
+    if (p.width == 0 || p.height == 0) return false;
     z_stream z{};
     if (deflateInit(&z, effort == Effort::Fast ? 1 : Z_DEFAULT_COMPRESSION) != Z_OK) return false;
     std::string idat;
     // Each row as PNG has it: its filter byte (0: none), then its pixels.
-    std::vector<uint8_t> row(size_t{width} * 4 + 1, 0);
+    std::vector<uint8_t> row(size_t{p.width} * 4 + 1, 0), layerRow;
     unsigned char buffer[1 << 15];
     bool ok = true;
     // Each call takes all of its input; the last one ends the stream.
@@ -88,8 +80,8 @@ bool Encode(uint32_t width, uint32_t height, std::string& out, Effort effort, Ro
             idat.append(reinterpret_cast<const char*>(buffer), sizeof buffer - z.avail_out);
         } while (flush == Z_FINISH ? status != Z_STREAM_END : z.avail_out == 0);
     };
-    for (uint32_t y = 0; y < height && ok; ++y) {
-        rows.Draw(y, row.data() + 1);
+    for (uint32_t y = 0; y < p.height && ok; ++y) {
+        DrawRow(p, y, row.data() + 1, layerRow);
         feed(row.data(), row.size(), Z_NO_FLUSH);
     }
     if (ok) feed(nullptr, 0, Z_FINISH);
@@ -99,7 +91,7 @@ bool Encode(uint32_t width, uint32_t height, std::string& out, Effort effort, Ro
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.append(reinterpret_cast<const char*>(kSignature), 8);
     unsigned char header[13];
-    const uint32_t sides[2] = {width, height};
+    const uint32_t sides[2] = {p.width, p.height};
     for (int i = 0; i < 2; ++i) {
         for (int b = 0; b < 4; ++b) header[i * 4 + b] = static_cast<unsigned char>(sides[i] >> (24 - 8 * b));
     }
@@ -112,28 +104,6 @@ bool Encode(uint32_t width, uint32_t height, std::string& out, Effort effort, Ro
     PutChunk(out, "IDAT", reinterpret_cast<const unsigned char*>(idat.data()), idat.size());
     PutChunk(out, "IEND", header, 0);
     return true;
-}
-
-}  // namespace
-
-bool EncodePng(const Picture& p, std::string& out, Effort effort) {
-    struct Layers final : Rows {
-        const Picture& p;
-        std::vector<uint8_t> layerRow;
-        explicit Layers(const Picture& picture) : p(picture) {}
-        void Draw(uint32_t y, uint8_t* row) override { DrawRow(p, y, row, layerRow); }
-    } rows(p);
-    return Encode(p.width, p.height, out, effort, rows);
-}
-
-bool EncodePng(uint32_t width, uint32_t height, const uint8_t* rgba, std::string& out, Effort effort) {
-    struct Pixels final : Rows {
-        const uint8_t* rgba;
-        size_t size;
-        Pixels(const uint8_t* pixels, size_t rowSize) : rgba(pixels), size(rowSize) {}
-        void Draw(uint32_t y, uint8_t* row) override { std::memcpy(row, rgba + y * size, size); }
-    } rows(rgba, size_t{width} * 4);
-    return Encode(width, height, out, effort, rows);
 }
 
 }  // namespace wendrak::uo

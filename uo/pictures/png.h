@@ -38,8 +38,5 @@ enum class Effort { Default, Fast };
 // The picture as a PNG file: 8-bit RGBA, not interlaced. False when zlib
 // fails or a side is 0, and then `out` is empty.
 bool EncodePng(const Picture& picture, std::string& out, Effort effort = Effort::Default);
-// The same for pixels at hand: width x height RGBA, row after row.
-bool EncodePng(uint32_t width, uint32_t height, const uint8_t* rgba, std::string& out,
-               Effort effort = Effort::Default);
 
 }  // namespace wendrak::uo
