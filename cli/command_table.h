@@ -40,7 +40,8 @@ enum class Option {
     PartialHue,
     NoPartialHue,
     ToFolder,
-    FromFolder
+    FromFolder,
+    Art
 };
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {

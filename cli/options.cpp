@@ -160,8 +160,11 @@ const OptionRow kOptionRows[] = {
      SetEither<&Options::partialHue, false>},
     {"to", 0, "FOLDER", "write the pictures into this folder, made if there is none", false, Option::ToFolder,
      "", SetOperand<&Options::to>},
-    {"from", 0, "FOLDER", "the folder of the images, each named by its gump ID", false, Option::FromFolder,
-     "", SetOperand<&Options::from>},
+    {"from", 0, "FOLDER", "the folder of the images, each named by its gump ID (item ID with --art)", false,
+     Option::FromFolder, "", SetOperand<&Options::from>},
+    {"art", 0, "",
+     "the items' art (artidx.mul and art.mul, or artLegacyMUL.uop), not gumps: IDs are item IDs", false,
+     Option::Art, "", SetFlag<&Options::art>},
     {"help", 'h', "", "show this help", true, {}, "", SetFlag<&Options::help>},
     {"version", 'V', "", "show the version", true, {}, "", SetFlag<&Options::version>},
 };
@@ -258,7 +261,8 @@ uo::ClientReads ClientReadsOf(const Options& o) {
     // when they name many IDs.
     const NamedIds named = IdsNamed(o);
     const bool few = named.known && named.count * 2 <= uo::kFewGumpRecords;
-    return o.command->reads | (few ? uo::ClientReads{uo::kFewGumps} : 0);
+    return o.command->reads | (few ? uo::ClientReads{uo::kFewGumps} : 0) |
+           (o.art ? uo::ClientReads{uo::kReadItemArt} : 0);
 }
 
 // GNU-style options anywhere on the line ("--name=value", "--name value",

@@ -36,6 +36,7 @@ struct Options {
     std::optional<uint64_t> count;
     bool write = false;  // gumpdef: into the client's gump.def
     bool dryRun = false;
+    bool art = false;  // the items' art, not gumps
     // set-item's edits of the record.
     std::optional<std::string> name;
     std::optional<Operand> anim, layer;  // read by set-item in the notation the line gives

@@ -43,6 +43,7 @@ const std::map<std::string_view, std::set<std::string_view>> kTakers = {
      {"gump", "anim", "free", "gumpdef", "item", "audit", "png", "paperdoll", "export", "import", "set-item",
       "undo"}},
     {"from", {"free", "import"}},
+    {"art", {"import"}},
     {"to", {"free", "export"}},
     {"count", {"free"}},
     {"body", {"item", "audit", "paperdoll"}},
