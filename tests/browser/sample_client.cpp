@@ -10,12 +10,17 @@
 // of 32 rows, filled out with other gumps, so that rows cross a 512-byte
 // sector's boundary as rows of the shipped files' blocks of 100 do: gump
 // 0xC5BB's row at offset 482, and the first free row at 992.
+//
+// Its items' art: land tile 3 and items 0x1F03 to 0x1F05, in artidx.mul
+// and art.mul with the slots up to item 0x1F0F, or (uop, uop-sectors) in
+// artLegacyMUL.uop in compression 1, four rows a block and one row free.
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
+#include "uo/formats/gump_index.h"
 
 namespace {
 
@@ -149,6 +154,20 @@ int main(int argc, char** argv) {
         const MulFiles mul = WriteMul(gumps, 0xFFFF);
         WriteFile(dir / "gumpidx.mul", mul.index);
         WriteFile(dir / "gumpart.mul", mul.art);
+    }
+    const TestGump arts[] = {LandTile(3, 0x1234), PatternArt(ArtOfItem(0x1F03), 20, 30, 1, 0x1234),
+                             PatternArt(ArtOfItem(0x1F04), 14, 22, 2, 0x1234),
+                             PatternArt(ArtOfItem(0x1F05), 9, 9, 3, 0x1234)};
+    if (uop) {
+        std::vector<UopEntry> entries;
+        for (const TestGump& a : arts)
+            entries.push_back({.gump = a, .compression = 1, .adlerHash = true, .art = true});
+        entries.push_back({.freeRow = true});
+        WriteFile(dir / "artLegacyMUL.uop", WriteUop(entries, 4));
+    } else {
+        const MulFiles mul = WriteMul(arts, ArtOfItem(0x1F10));
+        WriteFile(dir / "artidx.mul", mul.index);
+        WriteFile(dir / "art.mul", mul.art);
     }
     WriteFile(dir / "gump.def", "# the apron's female gump shows its male art, dyed\n60622 {50622} 2\n");
     const TestAnimAction frames[] = {{0x26A, 0, 31}, {0x26A, 1, 31}, {0x26B, 0, 31}, {0x26E, 0, 31}};

@@ -193,6 +193,11 @@ bool GumpPlan::StartMul(ProblemList& problems) {
         problems.push_back({m_name, "is not a regular file: no art can be added"});
         return false;
     }
+    // New art takes the flag the file's own art has: art.mul must be read.
+    if (Art() && m_client.ArtDataFiles().art == nullptr) {
+        problems.push_back({m_name, "cannot be read: no art can be added"});
+        return false;
+    }
     if (index.Size() % kMulRecordSize != 0) {
         problems.push_back(
             {indexName, "is not a whole number of 12-byte records: nothing is written into it"});
