@@ -851,6 +851,11 @@ TEST_F(Changes, ImportArtPutsAnImageInEveryShapeOfArtFile) {
             << replaced.err;
         written[0x1F] = Image(m_root / "cloak.png", 9, 40, 2);
         EXPECT_EQ(Run({"import", "-c", Path(dir), "--art", "1F", Path(m_root / "cloak.png")}).status, 0);
+        if (compression >= 0) {
+            // In the free row: no block yet.
+            EXPECT_EQ(testing::UopBlockOffsets(testing::ReadFile(dir / indexName)),
+                      testing::UopBlockOffsets(indexBefore));
+        }
         written[0x30] = Image(images / "0x30.png", 44, 44, 3);
         written[0x31] = Image(images / "0x31.png", 1, 1, 4);
         written[0x32] = Image(images / "50.png", 30, 2, 0);
