@@ -13,9 +13,11 @@
 // folder again, with nothing new to put on the disk), the file once the
 // rows are written, and once more after what makes new rows seen (the free
 // rows' data offsets, the new blocks' link), written last. No checks, no journal, no lock: the file it leaves
-// is the command's, to the byte.
+// is the command's, to the byte. With --art, the same for `import --art` on
+// artLegacyMUL.uop: the images encoded as items' art with the flag given
+// (EncodeItemArt, ItemArtData), which the command finds in the file's own.
 //
-//   wendrak_import_floor UOP FOLDER   (images named 0xC5BA.png)
+//   wendrak_import_floor [--art FLAG] UOP FOLDER   (images named 0xC5BA.png)
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,6 +37,7 @@
 #include "uo/formats/uop.h"
 #include "uo/formats/gump_encode.h"
 #include "uo/formats/gump_pack.h"
+#include "uo/formats/item_art_encode.h"
 
 namespace {
 
@@ -64,10 +67,13 @@ int Fail(const char* what, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wendrak_import_floor UOP FOLDER\n");
+    const bool art = argc == 5 && std::string_view(argv[1]) == "--art";
+    if (argc != 3 && !art) {
+        std::fprintf(stderr, "usage: wendrak_import_floor [--art FLAG] UOP FOLDER\n");
         return 2;
     }
+    const auto flag = static_cast<uint32_t>(art ? std::strtoul(argv[2], nullptr, 0) : 0);
+    argv += art ? 2 : 0;
     const std::string folder = argv[2];
     std::vector<std::pair<uint32_t, std::string>> images;
     if (DIR* dir = ::opendir(folder.c_str())) {
@@ -123,16 +129,17 @@ int main(int argc, char** argv) {
         RawFile image((folder + "/" + name).c_str());
         bytes.resize(static_cast<size_t>(image.Size()));
         RgbaImage rgba;
-        StoredArt art;
+        StoredArt stored;
         PackedEntry packed;
-        const uint64_t hash = UopGumpNameHash(id);
+        const uint64_t hash = art ? UopArtNameHash(ArtOfItem(id)) : UopGumpNameHash(id);
         const auto old = rows.find(hash);
         const uint16_t c = old != rows.end() && (old->second.compression == 0 ||
                                                  old->second.compression == 1 || old->second.compression == 3)
                                ? old->second.compression
                                : compression;
         if (!image.ReadAt(0, bytes.data(), bytes.size()) || !DecodeImage(bytes, rgba).empty() ||
-            !EncodeGumpArt(rgba, art).empty() || !PackGumpEntry(c, UopGumpData(art), packed).empty()) {
+            !(art ? EncodeItemArt(rgba, flag, stored) : EncodeGumpArt(rgba, stored)).empty() ||
+            !PackGumpEntry(c, art ? ItemArtData(stored) : UopGumpData(stored), packed).empty()) {
             return Fail("cannot be imported", name);
         }
         std::string row;

@@ -13,7 +13,9 @@
 // DIR/import-small, DIR/import-large and DIR/import-images two current
 // clients' gump files and the images to import into them (see
 // WriteImportClient), and DIR/import-huge 24 images of the largest size a
-// gump's picture may have, for import's peak memory.
+// gump's picture may have, for import's peak memory; DIR/import-art-small,
+// DIR/import-art-large and DIR/import-art-images the same for items' art
+// in artLegacyMUL.uop (see ArtImportRows).
 //
 //   wendrak_make_client [--only mul|uop|uop3|many|real|full|import] DIR
 #include <fcntl.h>
@@ -648,6 +650,7 @@ struct ImportRow {
     uint64_t nameHash = 0;  // 0: a free row
     Bytes stored;
     uint32_t inflated = 0;
+    uint16_t compression = 3;
 };
 
 // The rows, in blocks of kEntriesPerBlock: interface art plain (four bytes
@@ -679,14 +682,49 @@ std::vector<ImportRow> ImportRows(Random& random, std::vector<bool>& present) {
     return rows;
 }
 
+// Items' art to import into, as current clients keep it: artLegacyMUL.uop
+// alone, stored as it is (compression 0), with the same data hashes, blocks
+// and free rows as the gumps' above: half the land tiles, and items
+// painted as the gumps are, of items' sizes, their art's flag kImportArtFlag;
+// about 30 MB whole (DIR/import-art-small), or spread over 330 MB
+// (DIR/import-art-large). Beside it a gump file of one gump, for the client
+// to open. DIR/import-art-images holds 1,000 PNGs of items to import, half
+// of them items the clients have art for, half new ones.
+constexpr uint64_t kLargeArtImportSize = uint64_t{330} * 1000 * 1000;
+constexpr uint32_t kImportArtFlag = 0x7D0;
+
+std::vector<ImportRow> ArtImportRows(Random& random, std::vector<bool>& present) {
+    std::vector<ImportRow> rows;
+    present.assign(kArtSlotCount, false);
+    auto add = [&](uint32_t id, const std::string& data) {
+        if (random.Below(150) == 0) rows.emplace_back();
+        rows.push_back({UopNameHash(UopArtName(id)), Bytes(data.begin(), data.end()),
+                        static_cast<uint32_t>(data.size()), 0});
+        present[id] = true;
+    };
+    for (uint32_t id = 0; id < kLandTiles; ++id) {
+        if (random.Below(20) < 10) add(id, LandTile(id, static_cast<uint16_t>(random.Below(0x8000))).art);
+    }
+    for (uint32_t item = 0; item < 0x2800; ++item) {
+        if (random.Below(20) < 15) {
+            add(ArtOfItem(item),
+                ItemArtBytes(PaintedArt(10 + random.Below(40), 10 + random.Below(50), random),
+                             kImportArtFlag));
+        }
+    }
+    rows.resize((rows.size() + kEntriesPerBlock - 1) / kEntriesPerBlock * kEntriesPerBlock);
+    return rows;
+}
+
 // size 0: each block's entries straight after it, and the next block after
 // them; else the blocks spread over size bytes, each with an equal share
 // that its entries start and a hole ends.
-void WriteImportClient(const fs::path& dir, const std::vector<ImportRow>& rows, uint64_t size) {
+void WriteImportClient(const fs::path& dir, const std::vector<ImportRow>& rows, uint64_t size,
+                       const char* name = "gumpartLegacyMUL.uop") {
     constexpr size_t kHeader = 28, kBlockHeader = 12, kEntry = 34;
     constexpr size_t kTable = kBlockHeader + kEntriesPerBlock * kEntry;
     fs::create_directories(dir);
-    SparseFile uop(dir / "gumpartLegacyMUL.uop");
+    SparseFile uop(dir / name);
     const size_t blocks = rows.size() / kEntriesPerBlock;
     const uint64_t blockShare = size == 0 ? 0 : (size - kHeader) / blocks & ~uint64_t{15};
     std::string header;
@@ -712,7 +750,7 @@ void WriteImportClient(const fs::path& dir, const std::vector<ImportRow>& rows, 
                         {at, 0, static_cast<uint32_t>(r.stored.size()), r.nameHash,
                          static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), r.stored.data(),
                                                        static_cast<uInt>(r.stored.size()))),
-                         3, r.inflated});
+                         r.compression, r.inflated});
             at += r.stored.size();
             end = at;
         }
@@ -727,18 +765,22 @@ void WriteImportClient(const fs::path& dir, const std::vector<ImportRow>& rows, 
 
 // The images, named as export names them: gumps the clients have and IDs
 // they lack among the paperdolls' gumps, in equal numbers, of paperdoll
-// sizes.
-void WriteImportImages(const fs::path& dir, const std::vector<bool>& present, Random& random) {
+// sizes; or (art) items the clients have art for and items they lack, of
+// items' sizes.
+void WriteImportImages(const fs::path& dir, const std::vector<bool>& present, Random& random,
+                       bool art = false) {
     fs::create_directories(dir);
     size_t there = 0, missing = 0;
-    std::vector<bool> taken(kGumpSlotCount, false);
+    std::vector<bool> taken(present.size(), false);
     while (there + missing < kImportImages) {
-        const auto id =
-            static_cast<uint32_t>(kMaleGumpOffset + random.Below(kLastGumpSlot - kMaleGumpOffset + 1));
-        if (taken[id] || (present[id] ? there : missing) == kImportImages / 2) continue;
-        taken[id] = true;
-        ++(present[id] ? there : missing);
-        const uint32_t width = 60 + random.Below(141), height = 100 + random.Below(151);
+        const uint32_t first = art ? 0 : kMaleGumpOffset, last = art ? 0x4FFF : kLastGumpSlot;
+        const auto id = static_cast<uint32_t>(first + random.Below(last - first + 1));
+        const uint32_t slot = art ? ArtOfItem(id) : id;
+        if (taken[slot] || (present[slot] ? there : missing) == kImportImages / 2) continue;
+        taken[slot] = true;
+        ++(present[slot] ? there : missing);
+        const uint32_t width = art ? 10 + random.Below(60) : 60 + random.Below(141),
+                       height = art ? 10 + random.Below(80) : 100 + random.Below(151);
         const Pixels art = PaintedArt(width, height, random);
         PngSpec png{width, height};
         for (const std::vector<uint16_t>& row : art) {
@@ -873,6 +915,17 @@ int main(int argc, char** argv) {
             WriteImportClient(dir / "import-large", rows, kLargeImportSize);
             WriteImportImages(dir / "import-images", present, shapes);
             WriteHugeImages(dir / "import-huge", shapes);
+            Random items(0x3C6EF372);
+            const std::vector<ImportRow> artRows = ArtImportRows(items, present);
+            const TestGump gump[] = {PatternGump(50618, 20, 44)};
+            for (const char* name : {"import-art-small", "import-art-large"}) {
+                WriteImportClient(dir / name, artRows,
+                                  name == std::string("import-art-small") ? 0 : kLargeArtImportSize,
+                                  "artLegacyMUL.uop");
+                WriteFile(dir / name / "gumpartLegacyMUL.uop",
+                          WriteUop(std::vector<UopEntry>{{.gump = gump[0]}}, 4));
+            }
+            WriteImportImages(dir / "import-art-images", present, items, true);
         }
         std::printf("%zu gumps in %u slots\n", gumps.size(), kGumpSlotCount);
     } catch (const std::exception& e) {

@@ -211,15 +211,16 @@ const CommandRow kCommandRows[] = {
      .run = RunExport},
     {.name = "import",
      .operands = "[GUMP-ID FILE]",
-     .summary = "an image (PNG, BMP or TGA) into the client as a gump",
+     .summary = "an image (PNG, BMP or TGA) into the client as a gump or item art",
      .about = "Into gumpart.mul and gumpidx.mul, or gumpartLegacyMUL.uop in its own compression; with --from "
-              "DIR, every image there named by its gump ID (0xC5BA.png, or 50618.png). A gump verdata.mul "
-              "patches is refused. Written so that a crash or a full disk leaves the client as it was or as "
-              "it is after; undo puts it back.",
+              "DIR, every image there named by its gump ID (0xC5BA.png, or 50618.png). With --art, the IDs "
+              "are item IDs and the images go into art.mul and artidx.mul, or artLegacyMUL.uop. A gump or "
+              "item verdata.mul patches is refused. Written so that a crash or a full disk leaves the client "
+              "as it was or as it is after; undo puts it back.",
      .example = "wendrak-cli import -c ~/uo C5BA robe.png",
      .exampleGives = "",
      .client = ClientUse::Required,
-     .options = Option::Decimal | Option::Client | Option::FromFolder | Option::DryRun,
+     .options = Option::Decimal | Option::Client | Option::FromFolder | Option::DryRun | Option::Art,
      .run = RunImport,
      .changes = true},
     {.name = "set-item",

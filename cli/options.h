@@ -46,7 +46,7 @@ struct Options {
     std::optional<std::string> html;    // audit: the report's folder
     uint32_t hue = 0;                   // 0: none
     bool partial = false;
-    bool art = false;   // png, export: the items' art, not gumps
+    bool art = false;   // png, export, import: the items' art, not gumps
     bool land = false;  // png --art: the ID is a land tile's
     bool help = false, version = false;
 };

@@ -66,6 +66,7 @@ if [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mu
     [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] || [ ! -f "$client/many/gumpidx.mul" ] ||
     [ ! -f "$client/real/Equipconv.def" ] || [ ! -f "$client/import-large/gumpartLegacyMUL.uop" ] ||
     [ ! -f "$client/full/gumpidx.mul" ] || [ ! -f "$client/full/artidx.mul" ] ||
+    [ ! -f "$client/import-art-large/artLegacyMUL.uop" ] ||
     [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
     rm -rf "$client"
     "$maker" "$client" >/dev/null
@@ -410,25 +411,44 @@ time_row "transform of a 640 x 480 gump, every pixel a run" "$transform_us" "$un
 # copy of the file, made and synced before its clock starts, so that no
 # flush of the run puts the copy's own pages on the disk; the four run in
 # turns, and the ratio of the two clients' times shows whether the time
-# grows with the file.
+# grows with the file. The same for import --art --from of 1,000 item-sized
+# PNGs (half of them items the client has art for) into a current client's
+# artLegacyMUL.uop of about 30 MB and into one of 330 MB (art-small,
+# art-large; their items' art has the flag 0x7D0, which the floor is given).
 images=$client/import-images
-import_file=$tmp/import/gumpartLegacyMUL.uop
-fresh_import() {  # small|large
+art_images=$client/import-art-images
+import_name() { case $1 in art-*) echo artLegacyMUL.uop ;; *) echo gumpartLegacyMUL.uop ;; esac; }
+fresh_import() {  # small|large|art-small|art-large
     rm -rf "$tmp/import"
     mkdir "$tmp/import"
-    cp --sparse=always "$client/import-$1/gumpartLegacyMUL.uop" "$import_file"
-    sync "$import_file"
+    cp --sparse=always "$client/import-$1/"* "$tmp/import/"
+    import_file=$tmp/import/$(import_name "$1")
+    sync "$tmp/import/"*
 }
 import_cmd=("$cli" import -c "$tmp/import" --from "$images")
-import_floor_cmd=("$import_floor" "$import_file" "$images")
+import_floor_cmd=("$import_floor" "$tmp/import/gumpartLegacyMUL.uop" "$images")
+art_import_cmd=("$cli" import -c "$tmp/import" --art --from "$art_images")
+art_import_floor_cmd=("$import_floor" --art 0x7D0 "$tmp/import/artLegacyMUL.uop" "$art_images")
+# The command of WHICH (import, import_floor) for KIND.
+cmd_of() { case $2 in art-*) echo "art_${1}_cmd[@]" ;; *) echo "${1}_cmd[@]" ;; esac; }
+# measured WHICH KIND MEASURE: MEASURE (fsyncs, max_rss_kib) of the command
+# on a fresh copy of KIND.
+measured() {
+    local cmd_ref
+    fresh_import "$2"
+    cmd_ref=$(cmd_of "$1" "$2")
+    "$3" "${!cmd_ref}"
+}
 fsyncs() { strace -f -c -e trace=fsync,fdatasync "$@" 2>&1 >/dev/null | awk '$NF == "fsync" { print $4 }'; }
 import_fsyncs="no strace"
-for kind in small large; do
+for kind in small large art-small art-large; do
     fresh_import "$kind"
-    "${import_floor_cmd[@]}" || { echo "bench: the import floor failed" >&2; exit 1; }
+    cmd_ref=$(cmd_of import_floor "$kind")
+    "${!cmd_ref}" || { echo "bench: the import floor failed on $kind" >&2; exit 1; }
     mv "$import_file" "$tmp/floor-import.uop"
     fresh_import "$kind"
-    "${import_cmd[@]}" >/dev/null 2>&1 || { echo "bench: wendrak-cli import failed on $kind" >&2; exit 1; }
+    cmd_ref=$(cmd_of import "$kind")
+    "${!cmd_ref}" >/dev/null 2>&1 || { echo "bench: wendrak-cli import failed on $kind" >&2; exit 1; }
     cmp -s "$import_file" "$tmp/floor-import.uop" || {
         echo "bench: the import floor left the $kind file otherwise than the command" >&2
         exit 1
@@ -436,21 +456,21 @@ for kind in small large; do
     rm "$tmp/floor-import.uop"
 done
 if command -v strace >/dev/null; then
-    fresh_import small
-    import_fsyncs=$(fsyncs "${import_cmd[@]}")
-    fresh_import small
-    floor_fsyncs=$(fsyncs "${import_floor_cmd[@]}")
-    [ "$import_fsyncs" = "$floor_fsyncs" ] || {
-        echo "bench: import makes $import_fsyncs fsyncs, its floor $floor_fsyncs" >&2
-        exit 1
-    }
+    for kind in small art-small; do
+        import_fsyncs=$(measured import "$kind" fsyncs)
+        floor_fsyncs=$(measured import_floor "$kind" fsyncs)
+        [ "$import_fsyncs" = "$floor_fsyncs" ] || {
+            echo "bench: import makes $import_fsyncs fsyncs on $kind, its floor $floor_fsyncs" >&2
+            exit 1
+        }
+    done
 fi
 declare -A import_times=()
 for ((i = 0; i <= runs; i++)); do  # the first round untimed
-    for kind in small large; do
+    for kind in small large art-small art-large; do
         for which in import import_floor; do
             fresh_import "$kind"
-            cmd_ref=${which}_cmd[@]
+            cmd_ref=$(cmd_of "$which" "$kind")
             start=$(now_us)
             "${!cmd_ref}" >/dev/null 2>&1
             [ "$i" -eq 0 ] || import_times[$which-$kind]+="$(($(now_us) - start)) "
@@ -460,17 +480,21 @@ done
 median_of() { printf '%s\n' $1 | sort -n | sed -n "$(((runs + 1) / 2))p"; }
 declare -A import_us=()
 for key in "${!import_times[@]}"; do import_us[$key]=$(median_of "${import_times[$key]}"); done
-import_size() { stat -c %s "$client/import-$1/gumpartLegacyMUL.uop" | awk '{ printf "%.0f MB", $1 / 1e6 }'; }
-for kind in small large; do
-    time_row "import --from of 1,000 PNGs, $(import_size "$kind") UOP" "${import_us[import-$kind]}" \
-        "${import_us[import_floor-$kind]}" 2 "within 2 x floor"
+import_size() { stat -c %s "$client/import-$1/$(import_name "$1")" | awk '{ printf "%.0f MB", $1 / 1e6 }'; }
+for kind in small large art-small art-large; do
+    figure="import --from of 1,000 PNGs, $(import_size "$kind") UOP"
+    [[ $kind != art-* ]] || figure="import --art --from, 1,000 PNGs, $(import_size "$kind")"
+    time_row "$figure" "${import_us[import-$kind]}" "${import_us[import_floor-$kind]}" 2 "within 2 x floor"
 done
 time_row "import --from into $(import_size large) beside $(import_size small)" "${import_us[import-large]}" \
     "${import_us[import-small]}" 1.2 "within 1.2 x"
-fresh_import large
-import_kib=$(max_rss_kib "${import_cmd[@]}")
-fresh_import large
-memory+=("import --from, $(import_size large) UOP:$import_kib:64:$(max_rss_kib "${import_floor_cmd[@]}")")
+time_row "import --art into $(import_size art-large) beside $(import_size art-small)" \
+    "${import_us[import-art-large]}" "${import_us[import-art-small]}" 1.2 "within 1.2 x"
+for kind in large art-large; do
+    figure="import --from, $(import_size "$kind") UOP"
+    [[ $kind != art-* ]] || figure="import --art --from, $(import_size "$kind") UOP"
+    memory+=("$figure:$(measured import "$kind" max_rss_kib):64:$(measured import_floor "$kind" max_rss_kib)")
+done
 # import --from of 24 images of 4096 x 4096 pixels (bench-client/import-huge,
 # about 13 MB of art each) into the large UOP client, beside its floor, and
 # into the MUL client (its two gump files): each gump's bytes go into the
@@ -549,6 +573,11 @@ echo "import: $import_entries entries in $import_blocks blocks of $(u32 "$import
     "($((import_blocks * $(u32 "$import_uop" 20) - import_entries)) free), $(size "$client/import-small/gumpartLegacyMUL.uop")" \
     "and $(size "$import_uop") bytes ($(($(used "$import_uop") / 1024)) MiB on disk);" \
     "$(find "$images" -name '*.png' | wc -l) PNGs, $(du -sk "$images" | cut -f1) KiB; fsyncs of each run: $import_fsyncs"
+art_uop=$client/import-art-large/artLegacyMUL.uop
+echo "import --art: $(u32 "$art_uop" 24) entries in blocks of $(u32 "$art_uop" 20) rows," \
+    "$(size "$client/import-art-small/artLegacyMUL.uop") and $(size "$art_uop") bytes" \
+    "($(($(used "$art_uop") / 1024)) MiB on disk); $(find "$art_images" -name '*.png' | wc -l) PNGs," \
+    "$(du -sk "$art_images" | cut -f1) KiB"
 echo "export of $export_pictures gumps ($(du -sk "$tmp/export" | cut -f1) KiB of PNG): $export_threads threads" \
     "$export_cpu; 1 thread $export_one_cpu; the floor $export_floor_cpu"
 echo "export --art of $export_items items: $export_threads threads $(ms "${export_art_times[0]}")," \

@@ -139,6 +139,8 @@ public:
     const std::string& ArtIndexPath() const { return m_artIndexPath; }
     ByteSource* ArtIndexFile() { return m_artIndexFile.get(); }
     const std::string& ArtDataPath() const { return m_artDataPath; }
+    // Where the art index's MUL data and patches lie, for GumpIndex::ReadArt.
+    ArtFiles ArtDataFiles() const { return {m_artDataFile.get(), m_verdataFile.get()}; }
     // What the art index has for art index id (ArtOfItem(item), or a land
     // tile); Missing when there is no art index.
     GumpInfo ArtInfo(uint32_t id);

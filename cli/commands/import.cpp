@@ -1,11 +1,13 @@
-// import: images put into the client as gumps, through the journal: one
-// gump and its file, or every image of a folder named by its gump ID.
+// import: images put into the client as gumps, or with --art as items' art,
+// through the journal: one picture and its file, or every image of a folder
+// named by its ID.
 #include <algorithm>
 
 #include "changes.h"
 #include "core/number_text.h"
 #include "uo/pictures/image_in.h"
 #include "uo/formats/gump_encode.h"
+#include "uo/formats/item_art_encode.h"
 #include "uo/writers/gump_writer.h"
 
 namespace wendrak::cli {
@@ -19,9 +21,21 @@ struct ImageFile {
     std::string path;
 };
 
-// The gump a file of the folder is named by: 0xC5BA.png (as export names
+// What the pictures are called in messages: gumps, or with --art items.
+struct Kind {
+    bool art;
+    std::string picture;  // "gump", "item"
+    std::string one;      // "a gump ID", "an item ID"
+    std::string names;    // the names a folder's files may have
+};
+Kind KindOf(const Options& o) {
+    if (o.art) return {true, "item", "an item ID", "0x1F03.png or 7939.png"};
+    return {false, "gump", "a gump ID", "0xC5BA.png or 50618.png"};
+}
+
+// The picture a file of the folder is named by: 0xC5BA.png (as export names
 // them) or 50618.png, in any case; nothing for another name.
-std::optional<uint32_t> GumpNamed(std::string_view lowerName) {
+std::optional<uint32_t> IdNamed(std::string_view lowerName) {
     const size_t dot = lowerName.rfind('.');
     if (dot == std::string_view::npos) return std::nullopt;
     const std::string_view kind = lowerName.substr(dot + 1), stem = lowerName.substr(0, dot);
@@ -34,7 +48,7 @@ std::optional<uint32_t> GumpNamed(std::string_view lowerName) {
     return static_cast<uint32_t>(id.value);
 }
 
-bool FilesOfFolder(Context& c, const std::string& dir, std::vector<ImageFile>& files) {
+bool FilesOfFolder(Context& c, const Kind& kind, const std::string& dir, std::vector<ImageFile>& files) {
     Folder folder;
     std::string error;
     if (!folder.List(dir, error)) {
@@ -45,7 +59,7 @@ bool FilesOfFolder(Context& c, const std::string& dir, std::vector<ImageFile>& f
     size_t passed = 0;
     std::vector<uint32_t> ids;
     const std::vector<std::string> paths = folder.FindAll([&](std::string_view name) {
-        const std::optional<uint32_t> id = GumpNamed(name);
+        const std::optional<uint32_t> id = IdNamed(name);
         if (id) ids.push_back(*id);
         passed += !id;
         return id.has_value();
@@ -53,11 +67,11 @@ bool FilesOfFolder(Context& c, const std::string& dir, std::vector<ImageFile>& f
     for (size_t i = 0; i < paths.size(); ++i) files.push_back({ids[i], paths[i]});
     if (passed > 0) {
         c.diag.Report({dir,
-                       Grouped(passed) + (passed == 1 ? " file is" : " files are") +
-                           " not named by a gump ID (0xC5BA.png or 50618.png) and passed over",
+                       Grouped(passed) + (passed == 1 ? " file is" : " files are") + " not named by " +
+                           kind.one + " (" + kind.names + ") and passed over",
                        Level::Note});
     }
-    if (files.empty()) c.diag.Error(dir + ": holds no image named by a gump ID; nothing is imported");
+    if (files.empty()) c.diag.Error(dir + ": holds no image named by " + kind.one + "; nothing is imported");
     return !files.empty();
 }
 
@@ -77,14 +91,15 @@ bool ImageOf(Context& c, const ImageFile& f, RgbaImage& image) {
     return false;
 }
 
-// The image of the file as the gump's art, its pixels let go once it is
-// encoded; false, with a message, when it cannot be one.
-bool ArtOf(Context& c, const ImageFile& f, StoredArt& art) {
+// The image of the file as the gump's art, or the item's with its flag, its
+// pixels let go once it is encoded; false, with a message, when it cannot
+// be one.
+bool ArtOf(Context& c, const Kind& kind, uint32_t flag, const ImageFile& f, StoredArt& art) {
     std::string error;
     {
         RgbaImage image;
         if (!ImageOf(c, f, image)) return false;
-        error = EncodeGumpArt(image, art);
+        error = kind.art ? EncodeItemArt(image, flag, art) : EncodeGumpArt(image, art);
     }
     if (error.empty()) return true;
     c.diag.Error(std::string(FileNameOf(f.path)) + ": " + error + "; nothing is imported");
@@ -95,21 +110,22 @@ bool ArtOf(Context& c, const ImageFile& f, StoredArt& art) {
 
 void RunImport(Context& c) {
     const Options& o = c.options;
+    const Kind kind = KindOf(o);
     std::vector<ImageFile> files;
     if (o.from) {
         if (!o.operands.empty()) {
-            c.diag.Usage("import takes a gump ID and a file, or --from DIR, not both");
+            c.diag.Usage("import takes " + kind.one + " and a file, or --from DIR, not both");
             return;
         }
-        if (!FilesOfFolder(c, o.from->text, files)) return;
+        if (!FilesOfFolder(c, kind, o.from->text, files)) return;
     } else {
         if (o.operands.size() != 2) {
-            c.diag.Usage("import takes a gump ID and an image file, or --from DIR");
+            c.diag.Usage("import takes " + kind.one + " and an image file, or --from DIR");
             return;
         }
         const IdToken t = ReadIdToken(o.operands[0].text, o.notation);
         if (!t.ok || t.range.first != t.range.last) {
-            c.diag.Usage("import takes one gump ID, not " + Quoted(o.operands[0].text));
+            c.diag.Usage("import takes one " + kind.picture + " ID, not " + Quoted(o.operands[0].text));
             return;
         }
         files.push_back({t.range.first, o.operands[1].text});
@@ -118,11 +134,11 @@ void RunImport(Context& c) {
     for (size_t i = 1; i < files.size(); ++i) {
         if (files[i].id != files[i - 1].id) continue;
         c.diag.Error(std::string(FileNameOf(files[i - 1].path)) + " and " +
-                     std::string(FileNameOf(files[i].path)) + " are both gump " + Hex(files[i].id) +
-                     "; nothing is imported");
+                     std::string(FileNameOf(files[i].path)) + " are both " + kind.picture + " " +
+                     Hex(files[i].id) + "; nothing is imported");
         return;
     }
-    // Every image is checked, and each that cannot be a gump named, before
+    // Every image is checked, and each that cannot be a picture named, before
     // anything is written; none is kept, but read again as it is added.
     bool good = true;
     std::vector<uint32_t> ids;
@@ -134,7 +150,8 @@ void RunImport(Context& c) {
     if (!good) return;
     // Each gump's bytes go into the file as it is encoded (counted only for
     // a dry run), and are given back where the change is not made.
-    GumpPlan plan(*c.client, o.dryRun ? GumpPlan::Appends::Counted : GumpPlan::Appends::ToFile);
+    GumpPlan plan(*c.client, o.dryRun ? GumpPlan::Appends::Counted : GumpPlan::Appends::ToFile,
+                  kind.art ? Pictures::Art : Pictures::Gumps);
     ProblemList problems;
     const auto tell = [&] {
         c.diag.Report(problems);
@@ -142,11 +159,12 @@ void RunImport(Context& c) {
     };
     if (!plan.Start(ids, problems)) return tell();
     tell();
-    std::string size;  // of the one gump, for its note
+    const uint32_t flag = kind.art ? ItemArtFlagOf(*c.client) : 0;
+    std::string size;  // of the one picture, for its note
     std::string error;
     for (const ImageFile& f : files) {
         StoredArt art;
-        if (!ArtOf(c, f, art)) {
+        if (!ArtOf(c, kind, flag, f, art)) {
             plan.GiveBack(problems);
             return tell();
         }
@@ -165,10 +183,12 @@ void RunImport(Context& c) {
     Change change{what, {}};
     if (!plan.Finish(change, problems)) return tell();
     c.client->CloseFiles();
-    const std::string done = ids.size() == 1 ? "gump " + Hex(ids[0]) + " imported from " +
-                                                   std::string(FileNameOf(files[0].path)) + " (" + size + ")"
-                                             : Grouped(ids.size()) + " gumps imported";
-    if (MakeChange(c, change, std::string(FileNameOf(c.client->IndexPath())), done) == ApplyResult::Unchanged)
+    const std::string done =
+        ids.size() == 1 ? kind.picture + " " + Hex(ids[0]) + (kind.art ? "'s art" : "") + " imported from " +
+                              std::string(FileNameOf(files[0].path)) + " (" + size + ")"
+                        : Grouped(ids.size()) + (kind.art ? " items' art" : " gumps") + " imported";
+    const std::string& index = kind.art ? c.client->ArtIndexPath() : c.client->IndexPath();
+    if (MakeChange(c, change, std::string(FileNameOf(index)), done) == ApplyResult::Unchanged)
         plan.GiveBack(problems);
     tell();
 }

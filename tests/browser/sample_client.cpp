@@ -11,12 +11,18 @@
 // of 32 rows, filled out with other gumps, so that rows cross a 512-byte
 // sector's boundary as rows of the shipped files' blocks of 100 do: gump
 // 0xC5BB's row at offset 482, and the first free row at 992.
+//
+// Its items' art: land tile 3 and every item but the ring, with the flag
+// 0x1234, in artidx.mul and art.mul with the slots up to item 0x7950, or
+// (uop, uop-sectors) in artLegacyMUL.uop in compression 1, four rows a
+// block and one row free.
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
+#include "uo/formats/gump_index.h"
 
 namespace {
 
@@ -118,7 +124,7 @@ TestGump ItemArt(uint32_t item, const Pixels& p) {
         for (uint32_t x = 0; x < kWidth; x += 3) small.back().push_back(p[y][x]);
     }
     return {0x4000 + item, static_cast<int32_t>(small[0].size()), static_cast<int32_t>(small.size()),
-            ItemArtBytes(small)};
+            ItemArtBytes(small, 0x1234)};
 }
 
 }  // namespace
@@ -163,17 +169,20 @@ int main(int argc, char** argv) {
         WriteFile(dir / "gumpidx.mul", mul.index);
         WriteFile(dir / "gumpart.mul", mul.art);
     }
-    // Every item has its art but the ring, which has nothing at all.
-    const TestGump art[] = {ItemArt(0x1F03, Robe(0.10)), ItemArt(0x1F04, Cloak()),
-                            ItemArt(0x1F05, Sash()),     ItemArt(0x1F07, Apron()),
-                            ItemArt(0x1F08, Robe(0.10)), ItemArt(0x1F0E, Cloak()),
-                            ItemArt(0x7950, Robe(0.16))};
+    // Every item has its art but the ring, which has nothing at all; land
+    // tile 3 has its own.
+    const TestGump art[] = {LandTile(3, 0x1234),      ItemArt(0x1F03, Robe(0.10)),
+                            ItemArt(0x1F04, Cloak()), ItemArt(0x1F05, Sash()),
+                            ItemArt(0x1F07, Apron()), ItemArt(0x1F08, Robe(0.10)),
+                            ItemArt(0x1F0E, Cloak()), ItemArt(0x7950, Robe(0.16))};
     if (uop) {
         std::vector<UopEntry> entries;
-        for (const TestGump& a : art) entries.push_back({.gump = a, .compression = 1, .art = true});
+        for (const TestGump& a : art)
+            entries.push_back({.gump = a, .compression = 1, .adlerHash = true, .art = true});
+        entries.push_back({.freeRow = true});
         WriteFile(dir / "artLegacyMUL.uop", WriteUop(entries, 4));
     } else {
-        const MulFiles mul = WriteMul(art, 0x14000);
+        const MulFiles mul = WriteMul(art, ArtOfItem(0x7951));
         WriteFile(dir / "artidx.mul", mul.index);
         WriteFile(dir / "art.mul", mul.art);
     }

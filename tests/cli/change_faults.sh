@@ -2,12 +2,15 @@
 # A change to a client stopped at any step leaves it as it was or as it is
 # after: import (a MUL and a UOP client; a gump replaced, a new one in a free
 # row, new ones in a new table block, new ones from a folder, each appended
-# as it is made), set-item, gumpdef --write and undo
+# as it is made; items' art from a folder, into a MUL client's grown index
+# and a UOP client's own row, free row and new block), set-item, gumpdef
+# --write and undo
 # are run under strace, which ends the run (SIGKILL) or fails the call with
 # ENOSPC at the N-th openat, write, pwrite64, fsync, rename and ftruncate in
 # turn, for every N, and fails the N-th fsync with EIO. After each run:
 #   - every gump and item the change touches reads as before or as after
-#     (png and item of the real program), and so do the others; a change
+#     (png and item of the real program, and each item's art as the
+#     library draws it, wendrak_art_seen), and so do the others; a change
 #     cut off part way may add its note;
 #   - each file of the client differs from before only in the regions the
 #     journal names, or past its old end;
@@ -18,12 +21,15 @@
 #   - a plain undo then gives the client as it was before, every gump and
 #     item, with no note of a change cut off.
 #
-#   change_faults.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI WORK_DIR
+#   change_faults.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI ART_SEEN_PROGRAM WORK_DIR
 set -euo pipefail
-[ $# -eq 3 ] || { echo "usage: $(basename "$0") SAMPLE_CLIENT_PROGRAM WENDRAK_CLI WORK_DIR" >&2; exit 2; }
-sample=$(realpath -- "$1") cli=$(realpath -- "$2")
-mkdir -p "$3"
-cd "$3"
+[ $# -eq 4 ] || {
+    echo "usage: $(basename "$0") SAMPLE_CLIENT_PROGRAM WENDRAK_CLI ART_SEEN_PROGRAM WORK_DIR" >&2
+    exit 2
+}
+sample=$(realpath -- "$1") cli=$(realpath -- "$2") art_seen=$(realpath -- "$3")
+mkdir -p "$4"
+cd "$4"
 rm -rf ./*
 "$sample" mul
 "$sample" uop uop
@@ -37,9 +43,16 @@ fail() { echo "FAIL: $*" | tee -a "${case_log:-failures}"; }
 "$cli" png -c mul ECCA -o robe-f.png
 mkdir images
 for g in C5C1 C5C2 C5C3 C5C4 C5C5 C5C6; do cp robe-f.png "images/0x$g.png"; done
+# Items' art: item 0x1F04 replaced, 0x7960 and 0x7961 new, past the MUL
+# index's last slot.
+mkdir art-images
+cp robe.png art-images/0x1F04.png
+cp robe-f.png art-images/0x7960.png
+cp robe.png art-images/0x7961.png
 
 gumps="C5BA C5BB C5C0 C5C1 C5C6"
 items="1F03 1F04 1F05"
+art_items="1F03 1F04 1F05 7960 7961"
 # What the readers find in a client: each gump's picture (or why there is
 # none) and the items' rows, one file each in DIR's observation folder.
 observe() {
@@ -54,6 +67,8 @@ observe() {
         sed -i "/was cut off part way/d" "$out/$g.err"
     done
     "$cli" item -c "$dir" -f csv $items >"$out/items.csv" 2>/dev/null || true
+    "$art_seen" "$dir" "$out" $art_items
+    sed -i "s|$dir|DIR|g" "$out"/art-*.err
 }
 # Whether each observation in GOT is BEFORE's or AFTER's.
 as_either() {
@@ -188,6 +203,8 @@ run_case uop-replace uop import C5BB robe.png &
 run_case uop-free-row uop import C5C0 robe.png &
 run_case uop-new-block uop import --from "$PWD/images" &
 run_case mul-from mul import --from "$PWD/images" &
+run_case mul-art mul import --art --from "$PWD/art-images" &
+run_case uop-art uop import --art --from "$PWD/art-images" &
 run_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue &
 run_case gumpdef mul gumpdef --write &
 wait

@@ -24,6 +24,7 @@
 #include "tests/uo/transform_writer.h"
 #include "uo/formats/gump_data.h"
 #include "uo/base/byte_source.h"
+#include "uo/client.h"
 #include "uo/formats/gump_index.h"
 #include "uo/formats/uop.h"
 
@@ -69,6 +70,57 @@ std::map<uint64_t, UopRecord> Rows(const std::string& uop) {
     }
     EXPECT_TRUE(problems.empty());
     return rows;
+}
+
+// An image of 5-bit colours (as the client draws them, x * 255 / 31) with
+// pure black among them and alphas on both sides of 128, different for
+// each seed.
+testing::PngSpec ArtImage(uint32_t width, uint32_t height, uint32_t seed) {
+    testing::PngSpec png{width, height, 6};
+    static constexpr uint16_t kAlphas[] = {255, 0, 127, 128, 50, 200, 255, 1};
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const bool black = (y + seed) % 5 == 0;
+            for (uint32_t k : {x * 3 + y + seed, y * 5 + x, x * y + seed * 7}) {
+                png.samples.push_back(black ? 0 : static_cast<uint16_t>(k % 32 * 255 / 31));
+            }
+            png.samples.push_back(kAlphas[(x + 2 * y + seed) % std::size(kAlphas)]);
+        }
+    }
+    return png;
+}
+
+// What the client draws of that image as an item's art: each pixel of alpha
+// 128 or more in its own colour, opaque; the others not at all.
+std::vector<uint8_t> DrawnFrom(const testing::PngSpec& png) {
+    std::vector<uint8_t> rgba;
+    for (size_t i = 0; i < png.samples.size(); i += 4) {
+        const bool opaque = png.samples[i + 3] >= 128;
+        for (size_t k = 0; k < 3; ++k) rgba.push_back(opaque ? static_cast<uint8_t>(png.samples[i + k]) : 0);
+        rgba.push_back(opaque ? 255 : 0);
+    }
+    return rgba;
+}
+
+// The art of an item as the library reads it from the client: its size, its
+// pixels as drawn over transparent ones, and the flag stored before it;
+// nothing when it cannot be read.
+struct ReadArt {
+    uint32_t width = 0, height = 0, flag = 0;
+    std::vector<uint8_t> rgba;
+};
+std::optional<ReadArt> ArtOfItem(const fs::path& dir, uint32_t item) {
+    uo::Client client;
+    ProblemList problems;
+    if (!client.Open(testing::Utf8(dir), kReadItemArt, problems) || client.ArtIndex() == nullptr) return {};
+    ItemArt art;
+    if (client.ItemArtOf(uo::ArtOfItem(item), art)) return {};
+    StoredArt stored;
+    if (!client.ArtIndex()->ReadArt(uo::ArtOfItem(item), client.ArtDataFiles(), stored).empty()) return {};
+    ReadArt read{art.Width(), art.Height(), stored.flag,
+                 std::vector<uint8_t>(size_t{art.Width()} * art.Height() * 4)};
+    art.Draw(nullptr, read.rgba.data());
+    return read;
 }
 
 class Changes : public ::testing::Test {
@@ -125,6 +177,43 @@ protected:
     }
     std::string Item(const fs::path& client, const std::string& id) {
         return Run({"item", "-c", Path(client), "-f", "csv", id}).out;
+    }
+
+    // Client's client with items' art beside its gumps: items 0x10 to 0x12
+    // (two of them of flag 0x1234, one of 0x77) and land tile 3; MUL with
+    // the slots up to item 0x1F, or UOP of the compression given, with a
+    // free row; verdata.mul patches item 0x13.
+    fs::path ArtClient(const std::string& name, int compression = -1) {
+        const fs::path dir = Client(name, compression);
+        const testing::TestGump arts[] = {testing::LandTile(3, 0x1234),
+                                          testing::PatternArt(uo::ArtOfItem(0x10), 20, 30, 1, 0x1234),
+                                          testing::PatternArt(uo::ArtOfItem(0x11), 12, 9, 2, 0x77),
+                                          testing::PatternArt(uo::ArtOfItem(0x12), 8, 8, 3, 0x1234)};
+        if (compression < 0) {
+            const testing::MulFiles mul = testing::WriteMul(arts, uo::ArtOfItem(0x20));
+            testing::WriteFile(dir / "artidx.mul", mul.index);
+            testing::WriteFile(dir / "art.mul", mul.art);
+        } else {
+            std::vector<testing::UopEntry> entries;
+            for (const auto& a : arts) {
+                entries.push_back({.gump = a,
+                                   .compression = static_cast<int16_t>(compression),
+                                   .adlerHash = true,
+                                   .art = true});
+            }
+            entries.push_back({.freeRow = true});
+            testing::WriteFile(dir / "artLegacyMUL.uop", testing::WriteUop(entries, 3));
+        }
+        const testing::TestPatch patches[] = {{4, static_cast<int32_t>(uo::ArtOfItem(0x13)),
+                                               testing::ItemArtBytes(testing::ArtPattern(6, 6, 5)), 0}};
+        testing::WriteFile(dir / "verdata.mul", testing::WriteVerdata(patches));
+        return dir;
+    }
+    // The image of seed written as a PNG file there.
+    testing::PngSpec Image(const fs::path& path, uint32_t width, uint32_t height, uint32_t seed) {
+        const testing::PngSpec png = ArtImage(width, height, seed);
+        testing::WriteFile(path, testing::WritePng(png));
+        return png;
     }
 
     fs::path m_root;
@@ -258,6 +347,11 @@ TEST_F(Changes, RefusalsChangeNothing) {
     testing::WriteFile(m_root / "robe.png", Png(mul, "C5BA"));
     testing::WriteFile(m_root / "not.png", "not an image at all");
     const fs::path patched = Client("patched");
+    // import --art: an item verdata.mul patches, an ID past the items, a
+    // client without an art index, a dry run.
+    const fs::path artMul = ArtClient("art-mul"), artUop = ArtClient("art-uop", 1);
+    Image(m_root / "item.png", 10, 12, 1);
+    const std::string itemPng = Path(m_root / "item.png");
     const testing::TestPatch patches[] = {
         testing::GumpPatch({50618, 12, 10, testing::GumpArtBytes(testing::ArtPattern(12, 10, 9))}),
         {30, 512, std::string(4 + 32 * 37, '\0'), 0}};
@@ -298,6 +392,25 @@ TEST_F(Changes, RefusalsChangeNothing) {
         {mul, {"undo"}, 0, "nothing to undo"},
         {mul, {"gumpdef", "-n"}, 2, "gumpdef takes --dry-run with --write only"},
         {mul, {"gumpdef", "--write", "-n"}, 0, ""},
+        {artMul,
+         {"import", "--art", "13", itemPng},
+         1,
+         "verdata.mul: patches item 0x13, and the client shows the patch"},
+        {artUop,
+         {"import", "--art", "13", itemPng},
+         1,
+         "verdata.mul: patches item 0x13, and the client shows the patch"},
+        {artMul,
+         {"import", "--art", "0x10000", itemPng},
+         1,
+         "artidx.mul: has no slot for item 0x10000: items end at 0xFFFF"},
+        {artUop,
+         {"import", "--art", "FFFFFFFF", itemPng},
+         1,
+         "artLegacyMUL.uop: has no slot for item 0xFFFFFFFF"},
+        {mul, {"import", "--art", "10", itemPng}, 1, "has no art index that can be read"},
+        {artMul, {"import", "--art", "10"}, 2, "import takes an item ID and an image file, or --from DIR"},
+        {artUop, {"import", "--art", "-n", "40", itemPng}, 0, ""},
     };
     for (const auto& c : cases) {
         const Snapshot before = Files(c.dir);
@@ -320,6 +433,18 @@ TEST_F(Changes, DryRunListsWhatWouldChange) {
               std::string::npos)
         << r.out;
     EXPECT_FALSE(fs::exists(dir / "wendrak-cli.journal"));
+
+    // Items' art: art.mul appended to, artidx.mul's record of the item.
+    const fs::path art = ArtClient("art");
+    Image(m_root / "item.png", 10, 12, 1);
+    const testing::RunResult a =
+        Run({"import", "-c", Path(art), "--art", "-n", "10", Path(m_root / "item.png")});
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.out.find("import 0x10 would change:\n  art.mul: "), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("artidx.mul: 12 bytes at offset 196,800: item 0x10's record: 10x12"),
+              std::string::npos)
+        << a.out;
+    EXPECT_FALSE(fs::exists(art / "wendrak-cli.journal"));
 }
 
 // A gump past the end of gumpidx.mul grows it: the records between are
@@ -707,6 +832,111 @@ TEST_F(Changes, ARobeGoesFromAFreeIdToACleanAudit) {
     const testing::RunResult audit = Run({"audit", "-c", Path(dir)});
     EXPECT_EQ(audit.status, 0) << audit.err;
     EXPECT_EQ(audit.out, "1 wearable item checked, 0 with a broken link\n");
+}
+
+// An item's art replaced, a new one in a free row (or a slot of the index),
+// then three from a folder in a new block (or a grown index), in each shape
+// of art file: each draws its image pixel for pixel, black opaque and the
+// pixels of alpha below 128 transparent, with the flag most of the file's
+// items have; the others as they were. A UOP file's rows have its
+// compression and its entries' Adler-32 data hashes; artidx.mul's records
+// have 0 for extra, and those a grown index gains between are empty.
+TEST_F(Changes, ImportArtPutsAnImageInEveryShapeOfArtFile) {
+    for (int compression : {-1, 0, 1, 3}) {
+        SCOPED_TRACE(compression);
+        const fs::path dir = ArtClient("art" + std::to_string(compression), compression);
+        const fs::path images = m_root / ("images" + std::to_string(compression));
+        fs::create_directories(images);
+        const std::optional<ReadArt> other = ArtOfItem(dir, 0x11);
+        ASSERT_TRUE(other);
+        const std::string indexName = compression < 0 ? "artidx.mul" : "artLegacyMUL.uop";
+        const std::string indexBefore = testing::ReadFile(dir / indexName);
+        std::map<uint32_t, testing::PngSpec> written;
+        written[0x10] = Image(m_root / "robe.png", 23, 17, 1);
+        const testing::RunResult replaced =
+            Run({"import", "-c", Path(dir), "--art", "10", Path(m_root / "robe.png")});
+        EXPECT_EQ(replaced.status, 0) << replaced.err;
+        EXPECT_NE(replaced.err.find(
+                      "item 0x10's art imported from robe.png (23x17); wendrak-cli undo puts it back"),
+                  std::string::npos)
+            << replaced.err;
+        written[0x1F] = Image(m_root / "cloak.png", 9, 40, 2);
+        EXPECT_EQ(Run({"import", "-c", Path(dir), "--art", "1F", Path(m_root / "cloak.png")}).status, 0);
+        if (compression >= 0) {
+            // In the free row: no block yet.
+            EXPECT_EQ(testing::UopBlockOffsets(testing::ReadFile(dir / indexName)),
+                      testing::UopBlockOffsets(indexBefore));
+        }
+        written[0x30] = Image(images / "0x30.png", 44, 44, 3);
+        written[0x31] = Image(images / "0x31.png", 1, 1, 4);
+        written[0x32] = Image(images / "50.png", 30, 2, 0);
+        const testing::RunResult folder = Run({"import", "-c", Path(dir), "--art", "--from", Path(images)});
+        EXPECT_EQ(folder.status, 0) << folder.err;
+        EXPECT_NE(folder.err.find("3 items' art imported"), std::string::npos) << folder.err;
+
+        for (const auto& [item, png] : written) {
+            SCOPED_TRACE(item);
+            const std::optional<ReadArt> art = ArtOfItem(dir, item);
+            ASSERT_TRUE(art);
+            EXPECT_EQ(art->width, png.width);
+            EXPECT_EQ(art->height, png.height);
+            EXPECT_EQ(art->rgba, DrawnFrom(png));
+            EXPECT_EQ(art->flag, 0x1234u);
+        }
+        const std::optional<ReadArt> still = ArtOfItem(dir, 0x11);
+        ASSERT_TRUE(still);
+        EXPECT_EQ(still->rgba, other->rgba);
+        EXPECT_EQ(still->flag, 0x77u);
+
+        const std::string index = testing::ReadFile(dir / indexName);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(index.data());
+        if (compression < 0) {
+            ASSERT_EQ(index.size(), size_t{uo::ArtOfItem(0x33)} * 12);
+            for (uint32_t item : {0x10u, 0x1Fu, 0x30u, 0x32u}) {
+                EXPECT_EQ(LoadU32(bytes + uo::ArtOfItem(item) * 12 + 8), 0u) << item;
+            }
+            for (uint32_t item = 0x20; item < 0x30; ++item) {
+                EXPECT_EQ(index.substr(uo::ArtOfItem(item) * 12, 12), std::string(12, '\xFF')) << item;
+            }
+            continue;
+        }
+        EXPECT_GT(testing::UopBlockOffsets(index).size(), testing::UopBlockOffsets(indexBefore).size());
+        EXPECT_EQ(LoadU32(bytes + 24),
+                  LoadU32(reinterpret_cast<const unsigned char*>(indexBefore.data()) + 24) + 4);
+        for (const auto& [item, png] : written) {
+            const UopRecord row = Rows(index).at(UopArtNameHash(uo::ArtOfItem(item)));
+            EXPECT_EQ(row.compression, compression) << item;
+            const auto* data =
+                reinterpret_cast<const Bytef*>(index.data() + row.dataOffset + row.headerLength);
+            EXPECT_EQ(row.dataHash,
+                      adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(row.compressedLength)))
+                << item;
+        }
+    }
+}
+
+// Undo gives every file back byte for byte, after an item replaced and a
+// folder of new ones, in either shape of art file.
+TEST_F(Changes, UndoGivesBackTheArtFilesByteForByte) {
+    for (int compression : {-1, 3}) {
+        SCOPED_TRACE(compression);
+        const fs::path dir = ArtClient("undo" + std::to_string(compression), compression);
+        const fs::path images = m_root / ("undo-images" + std::to_string(compression));
+        fs::create_directories(images);
+        Image(m_root / "robe.png", 14, 20, 6);
+        for (uint32_t i = 0; i < 4; ++i)
+            Image(images / ("0x" + std::to_string(40 + i) + ".png"), 5 + i, 7, i);
+        const Snapshot original = Files(dir);
+        ASSERT_EQ(Run({"import", "-c", Path(dir), "--art", "10", Path(m_root / "robe.png")}).status, 0);
+        ASSERT_EQ(Run({"import", "-c", Path(dir), "--art", "--from", Path(images)}).status, 0);
+        ASSERT_NE(Changed(Files(dir), original), "");
+        for (int i = 0; i < 2; ++i) {
+            const testing::RunResult r = Run({"undo", "-c", Path(dir)});
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+        const Snapshot now = Files(dir);
+        for (const auto& [name, bytes] : original) EXPECT_EQ(now.at(name), bytes) << name;
+    }
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ const std::map<std::string_view, std::set<std::string_view>> kTakers = {
     {"not-wearable", kSetItem},
     {"partial-hue", kSetItem},
     {"no-partial-hue", kSetItem},
-    {"art", {"png", "export"}},
+    {"art", {"png", "export", "import"}},
     {"land", {"png"}},
     {"help", kEvery},
     {"version", kEvery}};

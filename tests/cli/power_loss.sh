@@ -17,16 +17,16 @@
 #     journal names, or past its old end;
 #   - a plain undo then succeeds and gives the client as it was before.
 #
-#   power_loss.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI POWER_STATES_PROGRAM WORK_DIR
+#   power_loss.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI POWER_STATES_PROGRAM ART_SEEN_PROGRAM WORK_DIR
 set -euo pipefail
-[ $# -eq 4 ] || {
-    echo "usage: $(basename "$0") SAMPLE_CLIENT_PROGRAM WENDRAK_CLI POWER_STATES_PROGRAM WORK_DIR" >&2
+[ $# -eq 5 ] || {
+    echo "usage: $(basename "$0") SAMPLE_CLIENT_PROGRAM WENDRAK_CLI POWER_STATES_PROGRAM ART_SEEN_PROGRAM WORK_DIR" >&2
     exit 2
 }
 states_program=$(realpath -- "$3")
-# In WORK_DIR from here on, with the clients mul and uop, robe.png, images/
-# and the functions observe, as_either and check.
-source "$(dirname -- "${BASH_SOURCE[0]}")/change_faults.sh" "$1" "$2" "$4"
+# In WORK_DIR from here on, with the clients mul and uop, robe.png, images/,
+# art-images/ and the functions observe, as_either and check.
+source "$(dirname -- "${BASH_SOURCE[0]}")/change_faults.sh" "$1" "$2" "$4" "$5"
 "$sample" sectors uop-sectors
 
 # Every call that writes, flushes or names a file, or makes another handle
@@ -199,6 +199,8 @@ power_case uop-new-block uop import --from "$PWD/images" &
 power_case mul-from mul import --from "$PWD/images" &
 power_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue &
 power_case gumpdef mul gumpdef --write &
+power_case mul-art mul import --art --from "$PWD/art-images" &
+power_case uop-art uop import --art --from "$PWD/art-images" &
 power_case sectors-replace sectors import C5BB robe.png &
 power_case sectors-free-row sectors import C5C0 robe.png &
 wait

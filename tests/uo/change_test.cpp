@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/uo/client_writer.h"
 #include "uo/system/files.h"
 #include "uo/writers/change.h"
+#include "uo/writers/gump_writer.h"
 
 namespace wendrak::uo {
 namespace {
@@ -413,6 +415,60 @@ TEST(Journal, DamagedTextIsRefusedWithItsLine) {
         EXPECT_TRUE(error.starts_with(c.error)) << c.text << " -> " << error;
         EXPECT_TRUE(changes.empty());
     }
+}
+
+// New items' art takes the flag most of the first eight items whose art can
+// be read carry, the lowest item's on a tie, and 0 where none can be read:
+// land tiles, items past the eighth and art that cannot be read do not
+// count.
+TEST(ItemArtFlag, IsTheOneMostOfTheFirstReadableItemsHave) {
+    struct Art {
+        uint32_t item;
+        uint32_t flag;
+        bool damaged = false;  // its record points past the end of art.mul
+    };
+    const struct {
+        const char* name;
+        std::vector<Art> arts;
+        uint32_t flag;
+    } cases[] = {
+        {"no item", {}, 0},
+        {"one", {{7, 0x1234}}, 0x1234},
+        {"most", {{1, 0x10}, {2, 0x20}, {5, 0x20}}, 0x20},
+        {"a tie", {{1, 0x20}, {2, 0x10}, {3, 0x10}, {4, 0x20}}, 0x20},
+        {"the first eight",
+         {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 1}, {10, 1}, {11, 1}, {12, 1}},
+         2},
+        {"damaged art", {{1, 0x10}, {2, 0x20, true}, {3, 0x20, true}}, 0x10},
+    };
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("wendrak-art-flag-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const testing::TestGump gumps[] = {testing::PatternGump(1, 4, 4)};
+        const testing::MulFiles gumpFiles = testing::WriteMul(gumps, 2);
+        testing::WriteFile(dir / "gumpidx.mul", gumpFiles.index);
+        testing::WriteFile(dir / "gumpart.mul", gumpFiles.art);
+        std::vector<testing::TestGump> arts = {testing::LandTile(0, 0x1234), testing::LandTile(1, 0x1234)};
+        for (const Art& a : c.arts)
+            arts.push_back(testing::PatternArt(ArtOfItem(a.item), 5, 6, a.item, a.flag));
+        testing::MulFiles artFiles = testing::WriteMul(arts, ArtOfItem(16));
+        for (const Art& a : c.arts) {
+            if (a.damaged) testing::PutU32(artFiles.index, size_t{ArtOfItem(a.item)} * 12, 1u << 30);
+        }
+        testing::WriteFile(dir / "artidx.mul", artFiles.index);
+        testing::WriteFile(dir / "art.mul", artFiles.art);
+        Client client;
+        ProblemList problems;
+        ASSERT_TRUE(client.Open(dir.string(), kReadItemArt, problems));
+        ASSERT_NE(client.ArtIndex(), nullptr);
+        EXPECT_EQ(ItemArtFlagOf(client), c.flag);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "uo/formats/gump_index.h"
 #include "uo/formats/gump_pack.h"
+#include "uo/formats/item_art_encode.h"
 #include "uo/base/text.h"
 #include "uo/formats/uop.h"
 
@@ -21,6 +22,10 @@ constexpr size_t kRowOffsetBytes = kUopRowHeaderLengthAt - kUopRowDataOffsetAt;
 // A new table block has the rows the file's header gives a block, within
 // reason.
 constexpr uint32_t kDefaultBlockRows = 1000, kMaxBlockRows = 100000;
+// The last item ID: tiledata.mul's items, and the art index's slots, end there.
+constexpr uint32_t kLastItem = kArtSlotCount - kLandTiles - 1;
+// How many items' art tell the flag new art takes.
+constexpr size_t kFlagSamples = 8;
 
 std::string Size(const StoredArt& art) {
     return std::to_string(art.width) + "x" + std::to_string(art.height);
@@ -80,33 +85,87 @@ std::string Row(uint64_t at, uint32_t headerLength, size_t stored, uint32_t deco
 
 }  // namespace
 
-GumpPlan::GumpPlan(Client& client, Appends appends) : m_client(client), m_appends(appends) {}
+uint32_t ItemArtFlagOf(Client& client) {
+    GumpIndex* index = client.ArtIndex();
+    if (index == nullptr) return 0;
+    std::vector<std::pair<uint32_t, size_t>> flags;  // in the order first met, with how many have each
+    size_t sampled = 0;
+    for (uint32_t item = 0; item <= kLastItem && sampled < kFlagSamples; ++item) {
+        const uint32_t id = ArtOfItem(item);
+        if (!index->Occupied(id) || index->Info(id).state != GumpState::Present) continue;
+        StoredArt art;
+        if (!index->ReadArt(id, client.ArtDataFiles(), art).empty()) continue;
+        ++sampled;
+        const auto it =
+            std::find_if(flags.begin(), flags.end(), [&](const auto& f) { return f.first == art.flag; });
+        if (it == flags.end()) {
+            flags.push_back({art.flag, 1});
+        } else {
+            ++it->second;
+        }
+    }
+    // max_element keeps the first of those with the most.
+    const auto most = std::max_element(flags.begin(), flags.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == flags.end() ? 0 : most->first;
+}
+
+GumpPlan::GumpPlan(Client& client, Appends appends, Pictures kind)
+    : m_client(client), m_appends(appends), m_kind(kind) {}
 
 GumpPlan::~GumpPlan() = default;
 
+GumpIndex& GumpPlan::Index() {
+    return Art() ? *m_client.ArtIndex() : m_client.Index();
+}
+
+ByteSource* GumpPlan::IndexFile() {
+    return Art() ? m_client.ArtIndexFile() : m_client.IndexFile();
+}
+
+const std::string& GumpPlan::IndexPath() const {
+    return Art() ? m_client.ArtIndexPath() : m_client.IndexPath();
+}
+
+std::vector<unsigned char> GumpPlan::DataOf(const StoredArt& art) {
+    if (Art()) return ItemArtData(art);
+    return Index().IsUop() ? UopGumpData(art) : art.data;
+}
+
+std::string GumpPlan::Refusal(uint32_t id) {
+    const bool uop = Index().IsUop();
+    if (Art() && id > kLastItem)
+        return "has no slot for item " + Hex(id) + ": items end at " + Hex(kLastItem);
+    if (!Art() && !uop && id > kLastGumpSlot)
+        return "has no slot for gump " + Hex(id) + ": its slots end at " + Hex(kLastGumpSlot);
+    // A UOP file could name any gump, but one past those a client looks up
+    // would never be seen: refused as a MUL index refuses one past its slots.
+    if (!Art() && uop && id > kLastLookedUpGump) {
+        return "no client looks up gump " + Hex(id) + ": the gumps clients look up end at " +
+               Hex(kLastLookedUpGump) + ", the female gump of animation " + Hex(kLastAnimField);
+    }
+    return {};
+}
+
 bool GumpPlan::Start(const std::vector<uint32_t>& ids, ProblemList& problems) {
-    if (m_client.IndexFile() == nullptr) return false;
-    const std::string indexName(FileNameOf(m_client.IndexPath()));
-    const bool uop = m_client.Index().IsUop();
+    if (Art() && m_client.ArtIndex() == nullptr) {
+        problems.push_back({m_client.Dir(),
+                            "has no art index that can be read (artLegacyMUL.uop, or artidx.mul "
+                            "and art.mul): no item's art can be added"});
+        return false;
+    }
+    if (IndexFile() == nullptr) return false;
+    const std::string indexName(FileNameOf(IndexPath()));
+    const bool uop = Index().IsUop();
     bool ok = true;
     for (uint32_t id : ids) {
-        if (m_client.Index().Patched(id)) {
-            problems.push_back({"verdata.mul", "patches gump " + Hex(id) +
+        if (std::string why = Refusal(id); !why.empty()) {
+            problems.push_back({indexName, why + "; nothing is written"});
+            ok = false;
+        } else if (Index().Patched(Slot(id))) {
+            problems.push_back({"verdata.mul", "patches " + NameOf(id) +
                                                    ", and the client shows the patch, not what " + indexName +
                                                    " holds: nothing is written"});
-            ok = false;
-        } else if (!uop && id > kLastGumpSlot) {
-            problems.push_back({indexName, "has no slot for gump " + Hex(id) + ": its slots end at " +
-                                               Hex(kLastGumpSlot) + "; nothing is written"});
-            ok = false;
-        } else if (uop && id > kLastLookedUpGump) {
-            // A UOP file could name any gump, but one past those a client
-            // looks up would never be seen: refused as a MUL index refuses
-            // one past its slots.
-            problems.push_back({indexName, "no client looks up gump " + Hex(id) +
-                                               ": the gumps clients look up end at " +
-                                               Hex(kLastLookedUpGump) + ", the female gump of animation " +
-                                               Hex(kLastAnimField) + "; nothing is written"});
             ok = false;
         }
     }
@@ -120,17 +179,23 @@ bool GumpPlan::Start(const std::vector<uint32_t>& ids, ProblemList& problems) {
 }
 
 bool GumpPlan::StartMul(ProblemList& problems) {
-    ByteSource& index = *m_client.IndexFile();
-    const std::string indexName(FileNameOf(m_client.IndexPath()));
-    if (m_client.ArtPath().empty()) {
-        problems.push_back({"gumpart.mul", "is not there beside " + indexName + ": no art can be added"});
+    ByteSource& index = *IndexFile();
+    const std::string indexName(FileNameOf(IndexPath()));
+    m_path = Art() ? m_client.ArtDataPath() : m_client.ArtPath();
+    if (m_path.empty()) {
+        problems.push_back({Art() ? "art.mul" : "gumpart.mul",
+                            "is not there beside " + indexName + ": no art can be added"});
         return false;
     }
-    m_path = m_client.ArtPath();
     m_name = FileNameOf(m_path);
     const std::optional<uint64_t> artSize = RegularFileSize(m_path);
     if (!artSize) {
         problems.push_back({m_name, "is not a regular file: no art can be added"});
+        return false;
+    }
+    // New art takes the flag the file's own art has: art.mul must be read.
+    if (Art() && m_client.ArtDataFiles().art == nullptr) {
+        problems.push_back({m_name, "cannot be read: no art can be added"});
         return false;
     }
     if (index.Size() % kMulRecordSize != 0) {
@@ -145,8 +210,8 @@ bool GumpPlan::StartMul(ProblemList& problems) {
 }
 
 bool GumpPlan::StartUop(ProblemList& problems) {
-    ByteSource& file = *m_client.IndexFile();
-    m_path = m_client.IndexPath();
+    ByteSource& file = *IndexFile();
+    m_path = IndexPath();
     m_name = FileNameOf(m_path);
     UopTable table(file, m_name);
     ProblemList tableProblems;
@@ -201,42 +266,45 @@ bool GumpPlan::StartUop(ProblemList& problems) {
 }
 
 bool GumpPlan::Add(uint32_t id, const StoredArt& art, ProblemList& problems) {
-    return m_client.Index().IsUop() ? AddUop(id, art, problems) : AddMul(id, art, problems);
+    return Index().IsUop() ? AddUop(id, art, problems) : AddMul(id, art, problems);
 }
 
 bool GumpPlan::AddMul(uint32_t id, const StoredArt& art, ProblemList& problems) {
     const uint64_t at = m_end;
-    if (at + art.data.size() > INT32_MAX) {
+    const std::vector<unsigned char> data = DataOf(art);
+    if (at + data.size() > INT32_MAX) {
         problems.push_back({m_name, "would pass the 2 GiB that " + m_records.name +
                                         "'s records can point into: nothing is changed"});
         Fail(problems);
         return false;
     }
-    const uint64_t offset = uint64_t{id} * kMulRecordSize;
+    const uint64_t offset = uint64_t{Slot(id)} * kMulRecordSize;
     unsigned char record[kMulRecordSize];
-    StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(art.data.size()),
-                    static_cast<int32_t>(art.width << 16 | art.height)},
+    // A gump's record holds its size; an item's art holds its own, and the
+    // open tools write 0 in its record's extra.
+    StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(data.size()),
+                    Art() ? 0 : static_cast<int32_t>(art.width << 16 | art.height)},
                    record);
-    if (!Append({reinterpret_cast<const char*>(art.data.data()), art.data.size()}, problems)) return false;
-    m_records.regions.push_back({offset, BytesAt(*m_client.IndexFile(), offset, kMulRecordSize),
-                                 std::string(reinterpret_cast<const char*>(record), sizeof record),
-                                 "gump " + Hex(id) + "'s record: " + Size(art) + ", its art at offset " +
-                                     Grouped(at) + " of " + m_name});
+    if (!Append({reinterpret_cast<const char*>(data.data()), data.size()}, problems)) return false;
+    m_records.regions.push_back(
+        {offset, BytesAt(*IndexFile(), offset, kMulRecordSize),
+         std::string(reinterpret_cast<const char*>(record), sizeof record),
+         NameOf(id) + "'s record: " + Size(art) + ", its art at offset " + Grouped(at) + " of " + m_name});
     m_records.sizeAfter = std::max(m_records.sizeAfter, offset + kMulRecordSize);
     return true;
 }
 
 bool GumpPlan::AddUop(uint32_t id, const StoredArt& art, ProblemList& problems) {
-    ByteSource& file = *m_client.IndexFile();
-    const uint64_t hash = UopGumpNameHash(id);
+    ByteSource& file = *IndexFile();
+    const uint64_t hash = Art() ? UopArtNameHash(Slot(id)) : UopGumpNameHash(id);
     const auto old = m_rows.find(hash);
     const uint16_t c = old != m_rows.end() && (old->second.compression == 0 || old->second.compression == 1 ||
                                                old->second.compression == 3)
                            ? old->second.compression
                            : m_compression;
     PackedEntry packed;
-    if (std::string fault = PackGumpEntry(c, UopGumpData(art), packed); !fault.empty()) {
-        problems.push_back({m_name, "gump " + Hex(id) + ": " + fault + ": nothing is changed"});
+    if (std::string fault = PackGumpEntry(c, DataOf(art), packed); !fault.empty()) {
+        problems.push_back({m_name, NameOf(id) + ": " + fault + ": nothing is changed"});
         Fail(problems);
         return false;
     }
@@ -246,8 +314,8 @@ bool GumpPlan::AddUop(uint32_t id, const StoredArt& art, ProblemList& problems) 
         Row(at, static_cast<uint32_t>(m_entryHeader.size()), stored.size(), packed.decompressedLength, hash,
             HashOf(m_hashForm, m_entryHeader, stored), c);
     if (!Append(m_entryHeader, problems) || !Append(stored, problems)) return false;
-    const std::string what = "gump " + Hex(id) + "'s row: " + Size(art) + ", its entry at offset " +
-                             Grouped(at) + ", compression " + std::to_string(c);
+    const std::string what = NameOf(id) + "'s row: " + Size(art) + ", its entry at offset " + Grouped(at) +
+                             ", compression " + std::to_string(c);
     if (old != m_rows.end()) {
         m_big.regions.push_back(
             {old->second.rowAt, BytesAt(file, old->second.rowAt, kUopEntrySize), row, what});
@@ -266,7 +334,7 @@ bool GumpPlan::AddUop(uint32_t id, const StoredArt& art, ProblemList& problems) 
 }
 
 bool GumpPlan::Finish(Change& change, ProblemList& problems) {
-    if (m_client.Index().IsUop()) {
+    if (Index().IsUop()) {
         if (!FinishUop(change, problems)) return false;
     } else {
         FinishMul(change);
@@ -277,8 +345,8 @@ bool GumpPlan::Finish(Change& change, ProblemList& problems) {
 }
 
 void GumpPlan::FinishMul(Change& change) {
-    // The records a grown index gains besides the gumps' own are empty, as
-    // the client's empty records are: every byte 0xFF, its offset -1.
+    // The records a grown index gains besides the pictures' own are empty,
+    // as the client's empty records are: every byte 0xFF, its offset -1.
     const uint64_t had = m_records.sizeBefore / kMulRecordSize, has = m_records.sizeAfter / kMulRecordSize;
     std::vector<bool> taken(has - had);
     for (const Region& r : m_records.regions) {
@@ -292,8 +360,9 @@ void GumpPlan::FinishMul(Change& change) {
             const size_t bytes = static_cast<size_t>(n * kMulRecordSize);
             m_records.regions.push_back(
                 {id * kMulRecordSize, std::string(bytes, '\0'), std::string(bytes, '\xFF'),
-                 n == 1 ? "the empty record of gump " + Hex(id)
-                        : "the empty records of gumps " + Hex(id) + " to " + Hex(id + n - 1)});
+                 n == 1 ? "the empty record of " + Index().NameOf(static_cast<uint32_t>(id))
+                        : "the empty records of " + Index().NameOf(static_cast<uint32_t>(id)) + " to " +
+                              Index().NameOf(static_cast<uint32_t>(id + n - 1))});
         }
         id += std::max<uint64_t>(n, 1);
     }
@@ -305,7 +374,7 @@ void GumpPlan::FinishMul(Change& change) {
 }
 
 bool GumpPlan::FinishUop(Change& change, ProblemList& problems) {
-    ByteSource& file = *m_client.IndexFile();
+    ByteSource& file = *IndexFile();
     if (!m_newRows.empty()) {
         // New blocks, chained, of as many rows as the file's blocks have;
         // the rows not used are free for the next gumps. Nothing points at
@@ -330,8 +399,8 @@ bool GumpPlan::FinishUop(Change& change, ProblemList& problems) {
         if (!Append(blocks, problems)) return false;
         const uint64_t linkAt = m_blocks.empty() ? kUopFirstBlockAt : m_blocks.back() + kUopNextBlockAt;
         std::string what = "the link to " + Grouped((m_newRows.size() + perBlock - 1) / perBlock) +
-                           " new table block(s) at offset " + Grouped(first) + ", with the rows of gump " +
-                           Hex(m_newIds.front());
+                           " new table block(s) at offset " + Grouped(first) + ", with the rows of " +
+                           NameOf(m_newIds.front());
         if (m_newIds.size() > 1) what += " and " + Grouped(m_newIds.size() - 1) + " more";
         std::string link;
         AppendU64(link, first);

@@ -3,7 +3,10 @@
 // gumpidx.mul changed; for gumpartLegacyMUL.uop, each gump's entry appended
 // in the compression and with the data hash the file's entries have, and
 // pointed at by its table row: the row it has, else a free row of a table
-// block, else a row of new blocks appended and linked from the last.
+// block, else a row of new blocks appended and linked from the last. Items'
+// art goes into artidx.mul and art.mul, or artLegacyMUL.uop, the same way:
+// a plan of Pictures::Art takes item IDs, and writes each item's whole
+// record (ItemArtData) where a gump's rows go.
 //
 // The gumps are planned one at a time, so that none is held past its Add:
 // each one's bytes are appended to the big file (gumpart.mul, the UOP file)
@@ -39,17 +42,20 @@ public:
     // ToFile: each gump's bytes appended as it is added; Counted: only
     // counted, for a change that is listed and not made.
     enum class Appends { ToFile, Counted };
-    GumpPlan(Client& client, Appends appends);
+    // Gumps into the client's gump index, or (Pictures::Art) items' art into
+    // its art index.
+    GumpPlan(Client& client, Appends appends, Pictures kind = Pictures::Gumps);
     ~GumpPlan();
     GumpPlan(const GumpPlan&) = delete;
     GumpPlan& operator=(const GumpPlan&) = delete;
 
-    // Checks that every gump of ids can be written, naming each that cannot
-    // (one verdata.mul patches, an ID past a MUL index's slots or, in a UOP
-    // file, past the gumps a client looks up), and reads what the plan
-    // needs of the index; ToFile, opens the big file. False, with problems
-    // that say why, when nothing can be written. The client is opened for
-    // the gump index alone, and stays open until Finish.
+    // Checks that every gump (or item) of ids can be written, naming each
+    // that cannot (one verdata.mul patches, a gump ID past a MUL index's
+    // slots or, in a UOP file, past the gumps a client looks up, an item ID
+    // past 0xFFFF), and reads what the plan needs of the index; ToFile,
+    // opens the big file. False, with problems that say why, when nothing
+    // can be written. The client is opened for the index alone, and stays
+    // open until Finish.
     bool Start(const std::vector<uint32_t>& ids, ProblemList& problems);
     // Appends the gump's bytes; each gump of Start's ids once, in ID order.
     // False, with problems, when it cannot be written (the file cannot hold
@@ -69,6 +75,18 @@ public:
     void GiveBack(ProblemList& problems);
 
 private:
+    bool Art() const { return m_kind == Pictures::Art; }
+    // The index written, its file and path, and the big file of a MUL index.
+    GumpIndex& Index();
+    ByteSource* IndexFile();
+    const std::string& IndexPath() const;
+    // The index's ID of gump or item id, and its name in messages.
+    uint32_t Slot(uint32_t id) const { return Art() ? ArtOfItem(id) : id; }
+    std::string NameOf(uint32_t id) { return Index().NameOf(Slot(id)); }
+    // Why id cannot be written, or empty.
+    std::string Refusal(uint32_t id);
+    // The bytes the files hold for the picture.
+    std::vector<unsigned char> DataOf(const StoredArt& art);
     bool StartMul(ProblemList& problems);
     bool StartUop(ProblemList& problems);
     bool AddMul(uint32_t id, const StoredArt& art, ProblemList& problems);
@@ -82,6 +100,7 @@ private:
 
     Client& m_client;
     Appends m_appends;
+    Pictures m_kind;
     std::string m_name;                   // the big file's, as problems name it
     std::string m_path;                   // the big file's
     std::unique_ptr<FileToChange> m_out;  // ToFile, from Start until Finish
@@ -105,5 +124,10 @@ private:
     uint16_t m_compression = 0;
     UopHashForm m_hashForm = UopHashForm::OfData;
 };
+
+// The flag new art of the client's items takes: the one most of the first
+// few items whose art can be read have (on a tie, the lowest item's), as the
+// file's own art carries it; 0 when none can be read.
+uint32_t ItemArtFlagOf(Client& client);
 
 }  // namespace wendrak::uo
