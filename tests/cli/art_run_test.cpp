@@ -357,5 +357,35 @@ TEST_F(ItemArt, ExportWritesEveryItemsArt) {
     }
 }
 
+// A whole client's art exported, imported back from that folder, and
+// exported again: the same files of the same pixels, in every form of the
+// index (the verdata.mul patches left out, as the import refuses a patched
+// item).
+TEST_F(ItemArt, ExportThenImportGivesBackEveryPixel) {
+    for (const auto& from : {s_mul, s_uop[1], s_uop[2]}) {
+        SCOPED_TRACE(Path(from));
+        const auto client = s_root / ("round " + Path(from.filename()));
+        std::filesystem::remove_all(client);
+        std::filesystem::copy(from, client);
+        std::filesystem::remove(client / "verdata.mul");
+        const auto first = client / "first", second = client / "second";
+        Run({"export", "-c", Path(client), "--art", "--to", Path(first)});
+        const auto data = client / (from == s_mul ? "art.mul" : "artLegacyMUL.uop");
+        const uintmax_t size = std::filesystem::file_size(data);
+        const testing::RunResult imported =
+            Run({"import", "-c", Path(client), "--art", "--from", Path(first)});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_GT(std::filesystem::file_size(data), size) << "the art is written anew";
+        Run({"export", "-c", Path(client), "--art", "--to", Path(second)});
+        const std::set<std::string> names = Names(first);
+        EXPECT_EQ(names.size(), 6u);
+        ASSERT_EQ(Names(second), names);
+        for (const std::string& name : names) {
+            EXPECT_EQ(Picture(testing::ReadFile(second / name)), Picture(testing::ReadFile(first / name)))
+                << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wendrak::cli
