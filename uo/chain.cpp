@@ -68,12 +68,15 @@ ItemRow EvaluateItem(Client& client, Body body, uint32_t id, const ItemRecord& i
         notes.Add("not wearable: without the Wearable flag no paperdoll or body shows it");
     }
     // A placeholder, like an empty slot, draws nothing; damaged art is what
-    // the client takes, and its problem says what is wrong.
+    // the client takes, and its problem says what is wrong. Missing art is a
+    // broken link of a wearable's, and its note; of any other item the
+    // column tells it.
     row.art = client.InspectArt(ArtOfItem(id), problems);
-    const bool drawn = Drawn(row.art.state);
-    if (!drawn) notes.Add("no item art: invisible in containers and on the ground");
     if (row.art.state == GumpState::Unreadable) notes.Add("the item art is damaged");
-    if (wearable && !drawn) row.chain.broken |= static_cast<uint32_t>(Broken::NoItemArt);
+    if (wearable && !Drawn(row.art.state)) {
+        notes.Add("no item art: invisible in containers and on the ground");
+        row.chain.broken |= static_cast<uint32_t>(Broken::NoItemArt);
+    }
     if (wearable && row.art.state == GumpState::Unreadable)
         row.chain.broken |= static_cast<uint32_t>(Broken::DamagedItemArt);
     return row;

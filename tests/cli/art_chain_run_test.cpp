@@ -172,9 +172,7 @@ TEST_F(Art, ItemTellsItsArtFromEitherIndex) {
                              "flag no paperdoll or body "
                              "shows it\n"
                              "0x42,66,,,1,missing,0x0,0,,,,,,,,not wearable: without the Wearable flag "
-                             "no paperdoll or body shows "
-                             "it; " +
-                             std::string(kNoArt) + "\n";
+                             "no paperdoll or body shows it\n";
     const std::string damaged = ": item 0x13: its size header gives no width and height from 1 to 32767\n";
     Check({
         {{"item", "-c", Utf8(s_mul), "-f", "csv", "10-15", "42"},

@@ -1139,7 +1139,7 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          "frames: 2 actions of body 0x26A in anim.mul; no female gump; a gump.def line would show the male "
          "art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump\n"
          "0x6,6,chair,,0,missing,0x26F,623,,,,,,,,not wearable: without the Wearable flag no paperdoll or "
-         "body shows it; no item art: invisible in containers and on the ground\n"
+         "body shows it\n"
          "0x7,7,cape\xC3\xA9\xE2\x82\xAC\\x1B,\"wearable,partial-hue\",5,missing,0x26C,620,missing,40x70,"
          "0xECCC,60620,0xECCC,60620,,\"no animation: no anim file has frames for 0x26C, so it is invisible "
          "when worn; no male gump; the male paperdoll shows the female gump; no item art: invisible in "
