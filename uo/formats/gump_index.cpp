@@ -394,7 +394,7 @@ bool GumpIndex::Window::Read(ByteSource& from, uint64_t offset, unsigned char* o
         // alone, as without one.
         of = nullptr;
         const uint64_t size = from.Size();
-        if (offset > size || n > size - offset) return from.ReadAt(offset, out, n);
+        if (offset > size || n > size - offset || n > kWindow) return from.ReadAt(offset, out, n);
         bytes.resize(static_cast<size_t>(std::min(kWindow, size - offset)));
         if (!from.ReadAt(offset, bytes.data(), bytes.size())) return from.ReadAt(offset, out, n);
         of = &from;
@@ -429,7 +429,12 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
         // Classify saw a record with data, inside the file when its size was known.
         if (std::string fault = tooLong(static_cast<uint64_t>(r.length)); !fault.empty()) return fault;
         out.data.resize(static_cast<size_t>(r.length));
-        if (!from->ReadAt(static_cast<uint64_t>(r.offset), out.data.data(), out.data.size())) {
+        // An item's art is most often inside the window its size was read from.
+        const bool read =
+            m_kind == Pictures::Art
+                ? m_dataWindow.Read(*from, static_cast<uint64_t>(r.offset), out.data.data(), out.data.size())
+                : from->ReadAt(static_cast<uint64_t>(r.offset), out.data.data(), out.data.size());
+        if (!read) {
             out.data.clear();
             return "its data could not be read";
         }
