@@ -8,6 +8,7 @@
 #include <set>
 
 #include "cli_program.h"
+#include "read_back.h"
 #include "run_program.h"
 #include "tests/uo/client_writer.h"
 #include "tests/uo/png_reader.h"
@@ -19,47 +20,14 @@ namespace wendrak::cli {
 namespace {
 
 using testing::Expected;
+using testing::Lines;
+using testing::Names;
+using testing::Picture;
+using testing::PictureFile;
 using testing::Pixels;
 using testing::Rgba;
 using uo::ArtOfItem;
 using uo::Hex;
-
-Rgba Picture(std::string_view png) {
-    std::string error;
-    const std::optional<Rgba> image = testing::ReadPng(png, error);
-    EXPECT_TRUE(image) << error;
-    return image.value_or(Rgba{});
-}
-
-// Natively, ImageMagick must read the file to the same pixels.
-Rgba PictureFile(const std::filesystem::path& p) {
-    const Rgba image = Picture(testing::ReadFile(p));
-#ifndef _WIN32
-    const std::optional<Rgba> magick = testing::ReadWithImageMagick(p);
-    EXPECT_TRUE(magick) << testing::Utf8(p);
-    if (magick) {
-        EXPECT_EQ(*magick, image) << testing::Utf8(p);
-    }
-#endif
-    return image;
-}
-
-std::set<std::string> Names(const std::filesystem::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(testing::Utf8(entry.path().filename()));
-    return names;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
 
 std::array<uint16_t, 32> HueColours(uint16_t seed) {
     std::array<uint16_t, 32> h{};

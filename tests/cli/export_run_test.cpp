@@ -7,6 +7,7 @@
 
 #include "cli/command_table.h"
 #include "cli_program.h"
+#include "read_back.h"
 #include "run_program.h"
 #include "tests/uo/client_writer.h"
 #include "tests/uo/png_reader.h"
@@ -15,34 +16,12 @@ namespace wendrak::cli {
 namespace {
 
 using testing::Expected;
+using testing::Lines;
+using testing::Names;
+using testing::Picture;
 using testing::Pixels;
 using testing::Rgba;
 using uo::Hex;
-
-Rgba Picture(std::string_view png) {
-    std::string error;
-    const std::optional<Rgba> image = testing::ReadPng(png, error);
-    EXPECT_TRUE(image) << error;
-    return image.value_or(Rgba{});
-}
-
-std::set<std::string> Names(const std::filesystem::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(testing::Utf8(entry.path().filename()));
-    return names;
-}
-
-// The lines of a run's messages.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
 
 // A MUL client with verdata.mul's patches, and a UOP client whose entries
 // are stored as current clients store them (as they are, zlib, zlib and

@@ -16,43 +16,19 @@
 #include "tests/uo/anim_writer.h"
 #include "tests/uo/client_writer.h"
 #include "tests/uo/png_reader.h"
+#include "read_back.h"
 #include "run_program.h"
 
 namespace wendrak::cli {
 namespace {
 
 using testing::Expected;
+using testing::Names;
 using testing::Over;
+using testing::Picture;
+using testing::PictureFile;
 using testing::Pixels;
 using testing::Rgba;
-
-Rgba Picture(std::string_view png) {
-    std::string error;
-    const std::optional<Rgba> image = testing::ReadPng(png, error);
-    EXPECT_TRUE(image) << error;
-    return image.value_or(Rgba{});
-}
-
-// Natively, ImageMagick must read the file to the same pixels.
-Rgba PictureFile(const std::filesystem::path& p) {
-    const Rgba image = Picture(testing::ReadFile(p));
-#ifndef _WIN32
-    const std::optional<Rgba> magick = testing::ReadWithImageMagick(p);
-    EXPECT_TRUE(magick) << p;
-    if (magick) {
-        EXPECT_EQ(*magick, image) << p;
-    }
-#endif
-    return image;
-}
-
-// The names in a folder, to tell that a run left nothing behind.
-std::set<std::string> Names(const std::filesystem::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(testing::Utf8(entry.path().filename()));
-    return names;
-}
 
 std::array<uint16_t, 32> HueColours(uint16_t seed) {
     std::array<uint16_t, 32> h{};
