@@ -20,6 +20,7 @@ namespace wendrak::cli {
 namespace {
 
 using testing::Expected;
+using testing::HueColours;
 using testing::Lines;
 using testing::Names;
 using testing::Picture;
@@ -28,12 +29,6 @@ using testing::Pixels;
 using testing::Rgba;
 using uo::ArtOfItem;
 using uo::Hex;
-
-std::array<uint16_t, 32> HueColours(uint16_t seed) {
-    std::array<uint16_t, 32> h{};
-    for (uint16_t i = 0; i < 32; ++i) h[i] = static_cast<uint16_t>(((i + seed) % 32) << 10 | i << 5 | seed);
-    return h;
-}
 
 // A land tile's square: its diamond of rows 2, 4, ... 44, 44, ... 4, 2
 // pixels wide, centred, in colours that are grey in places and never 0;

@@ -23,18 +23,13 @@ namespace wendrak::cli {
 namespace {
 
 using testing::Expected;
+using testing::HueColours;
 using testing::Names;
 using testing::Over;
 using testing::Picture;
 using testing::PictureFile;
 using testing::Pixels;
 using testing::Rgba;
-
-std::array<uint16_t, 32> HueColours(uint16_t seed) {
-    std::array<uint16_t, 32> h{};
-    for (uint16_t i = 0; i < 32; ++i) h[i] = static_cast<uint16_t>(((i + seed) % 32) << 10 | i << 5 | seed);
-    return h;
-}
 
 // Side by side with the program's gap of 4 transparent columns.
 Rgba SideBySide(const Rgba& male, const Rgba& female) {

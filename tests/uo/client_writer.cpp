@@ -157,6 +157,12 @@ TestGump LandTile(uint32_t id, uint16_t colour) {
     return {id, 44, 44, data};
 }
 
+std::array<uint16_t, 32> HueColours(uint16_t seed) {
+    std::array<uint16_t, 32> h{};
+    for (uint16_t i = 0; i < 32; ++i) h[i] = static_cast<uint16_t>(((i + seed) % 32) << 10 | i << 5 | seed);
+    return h;
+}
+
 std::string WriteHues(std::span<const std::array<uint16_t, 32>> hues, std::optional<size_t> bytes) {
     constexpr size_t kHue = 88, kBlock = 4 + 8 * kHue;
     std::string out(((hues.size() + 7) / 8) * kBlock, '\0');

@@ -42,6 +42,9 @@ TestGump PatternArt(uint32_t id, uint32_t width, uint32_t height, uint32_t seed 
 // A land tile of 1,012 colours.
 TestGump LandTile(uint32_t id, uint16_t colour);
 
+// A hue's 32 colours, different for each seed.
+std::array<uint16_t, 32> HueColours(uint16_t seed);
+
 // hues.mul: blocks of a header and 8 hues, each with its 32 colours; the
 // last block as full as the hues given make it, or cut to `bytes` when set.
 std::string WriteHues(std::span<const std::array<uint16_t, 32>> hues, std::optional<size_t> bytes = {});
