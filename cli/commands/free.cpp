@@ -162,18 +162,45 @@ void FreeItems(Context& c, const IdRange& range) {
     // Items past the file's records are none the client has, and none it
     // would read.
     const std::string gap = range.last >= records ? ItemsHeld(*tiles) + ": none past them is offered" : "";
+    // The records of the range as the file holds them, every byte of each
+    // looked at: read at once, from the first record to the last.
+    std::string error;
+    const std::unique_ptr<File> file = File::Open(c.client->TilesPath(), error);
+    const uint64_t size = file ? file->Size() : 0;
+    const uint64_t last = std::min<uint64_t>(range.last, records == 0 ? 0 : records - 1);
+    const auto first = ItemPlaceOf(tiles->layout, size, static_cast<uint32_t>(range.first)),
+               end = ItemPlaceOf(tiles->layout, size, static_cast<uint32_t>(last));
+    std::string bytes(
+        first && end && end->offset >= first->offset ? end->offset + end->length - first->offset : 0, '\0');
+    if (range.first < records &&
+        (bytes.empty() || !file->ReadAt(first->offset, bytes.data(), bytes.size()))) {
+        c.diag.Error(std::string(FileNameOf(c.client->TilesPath())) + ": " +
+                     (file ? "its records could not be read" : error));
+        return;
+    }
     struct Items final : FreeIds {
         const TileData& tiles;
         GumpIndex* art;
-        Items(const TileData& t, GumpIndex* a) : tiles(t), art(a) {}
+        const std::string& bytes;
+        uint64_t base, size;
+        Items(const TileData& t, GumpIndex* a, const std::string& b, uint64_t at, uint64_t s)
+            : tiles(t), art(a), bytes(b), base(at), size(s) {}
         bool IsFree(uint64_t item) override {
             if (item >= tiles.records.size()) return false;
             const auto id = static_cast<uint32_t>(item);
-            if (!tiles.records[id].blank || tiles.patched.test(id / 32)) return false;
+            const ItemRecord& r = tiles.records[id];
+            // The fields read already rule out most records at once.
+            if (r.flags != 0 || r.anim != 0 || r.quality != 0 || r.name[0] != 0 ||
+                tiles.patched.test(id / 32)) {
+                return false;
+            }
+            const std::optional<ItemPlace> place = ItemPlaceOf(tiles.layout, size, id);
+            if (!place || !BlankRecord(std::string_view(bytes).substr(place->offset - base, place->length)))
+                return false;
             return !art || (!art->Occupied(ArtOfItem(id)) && !art->Patched(ArtOfItem(id)));
         }
         void Row(RecordWriter& w, uint64_t item) override { w.Id(item); }
-    } items(*tiles, art);
+    } items(*tiles, art, bytes, first ? first->offset : 0, size);
     WriteFree(c, kFreeItemColumns, range, records == 0 ? 0 : records - 1, gap, items);
 }
 

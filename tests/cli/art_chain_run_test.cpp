@@ -10,6 +10,7 @@
 #include "tests/uo/client_writer.h"
 #include "tests/uo/png_reader.h"
 #include "run_program.h"
+#include "uo/formats/tiledata.h"
 
 namespace wendrak::cli {
 namespace {
@@ -77,6 +78,15 @@ protected:
             {4, static_cast<int32_t>(slot.id), slot.art},
             {30, 512 + 3, testing::WriteTileData(false, 1, patchedGroup).substr(428032)},
         };
+        // Item 0x49's record is all zero but for its weight, which no field
+        // the reader keeps shows: it is no empty record.
+        const auto weighed = [&items](bool wide) {
+            std::string tiles = testing::WriteTileData(wide, 4, items);
+            const auto layout = wide ? uo::TileDataLayout::Wide : uo::TileDataLayout::Classic;
+            const std::optional<uo::ItemPlace> place = uo::ItemPlaceOf(layout, tiles.size(), 0x49);
+            tiles[place->offset + place->flagsSize] = 7;
+            return tiles;
+        };
         const testing::TestGump gumps[] = {{50618, 44, 71}};
         const testing::MulFiles mulGumps = testing::WriteMul(gumps, 0xFFFF);
         const testing::MulFiles mulArt = testing::WriteMul(arts, kArtSlots);
@@ -84,7 +94,7 @@ protected:
         testing::WriteFile(s_mul / "gumpart.mul", mulGumps.art);
         testing::WriteFile(s_mul / "ArtIdx.mul", mulArt.index);
         testing::WriteFile(s_mul / "Art.mul", mulArt.art);
-        testing::WriteFile(s_mul / "tiledata.mul", testing::WriteTileData(false, 4, items));
+        testing::WriteFile(s_mul / "tiledata.mul", weighed(false));
         testing::WriteFile(s_mul / "verdata.mul", testing::WriteVerdata(patches));
         const std::array<uint16_t, 32> hues[] = {kHue};
         testing::WriteFile(s_mul / "hues.mul", testing::WriteHues(hues));
@@ -103,12 +113,12 @@ protected:
             patches[0],
             patches[1],
             {30, 512 + 3, testing::WriteTileData(true, 1, patchedGroup).substr(493568)}};
-        testing::WriteFile(s_uop / "tiledata.mul", testing::WriteTileData(true, 4, items));
+        testing::WriteFile(s_uop / "tiledata.mul", weighed(true));
         testing::WriteFile(s_uop / "verdata.mul", testing::WriteVerdata(widePatches));
 
         testing::WriteFile(s_none / "gumpidx.mul", mulGumps.index);
         testing::WriteFile(s_none / "gumpart.mul", mulGumps.art);
-        testing::WriteFile(s_none / "tiledata.mul", testing::WriteTileData(false, 4, items));
+        testing::WriteFile(s_none / "tiledata.mul", weighed(false));
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -317,8 +327,9 @@ TEST_F(Art, FreeItemsOffersEmptyRecordsWithoutArt) {
         "0x40-0x41  2 free\n"
         "0x43       1 free\n"
         "0x46       1 free\n"
-        "0x48-0x5F  24 free\n"
-        "28 free from 0x40 to 0x90 (" +
+        "0x48       1 free\n"
+        "0x4A-0x5F  22 free\n"
+        "27 free from 0x40 to 0x90 (" +
         past + ")\n";
     std::vector<Case> cases;
     for (const auto& dir : {s_mul, s_uop}) {
@@ -330,7 +341,7 @@ TEST_F(Art, FreeItemsOffersEmptyRecordsWithoutArt) {
     const std::string noArtNote = "wendrak-cli: note: " + Utf8(s_none) +
                                   ": holds neither artLegacyMUL.uop nor artidx.mul: no item has art\n";
     cases.push_back({{"free", "-c", Utf8(s_none), "--items", "40-7F"},
-                     "0x40-0x41  2 free\n0x43-0x7F  61 free\n63 free from 0x40 to 0x7F\n",
+                     "0x40-0x41  2 free\n0x43-0x48  6 free\n0x4A-0x7F  54 free\n62 free from 0x40 to 0x7F\n",
                      noArtNote});
     cases.push_back({{"free", "-c", Utf8(s_mul), "--items", "40-90", "--count", "3", "-f", "json"},
                      "{\"item_hex\":\"0x40\",\"item_dec\":64}\n{\"item_hex\":\"0x41\",\"item_dec\":65}\n"

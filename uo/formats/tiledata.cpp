@@ -50,18 +50,6 @@ size_t TextNames(ByteSource& source, const Layout& layout) {
     return text;
 }
 
-// Whether n bytes (8 or more) are all zero: read 8 at a time, the last 8
-// over the end of the others, since this is asked of every item.
-bool AllZero(const unsigned char* p, size_t n) {
-    uint64_t any = 0, word;
-    for (size_t at = 0; at + 8 <= n; at += 8) {
-        std::memcpy(&word, p + at, 8);
-        any |= word;
-    }
-    std::memcpy(&word, p + n - 8, 8);
-    return (any | word) == 0;
-}
-
 }  // namespace
 
 std::string_view ItemRecord::Name() const {
@@ -81,6 +69,10 @@ std::optional<ItemPlace> ItemPlaceOf(TileDataLayout layout, uint64_t fileSize, u
                      f + kQualityAt,
                      f + kAnimAt,
                      f + kNameAt};
+}
+
+bool BlankRecord(std::string_view record) {
+    return std::all_of(record.begin(), record.end(), [](char b) { return b == 0; });
 }
 
 TileDataLayout TileDataLayoutOf(uint64_t size) {
@@ -175,7 +167,6 @@ TileData ReadTileData(ByteSource& source, const std::string& fileName, const Ver
                 item.quality = entry[layout.flagsSize + kQualityAt];
                 item.anim = LoadU16(entry + layout.flagsSize + kAnimAt);
                 std::memcpy(item.name, entry + layout.flagsSize + kNameAt, sizeof item.name);
-                item.blank = AllZero(entry, layout.staticEntry);
                 const auto id = static_cast<uint32_t>((first + g) * 32 + i);
                 if (item.Wearable()) {
                     data.wornAnims.set(item.anim);

@@ -37,7 +37,6 @@ struct ItemRecord {
     uint16_t anim = 0;
     uint8_t quality = 0;
     char name[20] = {};  // the file's bytes; NUL-padded when shorter
-    bool blank = false;  // every byte of its record is zero: no item is there
 
     bool Wearable() const { return flags & kWearableFlag; }
     bool PartialHue() const { return flags & kPartialHueFlag; }
@@ -71,6 +70,8 @@ struct ItemPlace {
 };
 // Nothing when a file of that layout and size has no record for the item.
 std::optional<ItemPlace> ItemPlaceOf(TileDataLayout layout, uint64_t fileSize, uint32_t item);
+// Whether a record's bytes are all zero: no item is there.
+bool BlankRecord(std::string_view record);
 
 // The layouts a file of this size may have: Unknown when neither fits, or
 // when both fit and its statics make whole pages in both or in neither.
