@@ -29,19 +29,22 @@ bool PastTheEnd(const VerdataPatch& p, uint64_t size) {
 }
 
 void CheckPatches(const Verdata& v) {
-    Require(v.size > 0 || v.gumps.empty(), "an empty file has no patches");
-    for (const auto* list : {&v.gumps, &v.tiledata}) {
+    Require(v.size > 0 || (v.gumps.empty() && v.art.empty()), "an empty file has no patches");
+    for (const auto* list : {&v.art, &v.gumps, &v.tiledata}) {
         for (const VerdataPatch& p : *list) {
-            Require(p.file == (list == &v.gumps ? kVerdataGumps : kVerdataTileData),
+            Require(p.file == (list == &v.art     ? kVerdataArt
+                               : list == &v.gumps ? kVerdataGumps
+                                                  : kVerdataTileData),
                     "a patch is in its file's list");
-            Require(list == &v.gumps || !PastTheEnd(p, v.size),
+            Require(list != &v.tiledata || !PastTheEnd(p, v.size),
                     "an item group patch's data lies inside the file");
-            Require(!PastTheEnd(p, v.size) || !v.problems.empty(), "a gump patch past the end is told of");
+            Require(!PastTheEnd(p, v.size) || !v.problems.empty(),
+                    "a picture's patch past the end is told of");
         }
     }
     for (const Problem& p : v.problems)
         Require(p.file == kName && !p.what.empty(), "a problem names the file");
-    Require(v.gumps.size() + v.tiledata.size() <= (v.size < 4 ? 0 : (v.size - 4) / 20),
+    Require(v.art.size() + v.gumps.size() + v.tiledata.size() <= (v.size < 4 ? 0 : (v.size - 4) / 20),
             "no more patches than the file has room for");
 }
 
@@ -78,11 +81,14 @@ void Raw(Input& in) {
 void Written(Input& in) {
     std::vector<testing::TestPatch> patches(in.U8() % 24);
     std::vector<bool> kept(patches.size());
-    size_t gumps = 0, items = 0, outside = 0;
+    size_t art = 0, gumps = 0, items = 0, outside = 0;
     for (size_t i = 0; i < patches.size(); ++i) {
         testing::TestPatch& p = patches[i];
         const uint8_t kind = in.U8();
-        p.file = kind % 3 == 0 ? kVerdataGumps : kind % 3 == 1 ? kVerdataTileData : in.U8();
+        p.file = kind % 4 == 0   ? kVerdataGumps
+                 : kind % 4 == 1 ? kVerdataTileData
+                 : kind % 4 == 2 ? kVerdataArt
+                                 : in.U8();
         p.block = static_cast<int32_t>(kind & 0x80 ? in.U32() : in.U16());
         p.data = std::string(in.U8(), '\x5A');
         p.extra = static_cast<int32_t>(in.U32());
@@ -91,8 +97,10 @@ void Written(Input& in) {
         const uint8_t place = kind & 0x40 ? in.U8() % 3 : 0;
         if (place > 0) p.position = place == 1 ? -2 : 1 << 30;
         const bool past = place == 2 && !p.data.empty();
-        kept[i] = p.file == kVerdataGumps || (p.file == kVerdataTileData && !past);
-        outside += past && (p.file == kVerdataGumps || p.file == kVerdataTileData);
+        const bool picture = p.file == kVerdataGumps || p.file == kVerdataArt;
+        kept[i] = picture || (p.file == kVerdataTileData && !past);
+        outside += past && (picture || p.file == kVerdataTileData);
+        art += kept[i] && p.file == kVerdataArt;
         gumps += kept[i] && p.file == kVerdataGumps;
         items += kept[i] && p.file == kVerdataTileData;
     }
@@ -102,13 +110,15 @@ void Written(Input& in) {
     CheckPatches(v);
     Require(v.problems.size() == std::min<size_t>(outside, 20) + (outside > 20 ? 1 : 0),
             "a problem for each patch whose data lies past the end, and a count of the rest");
-    Require(v.gumps.size() == gumps && v.tiledata.size() == items,
-            "every patch of the two files is kept but an item group's past the end");
-    size_t g = 0, t = 0;
+    Require(v.art.size() == art && v.gumps.size() == gumps && v.tiledata.size() == items,
+            "every patch of the three files is kept but an item group's past the end");
+    size_t a = 0, g = 0, t = 0;
     for (size_t i = 0; i < patches.size(); ++i) {
         const testing::TestPatch& p = patches[i];
         if (!kept[i]) continue;
-        const VerdataPatch& read = p.file == kVerdataGumps ? v.gumps[g++] : v.tiledata[t++];
+        const VerdataPatch& read = p.file == kVerdataArt     ? v.art[a++]
+                                   : p.file == kVerdataGumps ? v.gumps[g++]
+                                                             : v.tiledata[t++];
         Require(read.block == p.block && read.extra == p.extra &&
                     (p.position != -1 || read.length == static_cast<int32_t>(p.data.size())),
                 "a patch reads back as written, in order");
