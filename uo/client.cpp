@@ -135,7 +135,7 @@ bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& proble
             }
         }
     }
-    m_artIndex.SetDataFiles({m_artDataFile.get(), m_verdataFile.get()});
+    m_artIndex.SetDataFiles(ArtDataFiles());
     if (reads & kReadGumpDef) {
         if (auto file = OpenFound(folder, "gump.def", problems, &m_defName, &m_defPath)) {
             m_def = ReadGumpDef(*file, m_defName);
@@ -335,7 +335,7 @@ std::optional<Problem> Client::ItemArtOf(uint32_t id, ItemArt& art) {
         return Problem{file, PictureName(Pictures::Art, id) + ": it has no art to draw", Level::Note};
     }
     StoredArt stored;
-    std::string fault = m_artIndex.ReadArt(id, {m_artDataFile.get(), m_verdataFile.get()}, stored);
+    std::string fault = m_artIndex.ReadArt(id, ArtDataFiles(), stored);
     if (fault.empty()) {
         fault = id < kLandTiles ? art.TakeLand(std::move(stored.data))
                                 : art.Take(stored.width, stored.height, std::move(stored.data));

@@ -46,12 +46,7 @@ Picture ArtPicture(const ItemArt& art, const Hue* hue, std::vector<uint8_t>& pix
 bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort, Flush flush,
                   Specials specials) {
     std::string png;
-    EncodePng(picture, png, effort);
-    return WritePng(c, png, path, flush, specials);
-}
-
-bool WritePng(Context& c, const std::string& png, const std::string& path, Flush flush, Specials specials) {
-    if (png.empty()) {
+    if (!EncodePng(picture, png, effort)) {
         c.diag.Error(path + ": the picture could not be compressed");
         return false;
     }

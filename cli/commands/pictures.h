@@ -28,9 +28,6 @@ bool ReadBodyArt(Context& c, BodyArt& body);
 // usage error told, for anything else.
 std::optional<uint32_t> OneId(Context& c, const char* what);
 
-// The last item ID: the art index has a slot for each up to it.
-inline constexpr uint32_t kLastItem = kArtSlotCount - kLandTiles - 1;
-
 // An item's art drawn whole into pixels, which it sizes: the picture of
 // its own size that png --art and export --art write.
 Picture ArtPicture(const ItemArt& art, const Hue* hue, std::vector<uint8_t>& pixels);
@@ -48,8 +45,5 @@ void WritePaperdolls(Context& c, uint32_t anim, bool partial);
 bool WritePicture(Context& c, const Picture& picture, const std::string& path,
                   Effort effort = Effort::Default, Flush flush = Flush::Each,
                   Specials specials = Specials::Streamed);
-// The same for a PNG at hand, which EncodePng left empty where it failed.
-bool WritePng(Context& c, const std::string& png, const std::string& path, Flush flush = Flush::Each,
-              Specials specials = Specials::Streamed);
 
 }  // namespace wendrak::cli

@@ -220,7 +220,7 @@ void GumpIndex::Resolve(uint32_t id) {
     } else {
         slot.state = kPresent;
         slot.flags = kResolved;  // its size is read when it is asked for
-        if (!SizeInData(id)) {
+        if (!SizeInData(id, slot)) {
             slot.width = slot.height = kLandSide;
             slot.flags |= kSizeKnown;
         }
@@ -282,8 +282,7 @@ GumpInfo GumpIndex::Info(uint32_t id) {
     if (found == nullptr) return {id >= SlotCount() ? GumpState::NoSlot : GumpState::Missing, 0, 0, {}};
     Resolve(id);
     Slot& slot = *found;
-    const bool sizeInData = m_kind == Pictures::Art ? id >= kLandTiles : m_uop && !(slot.flags & kPatched);
-    if (sizeInData && slot.state == kPresent && !(slot.flags & kSizeKnown)) {
+    if (SizeInData(id, slot) && slot.state == kPresent && !(slot.flags & kSizeKnown)) {
         slot.flags |= kSizeKnown;
         if (m_uop && !(slot.flags & kPatched) ? ReadSize(id, slot) : ReadMulSize(id, slot)) {
             const unsigned char* header = m_unpacked.data();
@@ -438,7 +437,7 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
             out.data.clear();
             return "its data could not be read";
         }
-        if (m_kind == Pictures::Art && id >= kLandTiles) cutSize();
+        if (SizeInData(id, slot)) cutSize();
         return {};
     }
     // Resolve saw the entry's lengths inside the file, a stored one of 8
@@ -452,7 +451,7 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
             out.data.clear();
             return "its data could not be read";
         }
-        if (SizeInData(id)) cutSize();
+        if (SizeInData(id, slot)) cutSize();
         return {};
     }
     m_stored.resize(static_cast<size_t>(e.storedLength));
@@ -461,14 +460,14 @@ std::string GumpIndex::ReadArt(uint32_t id, const ArtFiles& files, StoredArt& ou
     std::string fault =
         m_unpacker->Unpack(e.compression, m_stored, static_cast<uint32_t>(e.decompressedLength),
                            static_cast<size_t>(kMaxGumpDataLength), out.data);
-    if (fault.empty() && SizeInData(id) && out.data.size() < 8) {
+    if (fault.empty() && SizeInData(id, slot) && out.data.size() < 8) {
         fault = "its data is shorter than the 8-byte size header";
     }
     if (!fault.empty()) {
         out.data.clear();
         return fault;
     }
-    if (SizeInData(id)) cutSize();
+    if (SizeInData(id, slot)) cutSize();
     return {};
 }
 

@@ -38,6 +38,8 @@ enum class Pictures : uint8_t { Gumps, Art };
 // the 0x10000 item IDs tiledata.mul can have.
 inline constexpr uint32_t kLandTiles = 0x4000;
 inline constexpr uint32_t kArtSlotCount = kLandTiles + 0x10000;
+// The last item ID: tiledata.mul's items, and the art index's slots, end there.
+inline constexpr uint32_t kLastItem = kArtSlotCount - kLandTiles - 1;
 constexpr uint32_t ArtOfItem(uint32_t item) {
     return kLandTiles + item;
 }
@@ -115,6 +117,8 @@ public:
     Pictures Kind() const { return m_kind; }
     // "gump 0xC5BA", "item 0x1F03" or "land tile 0x0003", as problems name them.
     std::string NameOf(uint32_t id) const;
+    // The hash of picture id's name in a UOP file of this kind.
+    uint64_t NameHash(uint32_t id) const;
     // Problems of the file as a whole.
     const ProblemList& Problems() const { return m_problems; }
     // False when the file could not be read as an index at all.
@@ -205,11 +209,13 @@ private:
     // A MUL record as a slot, its data checked against dataSize when known.
     static void Classify(Slot& slot, const MulRecord& record, std::optional<uint64_t> dataSize, Pictures kind,
                          bool land);
-    // Whether the data of picture id's UOP entry starts with its size.
-    bool SizeInData(uint32_t id) const { return m_kind == Pictures::Art ? id >= kLandTiles : m_uop; }
+    // Whether picture id's data starts with its size: an item's art always,
+    // a gump's in its UOP entry (a patch is a MUL record, which holds it).
+    bool SizeInData(uint32_t id, const Slot& slot) const {
+        return m_kind == Pictures::Art ? id >= kLandTiles : m_uop && !(slot.flags & kPatched);
+    }
     // Picture id's MUL record, or its patch's; false when it cannot be read.
     bool RecordOf(uint32_t id, MulRecord& r);
-    uint64_t NameHash(uint32_t id) const;
     // The table of UOP entries, open-addressed by name hash.
     bool AllocateEntries(size_t places);
     const UopEntry* FindUopEntry(uint64_t hash) const;

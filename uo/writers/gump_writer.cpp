@@ -22,8 +22,6 @@ constexpr size_t kRowOffsetBytes = kUopRowHeaderLengthAt - kUopRowDataOffsetAt;
 // A new table block has the rows the file's header gives a block, within
 // reason.
 constexpr uint32_t kDefaultBlockRows = 1000, kMaxBlockRows = 100000;
-// The last item ID: tiledata.mul's items, and the art index's slots, end there.
-constexpr uint32_t kLastItem = kArtSlotCount - kLandTiles - 1;
 // How many items' art tell the flag new art takes.
 constexpr size_t kFlagSamples = 8;
 
@@ -296,7 +294,7 @@ bool GumpPlan::AddMul(uint32_t id, const StoredArt& art, ProblemList& problems) 
 
 bool GumpPlan::AddUop(uint32_t id, const StoredArt& art, ProblemList& problems) {
     ByteSource& file = *IndexFile();
-    const uint64_t hash = Art() ? UopArtNameHash(Slot(id)) : UopGumpNameHash(id);
+    const uint64_t hash = Index().NameHash(Slot(id));
     const auto old = m_rows.find(hash);
     const uint16_t c = old != m_rows.end() && (old->second.compression == 0 || old->second.compression == 1 ||
                                                old->second.compression == 3)
