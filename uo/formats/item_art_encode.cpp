@@ -53,12 +53,17 @@ std::string EncodeItemArt(const RgbaImage& image, uint32_t flag, StoredArt& out)
     return {};
 }
 
+std::string ItemArtHeader(const StoredArt& art) {
+    std::string header;
+    AppendU32(header, art.flag);
+    AppendU16(header, static_cast<uint16_t>(art.width));
+    AppendU16(header, static_cast<uint16_t>(art.height));
+    return header;
+}
+
 std::vector<unsigned char> ItemArtData(const StoredArt& art) {
-    std::vector<unsigned char> data;
-    data.reserve(art.data.size() + 8);
-    AppendU32(data, art.flag);
-    AppendU16(data, static_cast<uint16_t>(art.width));
-    AppendU16(data, static_cast<uint16_t>(art.height));
+    const std::string header = ItemArtHeader(art);
+    std::vector<unsigned char> data(header.begin(), header.end());
     data.insert(data.end(), art.data.begin(), art.data.end());
     return data;
 }

@@ -27,8 +27,10 @@ inline constexpr uint32_t kMaxArtWidth = 2047, kMaxArtHeight = 0x7FFF;
 // opaque pixels.
 std::string EncodeItemArt(const RgbaImage& image, uint32_t flag, StoredArt& out);
 
-// The art as the files hold it: its flag, its width and height as 16 bits,
-// then its rows.
+// What the files hold before the art's rows: its flag, then its width and
+// height as 16 bits.
+std::string ItemArtHeader(const StoredArt& art);
+// The art as the files hold it: that header, then its rows.
 std::vector<unsigned char> ItemArtData(const StoredArt& art);
 
 }  // namespace wendrak::uo

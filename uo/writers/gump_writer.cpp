@@ -125,9 +125,8 @@ const std::string& GumpPlan::IndexPath() const {
     return Art() ? m_client.ArtIndexPath() : m_client.IndexPath();
 }
 
-std::vector<unsigned char> GumpPlan::DataOf(const StoredArt& art) {
-    if (Art()) return ItemArtData(art);
-    return Index().IsUop() ? UopGumpData(art) : art.data;
+std::vector<unsigned char> GumpPlan::UopDataOf(const StoredArt& art) {
+    return Art() ? ItemArtData(art) : UopGumpData(art);
 }
 
 std::string GumpPlan::Refusal(uint32_t id) {
@@ -269,8 +268,11 @@ bool GumpPlan::Add(uint32_t id, const StoredArt& art, ProblemList& problems) {
 
 bool GumpPlan::AddMul(uint32_t id, const StoredArt& art, ProblemList& problems) {
     const uint64_t at = m_end;
-    const std::vector<unsigned char> data = DataOf(art);
-    if (at + data.size() > INT32_MAX) {
+    // A gump's rows as they are; an item's after its flag and size, appended
+    // apart, so that no picture is copied whole.
+    const std::string header = Art() ? ItemArtHeader(art) : std::string();
+    const uint64_t length = header.size() + art.data.size();
+    if (at + length > INT32_MAX) {
         problems.push_back({m_name, "would pass the 2 GiB that " + m_records.name +
                                         "'s records can point into: nothing is changed"});
         Fail(problems);
@@ -280,10 +282,13 @@ bool GumpPlan::AddMul(uint32_t id, const StoredArt& art, ProblemList& problems) 
     unsigned char record[kMulRecordSize];
     // A gump's record holds its size; an item's art holds its own, and the
     // open tools write 0 in its record's extra.
-    StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(data.size()),
+    StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(length),
                     Art() ? 0 : static_cast<int32_t>(art.width << 16 | art.height)},
                    record);
-    if (!Append({reinterpret_cast<const char*>(data.data()), data.size()}, problems)) return false;
+    if (!Append(header, problems) ||
+        !Append({reinterpret_cast<const char*>(art.data.data()), art.data.size()}, problems)) {
+        return false;
+    }
     m_records.regions.push_back(
         {offset, BytesAt(*IndexFile(), offset, kMulRecordSize),
          std::string(reinterpret_cast<const char*>(record), sizeof record),
@@ -301,7 +306,7 @@ bool GumpPlan::AddUop(uint32_t id, const StoredArt& art, ProblemList& problems) 
                            ? old->second.compression
                            : m_compression;
     PackedEntry packed;
-    if (std::string fault = PackGumpEntry(c, DataOf(art), packed); !fault.empty()) {
+    if (std::string fault = PackGumpEntry(c, UopDataOf(art), packed); !fault.empty()) {
         problems.push_back({m_name, NameOf(id) + ": " + fault + ": nothing is changed"});
         Fail(problems);
         return false;

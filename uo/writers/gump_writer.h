@@ -85,8 +85,8 @@ private:
     std::string NameOf(uint32_t id) { return Index().NameOf(Slot(id)); }
     // Why id cannot be written, or empty.
     std::string Refusal(uint32_t id);
-    // The bytes the files hold for the picture.
-    std::vector<unsigned char> DataOf(const StoredArt& art);
+    // The bytes a UOP entry holds for the picture.
+    std::vector<unsigned char> UopDataOf(const StoredArt& art);
     bool StartMul(ProblemList& problems);
     bool StartUop(ProblemList& problems);
     bool AddMul(uint32_t id, const StoredArt& art, ProblemList& problems);
