@@ -1,6 +1,7 @@
 #include "client.h"
 
 #include "uo/base/text.h"
+#include "uo/formats/uop.h"
 
 namespace wendrak::uo {
 namespace {
@@ -103,6 +104,9 @@ void Client::CloseFiles() {
     m_indexFile.reset();
     m_verdataFile.reset();
     m_artFile.reset();
+    for (auto& f : m_animIndexFile) f.reset();
+    for (auto& f : m_animMulFile) f.reset();
+    m_frameFiles.clear();
 }
 
 bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& problems) {
@@ -122,6 +126,11 @@ bool Client::Open(const std::string& dir, ClientReads reads, ProblemList& proble
     if ((m_verdataFile = OpenFound(folder, "verdata.mul", problems, &verdataName))) {
         verdata = ReadVerdata(*m_verdataFile, verdataName);
         Append(problems, verdata->problems);
+        m_verdataName = verdataName;
+        // A later patch of a record wins, as it is applied later.
+        for (const VerdataPatch& p : verdata->anim) {
+            if (p.block >= 0) m_animPatches[static_cast<uint32_t>(p.block)] = p;
+        }
         for (const VerdataPatch& p : verdata->gumps) {
             if (p.block >= 0) {
                 m_index.Patch(static_cast<uint32_t>(p.block), {p.position, p.length, p.extra}, verdataName,
@@ -194,13 +203,12 @@ void Client::ReadAnimations(const Folder& folder, ProblemList& problems) {
         const std::string_view digits = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
         return digits.size() <= 3 && digits.find_first_not_of("0123456789") == std::string_view::npos;
     });
-    std::vector<std::unique_ptr<File>> opened;
     std::vector<AnimFrameFile> files;
     for (const std::string& path : paths) {
         std::string error;
         if (auto file = File::Open(path, error)) {
             files.push_back({file.get(), std::string(FileNameOf(path))});
-            opened.push_back(std::move(file));
+            m_frameFiles.push_back(std::move(file));
         } else {
             problems.push_back({std::string(FileNameOf(path)), error});
         }
@@ -226,6 +234,11 @@ const AnimIndex* Client::AnimIndexOf(AnimFile kind) const {
             m_animIndex[k] =
                 ReadAnimIndex(*index, kind, std::string(FileNameOf(m_animIndexPath[k])), mulSize, mulName);
             Append(m_later, m_animIndex[k]->Problems());
+            if (kind == AnimFile::Anim) {
+                for (const auto& [record, p] : m_animPatches)
+                    m_animIndex[k]->Patch(record, p.length > 0 && p.position >= 0);
+            }
+            m_animIndexFile[k] = std::move(index);
         } else {
             m_later.push_back({std::string(FileNameOf(m_animIndexPath[k])), error});
         }
@@ -247,6 +260,8 @@ AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
             "mobtypes.txt line " + std::to_string(mob->line) + " gives it frames in the UOP files";
         if (uop.firstFile) {
             found(m_frames.FileName(*uop.firstFile), body, uop.count);
+            route.uop = true;
+            route.framesPerDirection = mob->type == MobType::Equipment ? kEquipmentFramesPerDirection : 0;
             route.notes.push_back(std::move(note));
             return route;
         }
@@ -269,6 +284,7 @@ AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
                                AnimDataName(file) + " as body " + Hex(r->body);
             if (actions > 0) {
                 found(AnimDataName(file), r->body, actions);
+                route.mul = file;
             } else {
                 note += ", which has none";
             }
@@ -290,6 +306,143 @@ bool Client::AnimationTaken(uint32_t body) const {
         if (index && index->ActionsWithFrames(body) > 0) return true;
     }
     return false;
+}
+
+uint32_t Client::ActionsOf(const AnimationRoute& route) const {
+    if (route.file.empty()) return 0;
+    return route.uop ? kMaxUopActions : AnimRecordsOf(route.mul, route.body).actions;
+}
+
+void Client::FramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames,
+                      FramePixels pixels) {
+    frames.blocks = 0;
+    frames.problems.clear();
+    for (auto& d : frames.directions) d.clear();
+    if (route.file.empty() || action >= ActionsOf(route)) return;
+    if (route.uop) {
+        UopFramesOf(route, action, frames, pixels);
+    } else {
+        MulFramesOf(route, action, frames, pixels);
+    }
+}
+
+namespace {
+
+std::string WhereInAnim(uint32_t body, uint32_t action) {
+    return "body " + Hex(body) + ", action " + std::to_string(action);
+}
+
+}  // namespace
+
+void Client::MulFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames,
+                         FramePixels pixels) {
+    const size_t k = static_cast<size_t>(route.mul);
+    const AnimIndex* index = AnimIndexOf(route.mul);
+    if (!index) return;
+    if (!m_animMulOpened[k]) {
+        m_animMulOpened[k] = true;
+        std::string error;
+        if (!m_animMulPath[k].empty()) m_animMulFile[k] = File::Open(m_animMulPath[k], error);
+        if (!error.empty()) m_later.push_back({std::string(FileNameOf(m_animMulPath[k])), error});
+    }
+    const std::string mulName = m_animMulPath[k].empty() ? std::string(AnimDataName(route.mul))
+                                                         : std::string(FileNameOf(m_animMulPath[k]));
+    const uint64_t first =
+        AnimRecordsOf(route.mul, route.body).firstRecord + uint64_t{action} * kAnimDirections;
+    for (uint32_t d = 0; d < kAnimDirections; ++d) {
+        const uint64_t record = first + d;
+        if (!index->Has(record)) continue;
+        frames.blocks |= static_cast<uint8_t>(1 << d);
+        auto fault = [&](const std::string& file, const std::string& what) {
+            frames.problems.push_back(
+                {file, WhereInAnim(route.body, action) + ", direction " + std::to_string(d) + ": " + what});
+            frames.directions[d].clear();
+        };
+        ByteSource* source = m_animMulFile[k].get();
+        std::string file = mulName;
+        uint64_t offset = 0, length = 0;
+        const auto patch = route.mul == AnimFile::Anim ? m_animPatches.find(record) : m_animPatches.end();
+        if (patch != m_animPatches.end()) {
+            source = m_verdataFile.get();
+            file = m_verdataName;
+            offset = static_cast<uint32_t>(patch->second.position);
+            length = static_cast<uint32_t>(patch->second.length);
+        } else {
+            unsigned char r[12];
+            if (!m_animIndexFile[k] || !m_animIndexFile[k]->ReadAt(record * 12, r, sizeof r)) {
+                fault(index->FileName(), "cannot read its record");
+                continue;
+            }
+            offset = LoadU32(r);
+            length = static_cast<uint32_t>(LoadI32(r + 4));
+        }
+        if (!source) {
+            fault(file, "the file cannot be read");
+            continue;
+        }
+        if (length > kMaxAnimBlockLength) {
+            fault(file, "its block of " + Grouped(length) + " bytes is past the largest that is read (" +
+                            Grouped(kMaxAnimBlockLength) + ")");
+            continue;
+        }
+        if (offset + length > source->Size()) {
+            fault(file, "its block (" + Grouped(length) + " bytes at " + Grouped(offset) +
+                            ") lies past the end (" + Grouped(source->Size()) + " bytes)");
+            continue;
+        }
+        m_block.resize(static_cast<size_t>(length));
+        if (!source->ReadAt(offset, m_block.data(), m_block.size())) {
+            fault(file, "cannot read its block");
+            continue;
+        }
+        if (std::string why = DecodeMulBlock(m_block, frames.directions[d], pixels); !why.empty())
+            fault(file, why);
+    }
+}
+
+void Client::UopFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames,
+                         FramePixels pixels) {
+    const std::optional<AnimFrames::Place> place = m_frames.PlaceOf(route.body, action);
+    if (!place || place->file >= m_frameFiles.size()) return;
+    frames.blocks = (1 << kAnimDirections) - 1;
+    File& file = *m_frameFiles[place->file];
+    const std::string& name = m_frames.FileName(place->file);
+    auto fault = [&](const std::string& what) {
+        frames.problems.push_back({name, WhereInAnim(route.body, action) + ": " + what});
+        for (auto& d : frames.directions) d.clear();
+    };
+    unsigned char row[kUopEntrySize];
+    if (!file.ReadAt(place->rowAt, row, sizeof row)) return fault("cannot read its entry's row");
+    const UopRecord e = DecodeUopRow(row, place->rowAt);
+    if (std::string why = CheckEntryLengths(e.compression, static_cast<uint32_t>(e.compressedLength),
+                                            static_cast<uint32_t>(e.decompressedLength));
+        !why.empty()) {
+        return fault(why);
+    }
+    const uint64_t stored = static_cast<uint32_t>(e.compressedLength);
+    const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint32_t>(e.headerLength);
+    if (stored > kMaxAnimBlockLength || static_cast<uint32_t>(e.decompressedLength) > kMaxAnimBlockLength) {
+        return fault("its entry of " +
+                     Grouped(std::max<uint64_t>(stored, static_cast<uint32_t>(e.decompressedLength))) +
+                     " bytes is past the largest that is read (" + Grouped(kMaxAnimBlockLength) + ")");
+    }
+    if (at > file.Size() || stored > file.Size() - at) return fault("its data lies past the file's end");
+    m_block.resize(static_cast<size_t>(stored));
+    if (!file.ReadAt(at, m_block.data(), m_block.size())) return fault("cannot read its data");
+    std::span<const unsigned char> data = m_block;
+    if (e.compression != 0) {
+        if (!m_unpacker) m_unpacker = std::make_unique<GumpUnpacker>();
+        if (std::string why = m_unpacker->Unpack(
+                e.compression, m_block, static_cast<uint32_t>(e.decompressedLength), SIZE_MAX, m_unpacked);
+            !why.empty()) {
+            return fault(why);
+        }
+        data = m_unpacked;
+    }
+    if (std::string why = DecodeUopAction(data, action, route.framesPerDirection, frames.directions, pixels);
+        !why.empty()) {
+        fault(why);
+    }
 }
 
 std::optional<Problem> Client::ArtOf(uint64_t gump, GumpArt& art) {

@@ -14,12 +14,14 @@
 
 #include "uo/system/files.h"
 #include "core/gump_anim.h"
+#include "uo/formats/anim_frame.h"
 #include "uo/formats/anim_frames.h"
 #include "uo/formats/anim_index.h"
 #include "uo/formats/body_conv.h"
 #include "uo/formats/equip_conv.h"
 #include "uo/formats/mob_types.h"
 #include "uo/formats/gump_def.h"
+#include "uo/formats/gump_data.h"
 #include "uo/formats/gump_index.h"
 #include "uo/base/problem.h"
 #include "uo/formats/tiledata.h"
@@ -38,6 +40,24 @@ struct AnimationRoute {
     uint32_t body = 0;
     uint32_t actions = 0;  // counted only when asked for; else 0
     std::vector<std::string> notes;
+    // The UOP files (each action in the file its entry is in), else this
+    // MUL file.
+    bool uop = false;
+    AnimFile mul = AnimFile::Anim;
+    // UOP: a direction's frames as the client counts them for the body's
+    // type (0: the entry's count over five).
+    uint32_t framesPerDirection = 0;
+};
+
+// One action's frames as the client takes them. A direction without a
+// block has no frames; a block that cannot be read leaves its direction
+// (in the UOP files, the action's five) without frames, and a problem that
+// names the file, the body, the action and the direction.
+struct ActionFrames {
+    uint8_t blocks = 0;  // bit d: direction d has a block; in the UOP files all five or none
+    DirectionFrames directions;
+    ProblemList problems;
+    bool Damaged() const { return !problems.empty(); }
 };
 
 // What a paperdoll shows for a gump, and why.
@@ -99,6 +119,14 @@ public:
     // or AnimationFrame file, a bodyconv.def line or a mobtypes.txt line.
     // Such an ID is taken, whatever a tool that reads anim.mul alone says.
     bool AnimationTaken(uint32_t body) const;
+    // The frames of an action of the body where the route takes them from
+    // (the route's own actions count from 0), into `frames`, whose buffers
+    // are kept for the next.
+    void FramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames,
+                  FramePixels pixels = FramePixels::Keep);
+    // The actions a body of the route has: 13, 22 or 35 in a MUL file, as
+    // its range gives; 100 names in the UOP files.
+    uint32_t ActionsOf(const AnimationRoute& route) const;
 
     // The problems of the files read only once a command needed them (the
     // anim indexes): told after the command's answers.
@@ -179,6 +207,17 @@ private:
     std::string m_animMulPath[std::size(kAnimFiles)];
     mutable std::optional<AnimIndex> m_animIndex[std::size(kAnimFiles)];
     mutable bool m_animRead[std::size(kAnimFiles)] = {};
+    // Kept open once read, for the blocks; the .mul opened when first read.
+    mutable std::unique_ptr<File> m_animIndexFile[std::size(kAnimFiles)];
+    std::unique_ptr<File> m_animMulFile[std::size(kAnimFiles)];
+    bool m_animMulOpened[std::size(kAnimFiles)] = {};
+    std::string m_verdataName;
+    std::unordered_map<uint64_t, VerdataPatch> m_animPatches;  // of anim.idx's records
+    std::vector<std::unique_ptr<File>> m_frameFiles;  // the AnimationFrame files, as m_frames has them
+    std::unique_ptr<GumpUnpacker> m_unpacker;
+    std::vector<unsigned char> m_block, m_unpacked;
+    void MulFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames, FramePixels pixels);
+    void UopFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames, FramePixels pixels);
     mutable ProblemList m_later;
     BodyConv m_bodyConv;
     MobTypes m_mobTypes;

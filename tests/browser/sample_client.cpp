@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     const TestAnimAction frames[] = {{0x26A, 0, 31}, {0x26A, 1, 31}, {0x26B, 0, 31}, {0x26E, 0, 31}};
     const AnimMulFiles anim = WriteAnimIndex(AnimFile::Anim, frames, AnimRecordsFor(AnimFile::Anim, frames));
     WriteFile(dir / "anim.idx", anim.index);
-    WriteFile(dir / "anim.mul", std::string(anim.mulSize, '\0'));
+    WriteFile(dir / "anim.mul", anim.mul);
     // Hue 1 a deep blue, 2 a red, 3 a green: each 32 shades from dark to light.
     std::vector<std::array<uint16_t, 32>> hues(3);
     for (uint32_t i = 0; i < 32; ++i) {

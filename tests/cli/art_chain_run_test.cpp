@@ -284,7 +284,7 @@ TEST_F(Art, AuditIsCleanOnceTheArtIsThere) {
     const testing::AnimMulFiles anim =
         testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
     testing::WriteFile(dir / "anim.idx", anim.index);
-    testing::WriteFile(dir / "anim.mul", std::string(static_cast<size_t>(anim.mulSize), '\0'));
+    testing::WriteFile(dir / "anim.mul", anim.mul);
     const testing::TestItem items[] = {{0x10, kWearable, 0x26A, 20, "robe"}};
     testing::WriteFile(dir / "tiledata.mul", testing::WriteTileData(false, 1, items));
     // Only the art of another item.

@@ -808,7 +808,7 @@ TEST_F(Changes, ARobeGoesFromAFreeIdToACleanAudit) {
     const testing::AnimMulFiles anim =
         testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
     testing::WriteFile(dir / "anim.idx", anim.index);
-    testing::WriteFile(dir / "anim.mul", std::string(anim.mulSize, '\0'));
+    testing::WriteFile(dir / "anim.mul", anim.mul);
     const fs::path images = m_root / "robe";
     fs::create_directories(images);
     testing::WriteFile(images / "0xC5BC.png", Png(dir, "C5BB"));

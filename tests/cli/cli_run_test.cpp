@@ -1107,7 +1107,7 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
     const testing::AnimMulFiles anim =
         testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
     testing::WriteFile(dir / "anim.idx", anim.index);
-    testing::WriteFile(dir / "anim.mul", std::string(static_cast<size_t>(anim.mulSize), '\0'));
+    testing::WriteFile(dir / "anim.mul", anim.mul);
     // On elves the robe is drawn as 0x26C with its gumps, as a shipped file
     // would say it: header, quoted comment line, tabs, a trailing comment.
     testing::WriteFile(
@@ -1221,7 +1221,7 @@ TEST_F(Clients, EachBodyFromWhereTheClientTakesItsFrames) {
         const testing::AnimMulFiles anim =
             testing::WriteAnimIndex(file, actions, testing::AnimRecordsFor(file, actions));
         testing::WriteFile(dir / AnimIndexName(file), anim.index);
-        testing::WriteFile(dir / AnimDataName(file), std::string(static_cast<size_t>(anim.mulSize), '\0'));
+        testing::WriteFile(dir / AnimDataName(file), anim.mul);
     };
     const testing::TestAnimAction inAnim[] = {{0x26A, 0, 0x1F}, {0x26A, 1, 0x1F}};
     const testing::TestAnimAction inAnim3[] = {{768, 2, 0x01}};
@@ -1293,12 +1293,12 @@ TEST_F(Clients, ARealClientsFormsAreNoError) {
     const testing::AnimMulFiles anim =
         testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
     testing::WriteFile(dir / "anim.idx", anim.index);
-    testing::WriteFile(dir / "anim.mul", std::string(static_cast<size_t>(anim.mulSize), '\0'));
+    testing::WriteFile(dir / "anim.mul", anim.mul);
     const testing::TestAnimAction inAnim3[] = {{768, 0, 0x01}};
     const testing::AnimMulFiles anim3 =
         testing::WriteAnimIndex(AnimFile::Anim3, inAnim3, testing::AnimRecordsFor(AnimFile::Anim3, inAnim3));
     testing::WriteFile(dir / "anim3.idx", anim3.index);
-    testing::WriteFile(dir / "anim3.mul", std::string(static_cast<size_t>(anim3.mulSize), '\0'));
+    testing::WriteFile(dir / "anim3.mul", anim3.mul);
     testing::WriteFile(dir / "mobtypes.txt",
                        "# ID\tTYPE\tFLAGS\r\n400\tHUMAN\t0\t0\t# human male\r\n401\tHUMAN\t0\t0\r\n"
                        "492\tEQUIPMENT\t# Bandanna\r\n493\tEQUIPMENT\t# Bandanna female\r\n"

@@ -457,7 +457,7 @@ TEST_F(Pictures, ReportTellsItsClientBodyHueAndFrames) {
     const testing::AnimMulFiles anim =
         testing::WriteAnimIndex(AnimFile::Anim, frames, testing::AnimRecordsFor(AnimFile::Anim, frames));
     testing::WriteFile(client / "anim.idx", anim.index);
-    testing::WriteFile(client / "anim.mul", std::string(anim.mulSize, '\0'));
+    testing::WriteFile(client / "anim.mul", anim.mul);
     const auto dir = s_root / "named report";
     const testing::RunResult r =
         Run({"audit", "-c", Path(client), "--html", Path(dir), "--body", "elf", "--hue", "2", "--partial"});

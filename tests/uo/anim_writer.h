@@ -3,6 +3,7 @@
 // AnimationFrame UOP files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,18 +14,70 @@
 
 namespace wendrak::uo::testing {
 
+// A frame as the tests draw it: palette indexes row after row, -1 where
+// nothing is drawn.
+struct TestFrame {
+    int16_t centerX = 0, centerY = 0, width = 0, height = 0;
+    std::vector<int> pixels;
+};
+// One direction's frames and the palette they share; in a UOP entry each
+// frame carries a copy of it.
+struct TestBlock {
+    std::array<uint16_t, 256> palette{};
+    std::vector<TestFrame> frames;
+};
+
+// Frames of a pattern that differs with the seed and from frame to frame:
+// sizes from 3 x 4 to 7 x 7, centres inside, some pixels not drawn, no
+// drawn pixel of palette index 0, palette colours all different.
+TestBlock PatternBlock(uint32_t seed, uint32_t frames = 2);
+// The seed of the frames the writers below give a body's action's direction.
+uint32_t PatternSeed(uint32_t body, uint32_t action, uint32_t direction);
+
+// A 5-5-5 colour as 8-bit RGBA, worked out here apart from the library:
+// x * 255 / 31 rounded down.
+std::array<uint8_t, 4> TestRgba(uint16_t colour);
+
+// The shapes of blocks that real anim files have.
+enum BlockForm : uint32_t {
+    kRunsAcrossRows = 1,  // runs laid over the frame's pixels in order, carrying on past a row's end
+    kNoEndMark = 2,       // the last frame's runs end with the data, without their end mark
+};
+// A block of anim.mul: palette, count, offsets, frames; runs of at most
+// 4095 pixels.
+std::string MulBlockBytes(const TestBlock& block, uint32_t forms = 0);
+
+// An entry of AnimationFrameN.uop, unpacked: the "AMOU" header, the frame
+// table, then each frame's palette and frame. Direction d's frame n is
+// numbered d * numberBase + n + 1 (numberBase 0: the most frames any
+// direction has); the frames of leftOut, as (direction, frame), are not in
+// the table, as real files leave frames out.
+struct TestUopAction {
+    uint32_t body = 0, action = 0;
+    std::array<TestBlock, 5> directions;
+    uint32_t numberBase = 0;
+    std::vector<std::array<uint32_t, 2>> leftOut;
+};
+std::string UopActionBytes(const TestUopAction& a);
+
 // An action of a body with frames in the directions of the mask (bit 0 for
 // direction 0 ... bit 4 for direction 4).
 struct TestAnimAction {
     uint32_t body = 0;
     uint32_t action = 0;
     uint8_t directions = 1;
+    // A MUL direction's block, or a UOP entry's data unpacked, as it is;
+    // empty: the pattern's frames (PatternSeed), every direction in UOP.
+    std::string block = {};
+    uint16_t compression = 1;  // UOP: 0 stored, 1 zlib, 3 transformed
+    uint32_t numberBase = 0;   // UOP: as TestUopAction's
 };
 
 // An index of `records` records, empty ones all ones; each direction
-// given has a record of 64 bytes of the .mul, laid one after another.
+// given has a record of its block in the .mul, laid one after another.
 struct AnimMulFiles {
     std::string index;
+    std::string mul;
     uint64_t mulSize = 0;
 };
 AnimMulFiles WriteAnimIndex(AnimFile file, std::span<const TestAnimAction> actions, uint64_t records);
@@ -83,7 +136,7 @@ inline constexpr std::string_view kSampleMobTypes =
 // apart from the reader's own.
 std::string AnimFrameEntryName(uint32_t body, uint32_t action);
 
-// An AnimationFrame UOP file: each action an entry of 4 bytes of data, the
+// An AnimationFrame UOP file: each action an entry of its frames, the
 // table in blocks of entriesPerBlock chained in order, then the data.
 std::string WriteAnimFrameUop(std::span<const TestAnimAction> actions, uint32_t entriesPerBlock);
 

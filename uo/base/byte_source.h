@@ -44,6 +44,9 @@ inline uint32_t LoadU32(const unsigned char* p) {
 inline uint64_t LoadU64(const unsigned char* p) {
     return LoadU32(p) | static_cast<uint64_t>(LoadU32(p + 4)) << 32;
 }
+inline int16_t LoadI16(const unsigned char* p) {
+    return static_cast<int16_t>(LoadU16(p));
+}
 inline int32_t LoadI32(const unsigned char* p) {
     return static_cast<int32_t>(LoadU32(p));
 }

@@ -12,7 +12,7 @@ namespace {
 
 // Real clients have some tens of thousands of entries over all files; past
 // this many the rest are not kept, so no files can make the table large
-// (9 bytes a place, at most twice as many places as entries: 18 MiB).
+// (17 bytes a place, at most twice as many places as entries: 34 MiB).
 constexpr size_t kMaxEntries = size_t{1} << 20;
 // The files a table entry can say it is in.
 constexpr size_t kMaxFiles = 255;
@@ -61,6 +61,7 @@ std::optional<size_t> AnimFrames::Find(uint64_t hash) const {
 void AnimFrames::Grow() {
     std::vector<uint64_t> hashes(m_hashes.empty() ? 4096 : m_hashes.size() * 2, 0);
     std::vector<uint8_t> files(hashes.size(), 0);
+    std::vector<uint64_t> rows(hashes.size(), 0);
     const size_t mask = hashes.size() - 1;
     for (size_t i = 0; i < m_hashes.size(); ++i) {
         if (m_hashes[i] == 0) continue;
@@ -68,13 +69,15 @@ void AnimFrames::Grow() {
         while (hashes[at] != 0) at = (at + 1) & mask;
         hashes[at] = m_hashes[i];
         files[at] = m_files[i];
+        rows[at] = m_rows[i];
     }
     m_hashes.swap(hashes);
     m_files.swap(files);
+    m_rows.swap(rows);
 }
 
 // Keeps the table at most half full, so a probe ends soon.
-bool AnimFrames::Add(uint64_t hash, uint8_t file) {
+bool AnimFrames::Add(uint64_t hash, uint8_t file, uint64_t rowAt) {
     if (m_used == kMaxEntries) return false;
     if ((m_used + 1) * 2 > m_hashes.size()) Grow();
     const size_t mask = m_hashes.size() - 1;
@@ -82,6 +85,7 @@ bool AnimFrames::Add(uint64_t hash, uint8_t file) {
     while (m_hashes[at] != 0) at = (at + 1) & mask;
     m_hashes[at] = hash;
     m_files[at] = file;
+    m_rows[at] = rowAt;
     ++m_used;
     return true;
 }
@@ -124,6 +128,13 @@ std::optional<size_t> AnimFrames::FileOf(uint32_t body, uint32_t action) const {
     return m_files[*at];
 }
 
+std::optional<AnimFrames::Place> AnimFrames::PlaceOf(uint32_t body, uint32_t action) const {
+    if (body > kMaxAnimBody || action >= kMaxUopActions) return std::nullopt;
+    const std::optional<size_t> at = Find(UopAnimFrameNameHash(body, action));
+    if (!at) return std::nullopt;
+    return Place{m_files[*at], m_rows[*at]};
+}
+
 AnimFrames ReadAnimFrames(std::span<const AnimFrameFile> files) {
     AnimFrames result;
     for (size_t f = 0; f < files.size(); ++f) {
@@ -153,7 +164,7 @@ AnimFrames ReadAnimFrames(std::span<const AnimFrameFile> files) {
                 ++repeats;
                 continue;
             }
-            if (!result.Add(r.nameHash, static_cast<uint8_t>(f))) {
+            if (!result.Add(r.nameHash, static_cast<uint8_t>(f), r.rowAt)) {
                 ++dropped;
             }
         }

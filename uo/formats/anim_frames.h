@@ -1,8 +1,8 @@
 // The animation frames of bodies that mobtypes.txt flags as in UOP files:
 // AnimationFrame1.uop ... AnimationFrameN.uop, one entry for each body and
 // action that has frames, named "build/animationlegacyframe/BBBBBB/AA.bin".
-// Only the tables are read, once, and of each entry only its name's hash;
-// whether a body has an action is a lookup of that name.
+// Only the tables are read, once, and of each entry its name's hash and
+// where its row is; whether a body has an action is a lookup of that name.
 //
 //   AnimFrameFile files[] = {{&source1, "AnimationFrame1.uop"}, ...};
 //   AnimFrames frames = ReadAnimFrames(files);
@@ -59,18 +59,25 @@ public:
     uint32_t ActionsWithFrames(uint32_t body) const { return Actions(body).count; }
     // The file that holds the action's entry.
     std::optional<size_t> FileOf(uint32_t body, uint32_t action) const;
+    // The same, and where the entry's row lies in that file.
+    struct Place {
+        size_t file;
+        uint64_t rowAt;
+    };
+    std::optional<Place> PlaceOf(uint32_t body, uint32_t action) const;
 
 private:
     friend AnimFrames ReadAnimFrames(std::span<const AnimFrameFile>);
     // Open addressing by name hash; a hash of 0 marks an empty place.
     std::optional<size_t> Find(uint64_t hash) const;
-    bool Add(uint64_t hash, uint8_t file);  // false when there is no room left
+    bool Add(uint64_t hash, uint8_t file, uint64_t rowAt);  // false when there is no room left
     void Grow();
 
     std::vector<std::string> m_fileNames;
     ProblemList m_problems;
     std::vector<uint64_t> m_hashes;
     std::vector<uint8_t> m_files;  // beside each hash: the file it is in
+    std::vector<uint64_t> m_rows;  // and where its row is
     size_t m_used = 0;
 };
 

@@ -63,6 +63,17 @@ AnimRecords AnimRecordsOf(AnimFile file, uint32_t body) {
     return People(body);
 }
 
+void AnimIndex::Patch(uint64_t record, bool present) {
+    if (record >= m_usable) return;
+    if (record >= m_records) {
+        m_records = record + 1;
+        m_present.resize(static_cast<size_t>((m_records + 63) / 64), 0);
+    }
+    const uint64_t bit = uint64_t{1} << (record % 64);
+    uint64_t& word = m_present[static_cast<size_t>(record / 64)];
+    word = present ? word | bit : word & ~bit;
+}
+
 uint32_t AnimIndex::ActionsWithFrames(uint32_t body) const {
     if (body > kMaxAnimBody) return 0;
     const AnimRecords r = AnimRecordsOf(m_file, body);
@@ -100,6 +111,7 @@ AnimIndex ReadAnimIndex(ByteSource& index, AnimFile file, std::string fileName,
         const AnimRecords r = AnimRecordsOf(file, body);
         usable = std::max(usable, r.firstRecord + uint64_t{r.actions} * kAnimDirections);
     }
+    result.m_usable = usable;
     uint64_t records = size / kRecordSize;
     if (records > usable) {
         problem(Grouped(records - usable) + " records past the last that body " + Grouped(kMaxAnimBody) +

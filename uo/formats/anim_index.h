@@ -55,6 +55,9 @@ public:
     bool Has(uint64_t record) const {
         return record < m_records && (m_present[record / 64] >> (record % 64) & 1) != 0;
     }
+    // verdata.mul's patch of record i: there when it has data, which the
+    // client takes in place of the index's record.
+    void Patch(uint64_t record, bool present);
     // How many of the body's actions have a record for any direction.
     uint32_t ActionsWithFrames(uint32_t body) const;
 
@@ -65,6 +68,7 @@ private:
     std::string m_fileName;
     ProblemList m_problems;
     uint64_t m_records = 0;
+    uint64_t m_usable = 0;            // the records any body can name
     std::vector<uint64_t> m_present;  // one bit a record
 };
 

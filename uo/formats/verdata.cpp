@@ -45,7 +45,9 @@ Verdata ReadVerdata(ByteSource& source, std::string fileName) {
             const unsigned char* r = chunk + i * kRecord;
             const VerdataPatch p{LoadI32(r),      LoadI32(r + 4),  LoadI32(r + 8),
                                  LoadI32(r + 12), LoadI32(r + 16), static_cast<uint32_t>(first + i + 1)};
-            if (p.file != kVerdataArt && p.file != kVerdataGumps && p.file != kVerdataTileData) continue;
+            if (p.file != kVerdataArt && p.file != kVerdataGumps && p.file != kVerdataTileData &&
+                p.file != kVerdataAnim)
+                continue;
             // A patch without data (position -1) empties its block.
             const bool empty = p.position < 0 || p.length <= 0;
             if (!empty && static_cast<uint64_t>(p.position) + static_cast<uint64_t>(p.length) > v.size) {
@@ -58,7 +60,11 @@ Verdata ReadVerdata(ByteSource& source, std::string fileName) {
                 // its gump is unreadable; an item group's is no group.
                 if (p.file == kVerdataTileData) continue;
             }
-            (p.file == kVerdataArt ? v.art : p.file == kVerdataGumps ? v.gumps : v.tiledata).push_back(p);
+            (p.file == kVerdataArt     ? v.art
+             : p.file == kVerdataGumps ? v.gumps
+             : p.file == kVerdataAnim  ? v.anim
+                                       : v.tiledata)
+                .push_back(p);
         }
     }
     if (outside > kMaxProblems) {
