@@ -121,13 +121,15 @@ std::string DecodeUopAction(std::span<const unsigned char> data, uint32_t action
                Grouped(kMaxFramesPerDirection) + ")";
     }
     uint32_t row = 0;
-    bool ended = false;
+    bool ended = false, tableEnd = false;
     for (uint32_t d = 0; d < kAnimDirections; ++d) {
         std::vector<AnimFrame>& frames = directions[d];
         frames.resize(perDirection);
-        for (uint32_t n = 0; n < perDirection && !ended; ++n) {
+        for (uint32_t n = 0; n < perDirection && !tableEnd; ++n) {
+            // Past the table the client reads on into whatever follows;
+            // here the frames end, and those read stand.
             if (row >= static_cast<uint32_t>(count)) {
-                ended = true;
+                tableEnd = true;
                 break;
             }
             const size_t at = tableAt + size_t{row} * kUopRowBytes;

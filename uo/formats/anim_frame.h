@@ -70,9 +70,9 @@ std::string DecodeMulBlock(std::span<const unsigned char> block, std::vector<Ani
 // by direction, frame by frame, taking a row whose number (from 1, across
 // the directions, modulo the count) is the frame it is at: a higher one
 // leaves frames out, a lower one starts the next direction. A row of
-// another action, or the table's end, leaves that direction and the rest
-// without frames. Each direction has the count's frames, those left out
-// 0 x 0.
+// another action leaves that direction and the rest without frames, as the
+// client gives none; at the table's end the frames end. Each direction has
+// the count's frames, those left out 0 x 0.
 std::string DecodeUopAction(std::span<const unsigned char> data, uint32_t action, uint32_t framesPerDirection,
                             DirectionFrames& directions, FramePixels pixels = FramePixels::Keep);
 
