@@ -24,9 +24,10 @@ using namespace wendrak::uo::testing;
 
 namespace {
 
-const char* const kTargets[] = {
-    "mul_index",  "uop_index", "gump_def",    "tiledata", "numbers",  "verdata", "gump_data", "conv_def",
-    "anim_index", "mob_types", "anim_frames", "gump_art", "item_art", "hues",    "image_in",  "journal"};
+const char* const kTargets[] = {"mul_index",   "uop_index",      "gump_def",        "tiledata",   "numbers",
+                                "verdata",     "gump_data",      "conv_def",        "anim_index", "mob_types",
+                                "anim_frames", "anim_mul_block", "anim_uop_action", "gump_art",   "item_art",
+                                "hues",        "image_in",       "journal"};
 
 class Seeds {
 public:
@@ -273,6 +274,27 @@ void AnimFramesSeeds(Seeds seeds) {
     seeds.Add("writer", B("\x01\x01\x02\x03\x01\x00\x05\x01\x00\x06\x03\x03\x63\x00\x02\x01\x01\x00\x05"));
 }
 
+void AnimBlockSeeds(Seeds mul, Seeds uop) {
+    TestBlock block = PatternBlock(21, 3);
+    block.frames[1].width = 0;
+    block.frames[1].pixels.clear();
+    mul.Add("raw_pattern", B("\x00") + MulBlockBytes(block));
+    mul.Add("raw_across_rows", B("\x00") + MulBlockBytes(PatternBlock(8, 2), kRunsAcrossRows | kNoEndMark));
+    mul.Add("raw_no_frames", B("\x00") + MulBlockBytes(TestBlock{}));
+    // Writer: forms, count, then a palette seed and each frame's size,
+    // centre and pixels.
+    mul.Add("writer", B("\x01\x01\x02\x05\x00\x02\x02\x01\xFE\x03\xFF\x00\x09\x00\x03\x00\x00"));
+    TestUopAction a{400, 0, {}, 0, {{1, 1}}};
+    for (uint32_t d = 0; d < 5; ++d) a.directions[d] = PatternBlock(PatternSeed(400, 0, d), 3);
+    uop.Add("raw_gaps", B("\x00\x00\x01") + UopActionBytes(a));
+    a.numberBase = 10;
+    a.leftOut.clear();
+    uop.Add("raw_equipment", B("\x00\x00\x00") + UopActionBytes(a));
+    // Writer: action, frames a direction, gaps and their places, then each
+    // direction's block as the MUL writer mode takes it.
+    uop.Add("writer", B("\x01\x04\x01\x01\x02\x00") + std::string(5 * 12, '\x03'));
+}
+
 void GumpArtSeeds(Seeds seeds) {
     // Raw: width, height, then the data.
     seeds.Add("raw_pattern", B("\x00") + Le(13, 1) + Le(9, 1) + GumpArtBytes(ArtPattern(13, 9, 2)));
@@ -371,6 +393,7 @@ int main(int argc, char** argv) {
     AnimIndexSeeds(seeds / "anim_index");
     MobTypesSeeds(seeds / "mob_types");
     AnimFramesSeeds(seeds / "anim_frames");
+    AnimBlockSeeds(seeds / "anim_mul_block", seeds / "anim_uop_action");
     GumpArtSeeds(seeds / "gump_art");
     ItemArtSeeds(seeds / "item_art");
     HuesSeeds(seeds / "hues");

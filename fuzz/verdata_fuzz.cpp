@@ -30,10 +30,11 @@ bool PastTheEnd(const VerdataPatch& p, uint64_t size) {
 
 void CheckPatches(const Verdata& v) {
     Require(v.size > 0 || (v.gumps.empty() && v.art.empty()), "an empty file has no patches");
-    for (const auto* list : {&v.art, &v.gumps, &v.tiledata}) {
+    for (const auto* list : {&v.art, &v.gumps, &v.tiledata, &v.anim}) {
         for (const VerdataPatch& p : *list) {
             Require(p.file == (list == &v.art     ? kVerdataArt
                                : list == &v.gumps ? kVerdataGumps
+                               : list == &v.anim  ? kVerdataAnim
                                                   : kVerdataTileData),
                     "a patch is in its file's list");
             Require(list != &v.tiledata || !PastTheEnd(p, v.size),
@@ -44,7 +45,8 @@ void CheckPatches(const Verdata& v) {
     }
     for (const Problem& p : v.problems)
         Require(p.file == kName && !p.what.empty(), "a problem names the file");
-    Require(v.art.size() + v.gumps.size() + v.tiledata.size() <= (v.size < 4 ? 0 : (v.size - 4) / 20),
+    Require(v.art.size() + v.gumps.size() + v.tiledata.size() + v.anim.size() <=
+                (v.size < 4 ? 0 : (v.size - 4) / 20),
             "no more patches than the file has room for");
 }
 
@@ -81,7 +83,7 @@ void Raw(Input& in) {
 void Written(Input& in) {
     std::vector<testing::TestPatch> patches(in.U8() % 24);
     std::vector<bool> kept(patches.size());
-    size_t art = 0, gumps = 0, items = 0, outside = 0;
+    size_t art = 0, gumps = 0, items = 0, anims = 0, outside = 0;
     for (size_t i = 0; i < patches.size(); ++i) {
         testing::TestPatch& p = patches[i];
         const uint8_t kind = in.U8();
@@ -97,12 +99,14 @@ void Written(Input& in) {
         const uint8_t place = kind & 0x40 ? in.U8() % 3 : 0;
         if (place > 0) p.position = place == 1 ? -2 : 1 << 30;
         const bool past = place == 2 && !p.data.empty();
-        const bool picture = p.file == kVerdataGumps || p.file == kVerdataArt;
+        // A picture's or an animation block's patch is kept even past the end.
+        const bool picture = p.file == kVerdataGumps || p.file == kVerdataArt || p.file == kVerdataAnim;
         kept[i] = picture || (p.file == kVerdataTileData && !past);
         outside += past && (picture || p.file == kVerdataTileData);
         art += kept[i] && p.file == kVerdataArt;
         gumps += kept[i] && p.file == kVerdataGumps;
         items += kept[i] && p.file == kVerdataTileData;
+        anims += kept[i] && p.file == kVerdataAnim;
     }
     const std::string bytes = testing::WriteVerdata(patches);
     MemorySource source(bytes);
@@ -110,14 +114,16 @@ void Written(Input& in) {
     CheckPatches(v);
     Require(v.problems.size() == std::min<size_t>(outside, 20) + (outside > 20 ? 1 : 0),
             "a problem for each patch whose data lies past the end, and a count of the rest");
-    Require(v.art.size() == art && v.gumps.size() == gumps && v.tiledata.size() == items,
-            "every patch of the three files is kept but an item group's past the end");
-    size_t a = 0, g = 0, t = 0;
+    Require(v.art.size() == art && v.gumps.size() == gumps && v.tiledata.size() == items &&
+                v.anim.size() == anims,
+            "every patch of the four files is kept but an item group's past the end");
+    size_t a = 0, g = 0, t = 0, m = 0;
     for (size_t i = 0; i < patches.size(); ++i) {
         const testing::TestPatch& p = patches[i];
         if (!kept[i]) continue;
         const VerdataPatch& read = p.file == kVerdataArt     ? v.art[a++]
                                    : p.file == kVerdataGumps ? v.gumps[g++]
+                                   : p.file == kVerdataAnim  ? v.anim[m++]
                                                              : v.tiledata[t++];
         Require(read.block == p.block && read.extra == p.extra &&
                     (p.position != -1 || read.length == static_cast<int32_t>(p.data.size())),

@@ -90,10 +90,18 @@ TEST(AnimMulBlock, RefusesWhatDoesNotHoldTogether) {
     };
     // The first run's header, with its y moved below the frame.
     const uint32_t firstRun = LoadU32(reinterpret_cast<const unsigned char*>(good.data()) + firstFrame + 8);
+    // Five frames of 2048 x 2048, each offset at the same frame.
+    std::string huge(512 + 4 + 5 * 4, '\0');
+    testing::PutU32(huge, 512, 5);
+    for (uint32_t i = 0; i < 5; ++i) testing::PutU32(huge, 516 + i * 4, 4 + 5 * 4);
+    huge += std::string("\0\0\0\0\0\x08\0\x08\xFF\x7F\xFF\x7F", 12);
     const struct {
         std::string bytes, words;
     } cases[] = {
         {good.substr(0, 515), "too short for the palette and the frame count"},
+        {testing::MulBlockBytes(testing::PatternBlock(1, 256)),
+         "its 256 frames are more than the client counts"},
+        {huge, "its frame 4: the frames add up to more than the 16,777,216 pixels"},
         {with(512, 1000), "claims 1,000 frames, but holds room for the offsets of"},
         {with(516, 1 << 20), "its frame 0: its header at byte"},
         {good.substr(0, firstFrame + 13), "its frame 0: a run of 2 pixels"},

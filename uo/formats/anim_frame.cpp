@@ -19,8 +19,9 @@ int32_t Signed10(uint32_t v) {
 }
 
 // One frame from byte `at` of data, its colours from the palette there.
+// `budget` is what is left of the pixels the block's frames may add up to.
 std::string DecodeFrame(std::span<const unsigned char> data, uint64_t at, const unsigned char* palette,
-                        bool zeroTransparent, FramePixels keep, AnimFrame& frame) {
+                        bool zeroTransparent, FramePixels keep, uint64_t& budget, AnimFrame& frame) {
     frame = {};
     const uint64_t size = data.size();
     if (at > size || size - at < 8) {
@@ -37,9 +38,14 @@ std::string DecodeFrame(std::span<const unsigned char> data, uint64_t at, const 
         return "its size " + std::to_string(w) + " x " + std::to_string(h) +
                " is past the largest that is drawn (" + Grouped(kMaxFramePixels) + " pixels)";
     }
+    const int64_t area = int64_t{w} * h;
+    if (static_cast<uint64_t>(area) > budget) {
+        return "the frames add up to more than the " + Grouped(kMaxBlockPixels) +
+               " pixels a block is drawn with";
+    }
+    budget -= static_cast<uint64_t>(area);
     frame.width = static_cast<uint32_t>(w);
     frame.height = static_cast<uint32_t>(h);
-    const int64_t area = int64_t{w} * h;
     const bool pixels = keep == FramePixels::Keep;
     if (pixels) frame.pixels.assign(static_cast<size_t>(area), 0);
     uint64_t pos = at + 8;
@@ -91,10 +97,15 @@ std::string DecodeMulBlock(std::span<const unsigned char> block, std::vector<Ani
     if (count > room) {
         return "it claims " + Grouped(count) + " frames, but holds room for the offsets of " + Grouped(room);
     }
+    if (count > kMaxFramesPerDirection) {
+        return "its " + Grouped(count) + " frames are more than the client counts (" +
+               Grouped(kMaxFramesPerDirection) + ")";
+    }
     frames.resize(count);
+    uint64_t budget = kMaxBlockPixels;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = LoadU32(counted.data() + 4 + size_t{i} * 4);
-        std::string fault = DecodeFrame(counted, offset, block.data(), false, pixels, frames[i]);
+        std::string fault = DecodeFrame(counted, offset, block.data(), false, pixels, budget, frames[i]);
         if (!fault.empty()) return "its frame " + Grouped(i) + ": " + fault;
     }
     return {};
@@ -122,6 +133,7 @@ std::string DecodeUopAction(std::span<const unsigned char> data, uint32_t action
     }
     uint32_t row = 0;
     bool ended = false, tableEnd = false;
+    uint64_t budget = kMaxBlockPixels;
     for (uint32_t d = 0; d < kAnimDirections; ++d) {
         std::vector<AnimFrame>& frames = directions[d];
         frames.resize(perDirection);
@@ -148,8 +160,8 @@ std::string DecodeUopAction(std::span<const unsigned char> data, uint32_t action
             if (frameAt > data.size() || data.size() - frameAt < kPaletteBytes) {
                 return "its frame " + Grouped(row) + "'s palette lies past the data's end";
             }
-            std::string fault =
-                DecodeFrame(data, frameAt + kPaletteBytes, data.data() + frameAt, true, pixels, frames[n]);
+            std::string fault = DecodeFrame(data, frameAt + kPaletteBytes, data.data() + frameAt, true,
+                                            pixels, budget, frames[n]);
             if (!fault.empty()) return "its frame " + Grouped(row) + ": " + fault;
             ++row;
         }

@@ -40,15 +40,18 @@ struct AnimFrame {
     std::vector<uint16_t> pixels;
 };
 
-// No frame comes near this; a larger one is refused before it is drawn.
+// No frame comes near this, nor a block's or entry's frames together; a
+// larger one is refused before it is drawn, so no file can make decoding
+// take gigabytes.
 inline constexpr uint64_t kMaxFramePixels = uint64_t{2048} * 2048;
+inline constexpr uint64_t kMaxBlockPixels = uint64_t{16} << 20;
 // No block or entry comes near this many bytes: one that says it has more
 // is refused before it is read.
 inline constexpr uint64_t kMaxAnimBlockLength = uint64_t{16} << 20;
 // The client reads an EQUIPMENT body's UOP actions as this many frames a
 // direction, and every other type's as the entry's count over five.
 inline constexpr uint32_t kEquipmentFramesPerDirection = 10;
-// The open client's bytes for a direction's frame count.
+// The open client keeps a direction's frame count in a byte.
 inline constexpr uint32_t kMaxFramesPerDirection = 255;
 
 using DirectionFrames = std::array<std::vector<AnimFrame>, kAnimDirections>;
