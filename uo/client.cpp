@@ -326,6 +326,45 @@ void Client::FramesOf(const AnimationRoute& route, uint32_t action, ActionFrames
     }
 }
 
+Client::CheckedRoute& Client::Checked(const AnimationRoute& route) {
+    // A route without a file has a key of its own: its body is no body's.
+    const uint32_t file = route.file.empty() ? 0xFE : route.uop ? 0xFF : static_cast<uint32_t>(route.mul);
+    const uint64_t key = uint64_t{route.body} | uint64_t{file} << 32;
+    const auto [it, added] = m_checked.try_emplace(key);
+    RouteFrames& r = it->second.frames;
+    if (!added) return it->second;
+    const uint32_t actions = ActionsOf(route);
+    r.blocks.assign(actions, 0);
+    for (uint32_t a = 0; a < actions; ++a) {
+        FramesOf(route, a, m_checking, FramePixels::CheckOnly);
+        r.blocks[a] = m_checking.blocks;
+        for (const auto& direction : m_checking.directions) {
+            for (const AnimFrame& f : direction) r.frames += f.width > 0 && f.height > 0;
+        }
+        if (m_checking.problems.empty()) continue;
+        if (r.damaged == 0) r.firstDamage = m_checking.problems.front();
+        r.damaged += static_cast<uint32_t>(m_checking.problems.size());
+    }
+    if (r.damaged > 1) {
+        const char* unit = route.uop ? (r.damaged == 2 ? " more entry" : " more entries")
+                                     : (r.damaged == 2 ? " more block" : " more blocks");
+        r.firstDamage.what +=
+            "; " + Grouped(r.damaged - 1) + unit + " of body " + Hex(route.body) + " cannot be read either";
+    }
+    return it->second;
+}
+
+const RouteFrames& Client::FramesChecked(const AnimationRoute& route) {
+    return Checked(route).frames;
+}
+
+const RouteFrames& Client::InspectFrames(const AnimationRoute& route, ProblemList& problems) {
+    CheckedRoute& checked = Checked(route);
+    if (checked.frames.damaged > 0 && !checked.told) problems.push_back(checked.frames.firstDamage);
+    checked.told = true;
+    return checked.frames;
+}
+
 namespace {
 
 std::string WhereInAnim(uint32_t body, uint32_t action) {
