@@ -241,6 +241,18 @@ private:
     std::unordered_map<uint64_t, CheckedRoute> m_checked;  // by file and body
     ActionFrames m_checking;
     CheckedRoute& Checked(const AnimationRoute& route);
+    // A body's records and the span of the .mul its blocks lie in, each
+    // read at once while its route is checked; no source otherwise.
+    struct Window {
+        const ByteSource* source = nullptr;
+        uint64_t at = 0;
+        std::vector<unsigned char> bytes;
+        // Bytes [offset, offset + n) of s where the window holds them all.
+        const unsigned char* Find(const ByteSource* s, uint64_t offset, uint64_t n) const;
+    };
+    Window m_records, m_blocks;
+    void ReadBodyAtOnce(const AnimationRoute& route);
+    void OpenAnimMul(size_t k);
     void MulFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames, FramePixels pixels);
     void UopFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames, FramePixels pixels);
     mutable ProblemList m_later;
