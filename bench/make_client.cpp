@@ -2,9 +2,10 @@
 // as MUL in DIR/mul, as UOP in DIR/uop and as UOP whose every entry is
 // zlib and the transform (compression 3) in DIR/uop3, each folder with a
 // full tiledata, a gump.def, the five anim indexes beside sparse .mul files,
-// a mobtypes.txt and three AnimationFrame UOP files, the frames of the
-// bodies that wearables name in anim.mul and the UOP files real ones that
-// decode (DIR/NAME.frame-bytes says how many bytes of them audit reads in
+// a mobtypes.txt and three AnimationFrame UOP files whose entries hold
+// frames that decode; in the folders that audit is timed on, the blocks of
+// the animations their wearables name hold such frames too (WriteWornFrames;
+// DIR/NAME.frame-bytes says how many bytes of frames audit reads in
 // DIR/NAME). The gump art is a
 // 600 MiB sparse file whose real entries are spread over its whole length,
 // so reads land across it. DIR/many is DIR/mul with 20,000 wearables in its
@@ -387,9 +388,10 @@ void WriteAnimFrameFiles(Random& random, const fs::path& dir, std::vector<uint64
 
 // The frames of the animations named (and the human bodies', whose
 // actions audit compares with), where the companion's own routes say the
-// client takes them from, made to decode: each MUL block written where its
-// record points, as many frames a direction as the record's share holds up
-// to kMulWornFrames, and the record as long as the block. Returns the bytes
+// client takes them from, made to decode: a body's MUL blocks one after
+// another from where its first record points, as the client's files lay
+// them, each with as many frames a direction as a record's share holds up
+// to kMulWornFrames, and its record pointing at it. Returns the bytes
 // of them and of the UOP entries that audit reads (stored[body], as
 // WriteAnimFrameFiles gives them).
 uint64_t WriteWornFrames(const fs::path& dir, std::vector<bool> named, const std::vector<uint64_t>& stored) {
@@ -422,6 +424,7 @@ uint64_t WriteWornFrames(const fs::path& dir, std::vector<bool> named, const std
         const uint64_t share = ShareOf(shape);
         for (uint32_t body : bodies) {
             const AnimRecords r = AnimRecordsOf(shape.file, body);
+            uint64_t next = UINT64_MAX;  // where the body's next block goes
             for (uint32_t a = 0; a < r.actions; ++a) {
                 for (uint32_t d = 0; d < kAnimDirections; ++d) {
                     const uint64_t record = r.firstRecord + uint64_t{a} * kAnimDirections + d;
@@ -434,8 +437,11 @@ uint64_t WriteWornFrames(const fs::path& dir, std::vector<bool> named, const std
                         if (block.size() <= share) break;
                     }
                     if (block.size() > share) throw std::runtime_error("a block past its share of the .mul");
-                    mul.WriteAt(offset, block);
-                    PutAnimRecord(index, record, offset, static_cast<int32_t>(block.size()));
+                    if (next == UINT64_MAX) next = offset;
+                    mul.WriteAt(next, block);
+                    PutAnimRecord(index, record, static_cast<uint32_t>(next),
+                                  static_cast<int32_t>(block.size()));
+                    next += block.size();
                     bytes += block.size();
                 }
             }
