@@ -2,7 +2,11 @@
 // as MUL in DIR/mul, as UOP in DIR/uop and as UOP whose every entry is
 // zlib and the transform (compression 3) in DIR/uop3, each folder with a
 // full tiledata, a gump.def, the five anim indexes beside sparse .mul files,
-// a mobtypes.txt and three AnimationFrame UOP files. The gump art is a
+// a mobtypes.txt and three AnimationFrame UOP files whose entries hold
+// frames that decode; in the folders that audit is timed on, the blocks of
+// the animations their wearables name hold such frames too (WriteWornFrames;
+// DIR/NAME.frame-bytes says how many bytes of frames audit reads in
+// DIR/NAME). The gump art is a
 // 600 MiB sparse file whose real entries are spread over its whole length,
 // so reads land across it. DIR/many is DIR/mul with 20,000 wearables in its
 // tiledata, DIR/real a client shaped like a real 7.0.102 one (see
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "uo/chain.h"
+#include "uo/client.h"
 #include "uo/pictures/paperdoll.h"
 #include "uo/formats/mob_types.h"
 #include "uo/formats/anim_index.h"
@@ -114,8 +119,9 @@ std::string GumpImage(const TestGump& g) {
 
 class SparseFile {
 public:
-    explicit SparseFile(const fs::path& path) : m_path(path) {
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // With keep, the file as it is, to write over.
+    explicit SparseFile(const fs::path& path, bool keep = false) : m_path(path) {
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | (keep ? 0 : O_TRUNC) | O_CLOEXEC, 0644);
         if (m_fd < 0) Fail("cannot create");
     }
     ~SparseFile() {
@@ -217,16 +223,25 @@ void WriteUopClient(const fs::path& dir, const std::vector<TestGump>& gumps, uin
     uop.Finish(kArtSize);
 }
 
+// The animations wearables name start here (MakeTileData, WriteRealClient).
+constexpr uint32_t kFirstWornBody = 0x190;
+// The most frames a direction has in an anim file's block, and those of an
+// AnimationFrame entry.
+constexpr uint32_t kMulWornFrames = 10, kUopWornFrames = 2;
+
 // Wearables (5,000 unless told), each at an item of its own, naming
-// animations, some of them more than once, with their layers and names.
-std::string MakeTileData(Random& random, size_t wearables = 5000) {
+// animations, some of them more than once, with their layers and names;
+// named[anim] is set for each.
+std::string MakeTileData(Random& random, std::vector<bool>& named, size_t wearables = 5000) {
+    named.assign(0x10000, false);
     std::vector<TestItem> items;
     std::vector<bool> taken(0x10000);
     while (items.size() < wearables) {
         const uint32_t index = 0x1500 + random.Below(0x10000 - 0x1500);
         if (taken[index]) continue;
         taken[index] = true;
-        const auto anim = static_cast<uint16_t>(0x190 + random.Below(0x1600 - 0x190));
+        const auto anim = static_cast<uint16_t>(kFirstWornBody + random.Below(0x1600 - kFirstWornBody));
+        named[anim] = true;
         items.push_back({index, kWearableFlag | 0x1, anim, static_cast<uint8_t>(1 + random.Below(24)),
                          "item " + std::to_string(items.size())});
     }
@@ -265,13 +280,20 @@ constexpr uint32_t kFirstUopBody = 1300;
 constexpr uint32_t kUopBodies = 300;
 constexpr uint64_t kAnimFrameSize = uint64_t{200} << 20;
 
+// The bytes of the .mul each record of the file has.
+uint64_t ShareOf(const AnimFileShape& shape) {
+    const AnimRecords last = AnimRecordsOf(shape.file, shape.bodies - 1);
+    return shape.mulSize / (last.firstRecord + uint64_t{last.actions} * kAnimDirections);
+}
+
 // Six bodies in ten have frames; of those, four actions in five, in all
-// directions. Each record gets an equal share of the .mul.
+// directions. Each record gets an equal share of the .mul and a block of
+// half of it to all of it, a hole until WriteWornFrames gives it frames.
 std::string MakeAnimIndex(Random& random, const AnimFileShape& shape) {
     const AnimRecords last = AnimRecordsOf(shape.file, shape.bodies - 1);
     const uint64_t records = last.firstRecord + uint64_t{last.actions} * kAnimDirections;
     std::string index(static_cast<size_t>(records * 12), '\xFF');
-    const uint64_t share = shape.mulSize / records;
+    const uint64_t share = ShareOf(shape);
     for (uint32_t body = 0; body < shape.bodies; ++body) {
         if (random.Below(10) >= 6) continue;
         const AnimRecords r = AnimRecordsOf(shape.file, body);
@@ -312,8 +334,10 @@ std::string MakeMobTypes(Random& random) {
 }
 
 // The UOP bodies' actions, dealt out to the three files in turn; a body's
-// actions mostly in one file, as the client's files keep them.
-void WriteAnimFrameFiles(Random& random, const fs::path& dir) {
+// actions mostly in one file, as the client's files keep them. Each entry
+// is its frames, compressed; stored[body] adds up the bytes of its entries.
+void WriteAnimFrameFiles(Random& random, const fs::path& dir, std::vector<uint64_t>& stored) {
+    stored.assign(kFirstUopBody + kUopBodies, 0);
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> files(3);
     for (uint32_t body = kFirstUopBody; body < kFirstUopBody + kUopBodies; ++body) {
         const uint32_t actions = 20 + random.Below(60);
@@ -341,16 +365,91 @@ void WriteAnimFrameFiles(Random& random, const fs::path& dir) {
             PutU64(block, 4, b + 1 < blocks ? blockAt + blockShare : 0);
             for (size_t i = 0; i < count; ++i) {
                 const auto [body, action] = entries[first + i];
-                // The frames' data stays a hole: only the table is read.
-                PutUopEntry(
-                    block, kBlockHeader + i * kEntry,
-                    {dataStart + i * share, 0, static_cast<uint32_t>(share / 2),
-                     UopNameHash(AnimFrameEntryName(body, action)), 0, 1, static_cast<uint32_t>(share)});
+                TestUopAction frames{body, action, {}, 0, {}};
+                for (uint32_t d = 0; d < kAnimDirections; ++d)
+                    frames.directions[d] = PatternBlock(PatternSeed(body, action, d), kUopWornFrames);
+                const std::string plain = UopActionBytes(frames);
+                const Bytes z =
+                    Deflate(std::span(reinterpret_cast<const unsigned char*>(plain.data()), plain.size()));
+                if (z.size() > share) throw std::runtime_error("an AnimationFrame entry past its share");
+                uop.WriteAt(dataStart + i * share,
+                            std::string_view(reinterpret_cast<const char*>(z.data()), z.size()));
+                stored[body] += z.size();
+                PutUopEntry(block, kBlockHeader + i * kEntry,
+                            {dataStart + i * share, 0, static_cast<uint32_t>(z.size()),
+                             UopNameHash(AnimFrameEntryName(body, action)), 0, 1,
+                             static_cast<uint32_t>(plain.size())});
             }
             uop.WriteAt(blockAt, block);
         }
         uop.Finish(kAnimFrameSize);
     }
+}
+
+// The frames of the animations named (and the human bodies', whose
+// actions audit compares with), where the companion's own routes say the
+// client takes them from, made to decode: a body's MUL blocks one after
+// another from where its first record points, as the client's files lay
+// them, each with as many frames a direction as a record's share holds up
+// to kMulWornFrames, and its record pointing at it. Returns the bytes
+// of them and of the UOP entries that audit reads (stored[body], as
+// WriteAnimFrameFiles gives them).
+uint64_t WriteWornFrames(const fs::path& dir, std::vector<bool> named, const std::vector<uint64_t>& stored) {
+    named[IdsOf(Body::Human).male] = named[IdsOf(Body::Human).female] = true;
+    std::vector<std::vector<uint32_t>> mulBodies(std::size(kAnimFiles));
+    uint64_t bytes = 0;
+    {
+        Client client;
+        ProblemList problems;
+        if (!client.Open(dir.string(), kReadAnimations, problems))
+            throw std::runtime_error("cannot open " + dir.string());
+        for (uint32_t anim = 0; anim < named.size(); ++anim) {
+            if (!named[anim]) continue;
+            const AnimationRoute route = client.AnimationOf(anim);
+            if (route.file.empty()) continue;
+            if (route.uop) {
+                bytes += route.body < stored.size() ? stored[route.body] : 0;
+            } else {
+                mulBodies[static_cast<size_t>(route.mul)].push_back(route.body);
+            }
+        }
+    }
+    for (const AnimFileShape& shape : kAnimShapes) {
+        std::vector<uint32_t>& bodies = mulBodies[static_cast<size_t>(shape.file)];
+        if (bodies.empty()) continue;
+        std::sort(bodies.begin(), bodies.end());
+        bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+        std::string index = ReadFile(dir / AnimIndexName(shape.file));
+        SparseFile mul(dir / AnimDataName(shape.file), true);
+        const uint64_t share = ShareOf(shape);
+        for (uint32_t body : bodies) {
+            const AnimRecords r = AnimRecordsOf(shape.file, body);
+            uint64_t next = UINT64_MAX;  // where the body's next block goes
+            for (uint32_t a = 0; a < r.actions; ++a) {
+                for (uint32_t d = 0; d < kAnimDirections; ++d) {
+                    const uint64_t record = r.firstRecord + uint64_t{a} * kAnimDirections + d;
+                    uint32_t offset;
+                    std::memcpy(&offset, index.data() + record * 12, 4);
+                    if (offset == UINT32_MAX) continue;
+                    std::string block;
+                    for (uint32_t frames = kMulWornFrames; frames > 0; --frames) {
+                        block = MulBlockBytes(PatternBlock(PatternSeed(body, a, d), frames));
+                        if (block.size() <= share) break;
+                    }
+                    if (block.size() > share) throw std::runtime_error("a block past its share of the .mul");
+                    if (next == UINT64_MAX) next = offset;
+                    mul.WriteAt(next, block);
+                    PutAnimRecord(index, record, static_cast<uint32_t>(next),
+                                  static_cast<int32_t>(block.size()));
+                    next += block.size();
+                    bytes += block.size();
+                }
+            }
+        }
+        mul.Finish(shape.mulSize);
+        WriteFile(dir / AnimIndexName(shape.file), index);
+    }
+    return bytes;
 }
 
 // Paperdoll art as the client's gumps have it: a shape of shaded colour
@@ -386,7 +485,7 @@ Pixels ShapeArt(uint32_t width, uint32_t height, uint32_t seed) {
 // hue ("401 680 685 60685"). The names are cased as the client has them.
 constexpr size_t kRealWearables = 1124;
 
-void WriteRealClient(const fs::path& dir, Random& random) {
+void WriteRealClient(const fs::path& dir, Random& random, std::vector<bool>& named) {
     static const struct {
         const char* name;
         uint8_t layer;
@@ -400,9 +499,12 @@ void WriteRealClient(const fs::path& dir, Random& random) {
     // The animations worn, from 0x190 up with gaps; the items pick among
     // them, so many share one (dyed or reworked versions of an item).
     std::vector<uint32_t> anims;
-    for (uint32_t a = 0x190; anims.size() < 700; ++a) {
+    for (uint32_t a = kFirstWornBody; anims.size() < 700; ++a) {
         if (random.Below(3) != 0) anims.push_back(a);
     }
+    // The items and equipconv.def's lines name these alone.
+    named.assign(0x10000, false);
+    for (uint32_t a : anims) named[a] = true;
     std::vector<TestItem> items;
     std::vector<bool> taken(0x10000);
     while (items.size() < kRealWearables) {
@@ -857,12 +959,14 @@ int main(int argc, char** argv) {
     try {
         Random random;
         const std::vector<TestGump> gumps = ChooseGumps(random);
-        const std::string tiles = MakeTileData(random);
+        std::vector<bool> named;
+        const std::string tiles = MakeTileData(random, named);
         const std::string def = MakeGumpDef(gumps);
         std::vector<std::string> animIndexes;
         for (const AnimFileShape& shape : kAnimShapes) animIndexes.push_back(MakeAnimIndex(random, shape));
         const std::string mobTypes = MakeMobTypes(random);
         const Random animFrames = random;
+        std::vector<uint64_t> uopStored;
         auto animations = [&](const fs::path& to) {
             fs::create_directories(to);
             for (size_t i = 0; i < std::size(kAnimShapes); ++i) {
@@ -870,7 +974,14 @@ int main(int argc, char** argv) {
                 SparseFile(to / AnimDataName(kAnimShapes[i].file)).Finish(kAnimShapes[i].mulSize);
             }
             Random frames = animFrames;  // the same files in every folder
-            WriteAnimFrameFiles(frames, to);
+            WriteAnimFrameFiles(frames, to, uopStored);
+        };
+        // A folder whose wearables name these animations, once it is
+        // written: their frames, and DIR/NAME.frame-bytes, how many bytes of
+        // them audit reads, for the benchmark's floor.
+        auto wornFrames = [&](const fs::path& to, const std::vector<bool>& worn) {
+            WriteFile(to.parent_path() / (to.filename().string() + ".frame-bytes"),
+                      std::to_string(WriteWornFrames(to, worn, uopStored)) + "\n");
         };
         auto common = [&](const fs::path& to, const std::string& tiledata) {
             animations(to);
@@ -881,6 +992,7 @@ int main(int argc, char** argv) {
         if (mul) {
             common(dir / "mul", tiles);
             WriteMulClient(dir / "mul", gumps);
+            wornFrames(dir / "mul", named);
         }
         if (uop) {
             common(dir / "uop", tiles);
@@ -893,13 +1005,17 @@ int main(int argc, char** argv) {
         // Generators of their own, so that the folders above stay as they were.
         if (many) {
             Random wearables(0x5DEECE66D);
-            common(dir / "many", MakeTileData(wearables, 20000));
+            std::vector<bool> manyNamed;
+            common(dir / "many", MakeTileData(wearables, manyNamed, 20000));
             WriteMulClient(dir / "many", gumps);
+            wornFrames(dir / "many", manyNamed);
         }
         if (real) {
             Random shape(0x2545F4914F6CDD1D);
             animations(dir / "real");
-            WriteRealClient(dir / "real", shape);
+            std::vector<bool> realNamed;
+            WriteRealClient(dir / "real", shape, realNamed);
+            wornFrames(dir / "real", realNamed);
         }
         if (full) {
             Random slots(0x61C8864680B583EB);

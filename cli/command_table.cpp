@@ -63,7 +63,7 @@ constexpr OptionSet kPicture = Option::Output | Option::Hue | Option::Partial;
 // Help texts may name the ID rule's numbers as {male}, {female},
 // {last-slot}, {first-anim}, {last-male-anim}, {last-female-anim} and
 // {last-uop-gump} (help.cpp writes them from their constants).
-const CommandRow kCommandRows[] = {
+constexpr CommandRow kCommandRows[] = {
     {.name = "gump",
      .operands = "[ID...]",
      .summary = "the male and female gump IDs of animation IDs",
@@ -147,7 +147,8 @@ const CommandRow kCommandRows[] = {
      .summary = "items of tiledata.mul, and for a wearable its chain",
      .about = "An item's name, flags, layer, art (its size, as containers and the ground show it) and "
               "animation, and for a wearable its gumps, what each paperdoll "
-              "shows, where its frames are, and a note for each broken link. With -o, one item's paperdolls "
+              "shows, where its frames are and how many decode, and a note for each broken link. With -o, "
+              "one item's paperdolls "
               "as a PNG.",
      .example = "wendrak-cli item -c ~/uo 1F03",
      .exampleGives = "the chain of item 0x1F03",
@@ -160,7 +161,8 @@ const CommandRow kCommandRows[] = {
     {.name = "audit",
      .noOperands = "it looks at every wearable item",
      .summary = "every wearable item whose chain has a broken link",
-     .about = "Each as item shows it, and at the end how many items show each kind of broken link.",
+     .about = "Each as item shows it, every block of its frames decoded, and at the end how many items "
+              "show each kind of broken link.",
      .example = "wendrak-cli audit -c ~/uo --html report",
      .exampleGives = "and report/index.html",
      .client = ClientUse::Required,

@@ -113,7 +113,7 @@ constexpr std::string_view kWritesNoRows =
 // takes both (--to: where free stops, the folder export writes to): they
 // take their value alike, so it is read the same before the command is
 // known, and each command's help shows its own.
-const OptionRow kOptionRows[] = {
+constexpr OptionRow kOptionRows[] = {
     {"decimal", 'd', "", "read IDs as decimal", false, Option::Decimal, "hex reads decimal, dec hexadecimal",
      [](Options& o, const Operand&) {
          o.notation = Notation::Dec;

@@ -3,7 +3,10 @@
 # figure beside a reference measured in the same run. Figures only: nothing
 # here fails a build.
 #
-#   scripts/bench-cli.sh [--temp] [--runs N] [--no-wine]
+#   scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames]
+#
+# --only audit-frames times audit alone on the client of 20,000 wearables
+# (made by itself in build/native/bench-frames-client), its frames decoded.
 #
 # With Wine (unless --no-wine), wendrak-cli.exe is run too, beside the same
 # floor program built for Windows, in a private prefix in build/mingw.
@@ -17,12 +20,15 @@ build=$root/build/native
 runs=11
 temp_client=0
 with_wine=1
+only=
 while [ $# -gt 0 ]; do
     case $1 in
         --temp) temp_client=1 ;;
         --runs) runs=$2; shift ;;
         --no-wine) with_wine=0 ;;
-        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N] [--no-wine]" >&2; exit 2 ;;
+        --only) [ "${2:-}" = audit-frames ] || { echo "bench: --only takes audit-frames" >&2; exit 2; }
+            only=$2; with_wine=0; shift ;;
+        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -62,7 +68,13 @@ else
     client=$build/bench-client
 fi
 # A client older than its maker may have been made differently.
-if [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mul" ] ||
+if [ -n "$only" ]; then
+    [ "$temp_client" -eq 1 ] || client=$build/bench-frames-client
+    if [ ! -f "$client/many.frame-bytes" ] || [ "$maker" -nt "$client/many.frame-bytes" ]; then
+        rm -rf "$client"
+        "$maker" --only many "$client" >/dev/null
+    fi
+elif [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mul" ] ||
     [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] || [ ! -f "$client/many/gumpidx.mul" ] ||
     [ ! -f "$client/real/Equipconv.def" ] || [ ! -f "$client/import-large/gumpartLegacyMUL.uop" ] ||
     [ ! -f "$client/full/gumpidx.mul" ] || [ ! -f "$client/full/artidx.mul" ] ||
@@ -73,16 +85,19 @@ if [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mu
 fi
 mul=$client/mul
 uop=$client/uop
+[ -z "$only" ] || mul=$client/many
 
 # The UOP's table blocks lie spread over the file, each before the data of
 # its entries, as in real clients, so cat cannot read just them from the
 # file itself; a file of their total size costs cat the same.
 u32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
-uop_files=$(u32 "$uop/gumpartLegacyMUL.uop" 24)
-uop_per_block=$(u32 "$uop/gumpartLegacyMUL.uop" 20)
-uop_blocks=$(((uop_files + uop_per_block - 1) / uop_per_block))
-uop_table_bytes=$((uop_blocks * 12 + uop_files * 34))
-head -c "$uop_table_bytes" /dev/zero >"$tmp/uop-tables.bin"
+if [ -z "$only" ]; then
+    uop_files=$(u32 "$uop/gumpartLegacyMUL.uop" 24)
+    uop_per_block=$(u32 "$uop/gumpartLegacyMUL.uop" 20)
+    uop_blocks=$(((uop_files + uop_per_block - 1) / uop_per_block))
+    uop_table_bytes=$((uop_blocks * 12 + uop_files * 34))
+    head -c "$uop_table_bytes" /dev/zero >"$tmp/uop-tables.bin"
+fi
 
 # A million decimal animation IDs, all 16-bit values in turn.
 awk 'BEGIN { for (i = 0; i < 1000000; i++) print i % 65536 }' >"$tmp/ids.txt"
@@ -182,10 +197,45 @@ head -c "$frames_bytes" /dev/zero >"$tmp/frame-tables.bin"
 animation_files=("$mul"/anim*.idx "$mul/mobtypes.txt" "$tmp/frame-tables.bin")
 routed_files=("$mul/anim.idx" "$mul/mobtypes.txt" "$tmp/frame-tables.bin")
 
+# The frames that audit and item decode, as many bytes as the client maker
+# counted of them (DIR.frame-bytes), for cat: the file's name.
+frames_file() {
+    local name
+    name=$tmp/$(basename "$1")-frames.bin
+    [ -f "$name" ] || head -c "$(cat "$1.frame-bytes")" /dev/zero >"$name"
+    echo "$name"
+}
+
+# audit of 20,000 wearables, every block of the animations they name
+# decoded once (about 2,700 of them have frames, in some 700 animations),
+# against cat of what it reads: the gump index, tiledata, anim.idx, the
+# AnimationFrame tables, the definition files and the frames' bytes.
+audit_frames_rows() {
+    local dir=$1 ref
+    local cmd=("$cli" audit --client "$dir" -f csv)
+    "${cmd[@]}" >/dev/null 2>&1 || { echo "bench: audit failed on $dir" >&2; exit 1; }
+    ref=$(median_us cat_files "$dir/gumpidx.mul" "$dir/tiledata.mul" "$dir/anim.idx" "$dir/mobtypes.txt" \
+        "$tmp/frame-tables.bin" "$dir/gump.def" "$(frames_file "$dir")")
+    time_row "audit of 20,000 wearables, frames decoded" "$(median_us "${cmd[@]}")" "$ref" 3 "within 3 x cat"
+    memory+=("audit of 20,000 wearables, frames decoded:$(max_rss_kib "${cmd[@]}"):64")
+}
+memory=()
+if [ -n "$only" ]; then
+    audit_frames_rows "$client/many"
+    for m in "${memory[@]}"; do
+        IFS=: read -r figure kib limit reference <<<"$m"
+        memory_row "peak memory: $figure" "$kib" "${limit:-32}" "$reference"
+    done
+    echo "wendrak-cli $("$cli" --version | head -n 1 | awk '{ print $NF }') on $(nproc) CPUs; median of $runs runs," \
+        "page cache warm; $(cat "$client/many.frame-bytes") bytes of frames"
+    printf '%-50s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
+    for r in "${rows[@]}"; do echo "$r"; done
+    exit 0
+fi
+
 # free reads the gump index and tiledata; gump reads the index (and, from a
 # UOP, the 8-byte size headers of the gumps it shows) but no tiledata.
 declare -A index_files=([mul]="$mul/gumpidx.mul" [uop]="$tmp/uop-tables.bin")
-memory=()
 for kind in mul uop; do
     dir=$client/$kind
     free_cmd=("$cli" free --client "$dir" --from 0 --to 0xFFFF)
@@ -226,10 +276,14 @@ item_cmd=("$cli" item --client "$mul" -f csv 1500-3C0F)
     echo "bench: wendrak-cli failed on the whole client" >&2
     exit 1
 }
-ref_audit=$(median_us cat_files "$mul/gumpidx.mul" "$mul/tiledata.mul" "${routed_files[@]}" "$mul/gump.def")
+# Both decode the frames of the animations their items name: audit all of
+# them, item those of its 10,000 IDs' items, about half.
+ref_audit=$(median_us cat_files "$mul/gumpidx.mul" "$mul/tiledata.mul" "${routed_files[@]}" "$mul/gump.def" \
+    "$(frames_file "$mul")")
 time_row "audit of a whole client, MUL" "$(median_us "${audit_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 time_row "item of 10,000 IDs, MUL" "$(median_us "${item_cmd[@]}")" "$ref_audit" 3 "within 3 x cat"
 memory+=("audit of a whole client:$(max_rss_kib "${audit_cmd[@]}")")
+audit_frames_rows "$client/many"
 
 # One 400 x 600 gump of many colours as a PNG, to standard output, beside a
 # floor that makes the same reads in one process (the gump's record, then
@@ -368,15 +422,16 @@ real=$client/real
 real_wearables=$( ("$cli" audit -c "$real" -f csv 2>&1 >/dev/null || true) |
     sed -n 's/.*note: \([0-9,]*\) wearable items checked.*/\1/p')
 # What audit reads of it: the UOP's tables, tiledata, the anim indexes (its
-# Bodyconv.def routes bodies to every file), the AnimationFrame tables and
-# the definition files.
+# Bodyconv.def routes bodies to every file), the AnimationFrame tables, the
+# definition files and the frames of the animations its wearables name.
 real_tables=$(frame_table_bytes "$real/gumpartLegacyMUL.uop")
 head -c "$real_tables" /dev/zero >"$tmp/real-tables.bin"
 real_audit_cmd=("$cli" audit -c "$real" -f csv)
 real_audit_ms=$(median_us "${real_audit_cmd[@]}")
 time_row "audit of a 7.0.102-shaped client" "$real_audit_ms" \
     "$(median_us cat_files "$tmp/real-tables.bin" "$real/tiledata.mul" "$real"/anim*.idx "$tmp/frame-tables.bin" \
-        "$real/mobtypes.txt" "$real/Bodyconv.def" "$real/Equipconv.def" "$real/gump.def")" 3 "within 3 x cat"
+        "$real/mobtypes.txt" "$real/Bodyconv.def" "$real/Equipconv.def" "$real/gump.def" \
+        "$(frames_file "$real")")" 3 "within 3 x cat"
 real_audit_kib=$(max_rss_kib "${real_audit_cmd[@]}")
 memory+=("audit of a 7.0.102-shaped client:$real_audit_kib")
 report_rows real "$real" "7.0.102-shaped client"

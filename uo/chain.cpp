@@ -99,6 +99,34 @@ Paperdoll PaperdollOf(const Client& client, Body body, uint32_t anim, Gender g, 
     return {own, GumpOf(conv->anim, other), conv->convertTo};
 }
 
+namespace {
+
+// "lacks 3 of the body's actions (0, 23 to 24): it vanishes while the body
+// does them", with runs of actions given as ranges.
+void AddLackedActions(const RouteFrames& body, const RouteFrames& item, std::string_view whose,
+                      NoteList& notes) {
+    std::string list;
+    uint32_t lacked = 0;
+    const auto lacks = [&](size_t a) {
+        return body.Has(static_cast<uint32_t>(a)) && !item.Has(static_cast<uint32_t>(a));
+    };
+    for (size_t a = 0; a < body.blocks.size(); ++a) {
+        if (!lacks(a)) continue;
+        size_t last = a;
+        while (last + 1 < body.blocks.size() && lacks(last + 1)) ++last;
+        if (!list.empty()) list += ", ";
+        list += std::to_string(a);
+        if (last > a) list += " to " + std::to_string(last);
+        lacked += static_cast<uint32_t>(last - a + 1);
+        a = last;
+    }
+    if (lacked == 0) return;
+    notes.Add({"lacks ", Grouped(lacked), " of the body's actions (", list, ")", whose,
+               ": it vanishes while the body does ", lacked == 1 ? "it" : "them"});
+}
+
+}  // namespace
+
 Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteList& notes,
                   ProblemList& problems) {
     Chain chain;
@@ -111,27 +139,37 @@ Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteL
     // Each body wears the animation its conversion gives; the column shows
     // the male body's, and a note tells of either that has no frames.
     const bool full = detail == Detail::Full;
+    const BodyIds ids = IdsOf(body);
     for (const Paperdoll* p : {&male, &female}) {
         if (p == &female && female.drawn == male.drawn) break;
         const AnimationRoute route = client.AnimationOf(p->drawn, full);
         if (p == &male) chain.animation = route.file;
         for (const std::string& note : route.notes) notes.Add(note);
-        if (!route.file.empty() && full) {
-            // Where the two bodies wear different animations, each note says whose it is.
-            const std::string_view whose = male.drawn == female.drawn ? ""
-                                           : p == &male               ? " on the male body"
-                                                                      : " on the female body";
-            notes.Add({"its frames", whose, ": ", Grouped(route.actions),
-                       route.actions == 1 ? " action" : " actions", " of body ", Hex(route.body), " in ",
-                       route.file});
-        }
+        // Where the two bodies wear different animations, each note says whose it is.
+        const std::string_view whose = male.drawn == female.drawn ? ""
+                                       : p == &male               ? " on the male body"
+                                                                  : " on the female body";
         if (route.file.empty()) {
             notes.Add({"no animation: no anim file has frames for ", Hex(p->drawn), ", so it is invisible ",
-                       male.drawn == female.drawn ? "when worn"
-                       : p == &male               ? "on the male body"
-                                                  : "on the female body"});
+                       whose.empty() ? "when worn" : whose.substr(1)});
             mark(Broken::NoAnimation);
+            continue;
         }
+        const RouteFrames& frames = client.InspectFrames(route, problems);
+        if (full) {
+            notes.Add({"its frames", whose, ": ", Grouped(route.actions),
+                       route.actions == 1 ? " action, " : " actions, ", Grouped(frames.frames),
+                       frames.frames == 1 ? " frame," : " frames,", " of body ", Hex(route.body), " in ",
+                       route.file});
+        }
+        if (frames.damaged > 0) {
+            notes.Add({"the frames are damaged: ", frames.firstDamage.Text()});
+            mark(Broken::DamagedFrames);
+        }
+        // The body's own actions that the item has no block for: the client
+        // draws the body alone while it does them.
+        const AnimationRoute own = client.AnimationOf(p == &male ? ids.male : ids.female);
+        if (!own.file.empty()) AddLackedActions(client.FramesChecked(own), frames, whose, notes);
     }
     if (!client.Index().HasSlot(female.own) || !client.Index().HasSlot(male.own)) mark(Broken::NoSlot);
     // A gump that gump.def fills is a link mended: the note stays, the

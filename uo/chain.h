@@ -38,6 +38,7 @@ enum class Broken : uint32_t {
     NoSlot = 1 << 6,        // a gump ID past what the index can hold
     NoItemArt = 1 << 8,     // invisible in containers and on the ground
     DamagedItemArt = 1 << 9,
+    DamagedFrames = 1 << 10,  // a block of its frames cannot be read
 };
 // Each kind in the order a count of them is told: its name in a summary,
 // and its key where a report filters by it.
@@ -47,6 +48,7 @@ struct BrokenKind {
 };
 inline constexpr BrokenKind kBrokenKinds[] = {
     {Broken::NoAnimation, "no animation", "no-animation"},
+    {Broken::DamagedFrames, "the frames are damaged", "damaged-frames"},
     {Broken::NoItemArt, "no item art", "no-item-art"},
     {Broken::DamagedItemArt, "the item art is damaged", "damaged-item-art"},
     {Broken::NoMaleGump, "no male gump", "no-male-gump"},
@@ -70,8 +72,8 @@ struct Chain {
 };
 
 // How much a chain tells: Brief for a row among many; Full for one item
-// answered in full, with where its frames are and how many actions they
-// have (which costs a lookup of each action in the UOP files).
+// answered in full, with where its frames are and how many actions and
+// frames they have. Both check every block of the frames.
 enum class Detail { Brief, Full };
 
 // The gumps of a paperdoll on the body: its own and the one it falls back
@@ -83,8 +85,8 @@ struct Paperdoll {
 Paperdoll PaperdollOf(const Client& client, Body body, uint32_t anim, Gender g, NoteList& notes);
 
 // Follows the chain of a wearable's animation on the body and adds its
-// notes; the problems of the gumps it looks at, each told once a client,
-// go to problems.
+// notes; the problems of the gumps and frames it looks at, each told once a
+// client, go to problems.
 Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteList& notes,
                   ProblemList& problems);
 

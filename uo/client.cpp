@@ -326,6 +326,48 @@ void Client::FramesOf(const AnimationRoute& route, uint32_t action, ActionFrames
     }
 }
 
+Client::CheckedRoute& Client::Checked(const AnimationRoute& route) {
+    // A route without a file has a key of its own: its body is no body's.
+    const uint32_t file = route.file.empty() ? 0xFE : route.uop ? 0xFF : static_cast<uint32_t>(route.mul);
+    const uint64_t key = uint64_t{route.body} | uint64_t{file} << 32;
+    const auto [it, added] = m_checked.try_emplace(key);
+    RouteFrames& r = it->second.frames;
+    if (!added) return it->second;
+    const uint32_t actions = ActionsOf(route);
+    r.blocks.assign(actions, 0);
+    if (!route.file.empty() && !route.uop) ReadBodyAtOnce(route);
+    for (uint32_t a = 0; a < actions; ++a) {
+        FramesOf(route, a, m_checking, FramePixels::CheckOnly);
+        r.blocks[a] = m_checking.blocks;
+        for (const auto& direction : m_checking.directions) {
+            for (const AnimFrame& f : direction) r.frames += f.width > 0 && f.height > 0;
+        }
+        if (m_checking.problems.empty()) continue;
+        if (r.damaged == 0) r.firstDamage = m_checking.problems.front();
+        r.damaged += static_cast<uint32_t>(m_checking.problems.size());
+    }
+    // The windows are of this body alone; their buffers are kept.
+    m_records.source = m_blocks.source = nullptr;
+    if (r.damaged > 1) {
+        const char* unit = route.uop ? (r.damaged == 2 ? " more entry" : " more entries")
+                                     : (r.damaged == 2 ? " more block" : " more blocks");
+        r.firstDamage.what +=
+            "; " + Grouped(r.damaged - 1) + unit + " of body " + Hex(route.body) + " cannot be read either";
+    }
+    return it->second;
+}
+
+const RouteFrames& Client::FramesChecked(const AnimationRoute& route) {
+    return Checked(route).frames;
+}
+
+const RouteFrames& Client::InspectFrames(const AnimationRoute& route, ProblemList& problems) {
+    CheckedRoute& checked = Checked(route);
+    if (checked.frames.damaged > 0 && !checked.told) problems.push_back(checked.frames.firstDamage);
+    checked.told = true;
+    return checked.frames;
+}
+
 namespace {
 
 std::string WhereInAnim(uint32_t body, uint32_t action) {
@@ -334,17 +376,63 @@ std::string WhereInAnim(uint32_t body, uint32_t action) {
 
 }  // namespace
 
+void Client::OpenAnimMul(size_t k) {
+    if (m_animMulOpened[k]) return;
+    m_animMulOpened[k] = true;
+    std::string error;
+    if (!m_animMulPath[k].empty()) m_animMulFile[k] = File::Open(m_animMulPath[k], error);
+    if (!error.empty()) m_later.push_back({std::string(FileNameOf(m_animMulPath[k])), error});
+}
+
+const unsigned char* Client::Window::Find(const ByteSource* s, uint64_t offset, uint64_t n) const {
+    if (s != source || offset < at || offset - at > bytes.size() || n > bytes.size() - (offset - at))
+        return nullptr;
+    return bytes.data() + (offset - at);
+}
+
+void Client::ReadBodyAtOnce(const AnimationRoute& route) {
+    const size_t k = static_cast<size_t>(route.mul);
+    const AnimIndex* index = AnimIndexOf(route.mul);
+    File* records = m_animIndexFile[k].get();
+    if (!index || !records) return;
+    OpenAnimMul(k);
+    const AnimRecords r = AnimRecordsOf(route.mul, route.body);
+    const uint64_t first = r.firstRecord * 12;
+    if (first >= records->Size()) return;
+    const uint64_t n =
+        std::min<uint64_t>(uint64_t{r.actions} * kAnimDirections * 12, records->Size() - first);
+    m_records.bytes.resize(static_cast<size_t>(n));
+    if (!records->ReadAt(first, m_records.bytes.data(), m_records.bytes.size())) return;
+    m_records.source = records;
+    m_records.at = first;
+    ByteSource* mul = m_animMulFile[k].get();
+    if (!mul) return;
+    uint64_t low = UINT64_MAX, high = 0, sum = 0;
+    for (uint64_t i = 0; i < n / 12; ++i) {
+        const uint64_t record = r.firstRecord + i;
+        if (!index->Has(record) || (route.mul == AnimFile::Anim && m_animPatches.contains(record))) continue;
+        const uint64_t offset = LoadU32(m_records.bytes.data() + i * 12);
+        const uint64_t length = static_cast<uint32_t>(LoadI32(m_records.bytes.data() + i * 12 + 4));
+        if (length > kMaxAnimBlockLength || offset + length > mul->Size()) continue;
+        low = std::min(low, offset);
+        high = std::max(high, offset + length);
+        sum += length;
+    }
+    // The client's files lay a body's blocks one after another: read at
+    // once where they lie that close, each block on its own where not.
+    if (sum == 0 || high - low > 2 * sum + 65536 || high - low > kMaxAnimBlockLength) return;
+    m_blocks.bytes.resize(static_cast<size_t>(high - low));
+    if (!mul->ReadAt(low, m_blocks.bytes.data(), m_blocks.bytes.size())) return;
+    m_blocks.source = mul;
+    m_blocks.at = low;
+}
+
 void Client::MulFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames,
                          FramePixels pixels) {
     const size_t k = static_cast<size_t>(route.mul);
     const AnimIndex* index = AnimIndexOf(route.mul);
     if (!index) return;
-    if (!m_animMulOpened[k]) {
-        m_animMulOpened[k] = true;
-        std::string error;
-        if (!m_animMulPath[k].empty()) m_animMulFile[k] = File::Open(m_animMulPath[k], error);
-        if (!error.empty()) m_later.push_back({std::string(FileNameOf(m_animMulPath[k])), error});
-    }
+    OpenAnimMul(k);
     const std::string mulName = m_animMulPath[k].empty() ? std::string(AnimDataName(route.mul))
                                                          : std::string(FileNameOf(m_animMulPath[k]));
     const uint64_t first =
@@ -368,11 +456,13 @@ void Client::MulFramesOf(const AnimationRoute& route, uint32_t action, ActionFra
             offset = static_cast<uint32_t>(patch->second.position);
             length = static_cast<uint32_t>(patch->second.length);
         } else {
-            unsigned char r[12];
-            if (!m_animIndexFile[k] || !m_animIndexFile[k]->ReadAt(record * 12, r, sizeof r)) {
+            unsigned char read[12];
+            const unsigned char* r = m_records.Find(m_animIndexFile[k].get(), record * 12, sizeof read);
+            if (!r && (!m_animIndexFile[k] || !m_animIndexFile[k]->ReadAt(record * 12, read, sizeof read))) {
                 fault(index->FileName(), "cannot read its record");
                 continue;
             }
+            if (!r) r = read;
             offset = LoadU32(r);
             length = static_cast<uint32_t>(LoadI32(r + 4));
         }
@@ -390,12 +480,18 @@ void Client::MulFramesOf(const AnimationRoute& route, uint32_t action, ActionFra
                             ") lies past the end (" + Grouped(source->Size()) + " bytes)");
             continue;
         }
-        m_block.resize(static_cast<size_t>(length));
-        if (!source->ReadAt(offset, m_block.data(), m_block.size())) {
-            fault(file, "cannot read its block");
-            continue;
+        std::span<const unsigned char> block;
+        if (const unsigned char* in = m_blocks.Find(source, offset, length)) {
+            block = {in, static_cast<size_t>(length)};
+        } else {
+            m_block.resize(static_cast<size_t>(length));
+            if (!source->ReadAt(offset, m_block.data(), m_block.size())) {
+                fault(file, "cannot read its block");
+                continue;
+            }
+            block = m_block;
         }
-        if (std::string why = DecodeMulBlock(m_block, frames.directions[d], pixels); !why.empty())
+        if (std::string why = DecodeMulBlock(block, frames.directions[d], pixels); !why.empty())
             fault(file, why);
     }
 }

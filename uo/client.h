@@ -60,6 +60,18 @@ struct ActionFrames {
     bool Damaged() const { return !problems.empty(); }
 };
 
+// What every action of a route comes to, each block checked: which
+// directions of each action have a block, how many frames with something to
+// draw decode, and the first block that does not, whose problem counts the
+// others.
+struct RouteFrames {
+    std::vector<uint8_t> blocks;  // ActionFrames::blocks, an action each
+    uint64_t frames = 0;
+    uint32_t damaged = 0;  // problems, one a MUL block or a UOP entry
+    Problem firstDamage;
+    bool Has(uint32_t action) const { return action < blocks.size() && blocks[action] != 0; }
+};
+
 // What a paperdoll shows for a gump, and why.
 struct Shown {
     enum Source { Own, Replacement, OtherGender, Nothing } source = Nothing;
@@ -127,6 +139,12 @@ public:
     // The actions a body of the route has: 13, 22 or 35 in a MUL file, as
     // its range gives; 100 names in the UOP files.
     uint32_t ActionsOf(const AnimationRoute& route) const;
+    // Every action of the route checked, once a run: items share few
+    // routes, and a route's answer is the same for each.
+    const RouteFrames& FramesChecked(const AnimationRoute& route);
+    // The same, with its damage's problem added to problems the first time
+    // it is asked for, as Inspect does for a gump.
+    const RouteFrames& InspectFrames(const AnimationRoute& route, ProblemList& problems);
 
     // The problems of the files read only once a command needed them (the
     // anim indexes): told after the command's answers.
@@ -216,6 +234,25 @@ private:
     std::vector<std::unique_ptr<File>> m_frameFiles;  // the AnimationFrame files, as m_frames has them
     std::unique_ptr<GumpUnpacker> m_unpacker;
     std::vector<unsigned char> m_block, m_unpacked;
+    struct CheckedRoute {
+        RouteFrames frames;
+        bool told = false;
+    };
+    std::unordered_map<uint64_t, CheckedRoute> m_checked;  // by file and body
+    ActionFrames m_checking;
+    CheckedRoute& Checked(const AnimationRoute& route);
+    // A body's records and the span of the .mul its blocks lie in, each
+    // read at once while its route is checked; no source otherwise.
+    struct Window {
+        const ByteSource* source = nullptr;
+        uint64_t at = 0;
+        std::vector<unsigned char> bytes;
+        // Bytes [offset, offset + n) of s where the window holds them all.
+        const unsigned char* Find(const ByteSource* s, uint64_t offset, uint64_t n) const;
+    };
+    Window m_records, m_blocks;
+    void ReadBodyAtOnce(const AnimationRoute& route);
+    void OpenAnimMul(size_t k);
     void MulFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames, FramePixels pixels);
     void UopFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames, FramePixels pixels);
     mutable ProblemList m_later;

@@ -1135,9 +1135,10 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
          "",
          "item_hex,item_dec,name,flags,layer,art,anim_hex,anim_dec,male_image,female_image,male_shown_hex,"
          "male_shown_dec,female_shown_hex,female_shown_dec,animation,notes\n"
-         "0x5,5,robe,wearable,22,44x60,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,anim.mul,its "
-         "frames: 2 actions of body 0x26A in anim.mul; no female gump; a gump.def line would show the male "
-         "art on the female paperdoll (see gumpdef); the female paperdoll shows the male gump\n"
+         "0x5,5,robe,wearable,22,44x60,0x26A,618,44x71,missing,0xC5BA,50618,0xC5BA,50618,anim.mul,\"its "
+         "frames: 2 actions, 12 frames, of body 0x26A in anim.mul; no female gump; a gump.def line would "
+         "show the male art on the female paperdoll (see gumpdef); the female paperdoll shows the male "
+         "gump\"\n"
          "0x6,6,chair,,0,missing,0x26F,623,,,,,,,,not wearable: without the Wearable flag no paperdoll or "
          "body shows it\n"
          "0x7,7,cape\xC3\xA9\xE2\x82\xAC\\x1B,\"wearable,partial-hue\",5,missing,0x26C,620,missing,40x70,"
@@ -1337,9 +1338,9 @@ TEST_F(Clients, ARealClientsFormsAreNoError) {
          "0x2641,9793,bandana,wearable,6,20x20,0x2A8,680,missing,missing,,,0xC5FD,50685,anim.mul,\"on the "
          "female "
          "human body (0x191), line 3 of equipconv.def draws it as animation 0x2AD, with gump 0xED0D; its "
-         "frames on the male body: 1 action of body 0x2A8 in anim.mul; its frames on the female body: 1 "
-         "action "
-         "of body 0x2AD in anim.mul; no male gump; no female gump; the male paperdoll shows nothing; the "
+         "frames on the male body: 1 action, 10 frames, of body 0x2A8 in anim.mul; its frames on the "
+         "female body: 1 action, 10 frames, of body 0x2AD in anim.mul; no male gump; no female gump; the "
+         "male paperdoll shows nothing; the "
          "female paperdoll shows the male gump\"\n",
          notes,
          0},
@@ -1354,7 +1355,7 @@ TEST_F(Clients, ARealClientsFormsAreNoError) {
          "male gargoyle body (0x29A), line 4 of equipconv.def keeps its animation 0x361, with gump 0xC6C5; "
          "on "
          "the female gargoyle body (0x29B), line 5 of equipconv.def keeps its animation 0x361, with gump "
-         "0xEDD5; its frames: 1 action of body 0x361 in anim.mul\"\n",
+         "0xEDD5; its frames: 1 action, 10 frames, of body 0x361 in anim.mul\"\n",
          notes,
          0},
         // Both of the client's route files: mobtypes.txt's UOP flag, with no
@@ -1369,7 +1370,8 @@ TEST_F(Clients, ARealClientsFormsAreNoError) {
          "it "
          "frames in the UOP files, which have none for it; bodyconv.def line 3 takes its frames from "
          "anim3.mul "
-         "as body 0x300; its frames: 1 action of body 0x300 in anim3.mul; no male gump; no female gump; the "
+         "as body 0x300; its frames: 1 action, 2 frames, of body 0x300 in anim3.mul; no male gump; no female "
+         "gump; the "
          "male paperdoll shows nothing; the female paperdoll shows nothing\"\n",
          notes,
          0},
