@@ -249,14 +249,15 @@ std::string WriteAnimFrameUop(std::span<const TestAnimAction> actions, uint32_t 
             data = UopActionBytes(u);
         }
         const Bytes plain(data.begin(), data.end());
-        const Bytes stored = a.compression == 3   ? Deflate(Transform(plain))
-                             : a.compression == 1 ? Deflate(plain)
-                                                  : plain;
+        // The row's unpacked length is what zlib gives back: the transform's
+        // bytes, for compression 3.
+        const Bytes unpacked = a.compression == 3 ? Transform(plain) : plain;
+        const Bytes stored = a.compression == 0 ? plain : Deflate(unpacked);
         const size_t at = 28 + (i / entriesPerBlock) * blockSize + 12 + (i % entriesPerBlock) * 34;
         PutUopEntry(out, at,
                     {out.size(), 0, static_cast<uint32_t>(stored.size()),
                      UopNameHash(AnimFrameEntryName(a.body, a.action)), 0, a.compression,
-                     static_cast<uint32_t>(plain.size())});
+                     static_cast<uint32_t>(unpacked.size())});
         out.append(stored.begin(), stored.end());
     }
     return out;
