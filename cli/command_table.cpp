@@ -63,7 +63,7 @@ constexpr OptionSet kPicture = Option::Output | Option::Hue | Option::Partial;
 // Help texts may name the ID rule's numbers as {male}, {female},
 // {last-slot}, {first-anim}, {last-male-anim}, {last-female-anim} and
 // {last-uop-gump} (help.cpp writes them from their constants).
-const CommandRow kCommandRows[] = {
+constexpr CommandRow kCommandRows[] = {
     {.name = "gump",
      .operands = "[ID...]",
      .summary = "the male and female gump IDs of animation IDs",

@@ -114,7 +114,7 @@ constexpr std::string_view kWritesNoRows =
 // set-item's field, the animation export writes): they
 // take their value alike, so it is read the same before the command is
 // known, and each command's help shows its own.
-const OptionRow kOptionRows[] = {
+constexpr OptionRow kOptionRows[] = {
     {"decimal", 'd', "", "read IDs as decimal", false, Option::Decimal, "hex reads decimal, dec hexadecimal",
      [](Options& o, const Operand&) {
          o.notation = Notation::Dec;

@@ -7,7 +7,6 @@
 // indexes and the client keep state; the workers draw and deflate them
 // side by side (most of the time) and write them one at a time.
 #include <atomic>
-#include <cstdio>
 
 #include "cli/workers.h"
 #include "pictures.h"
@@ -99,32 +98,45 @@ struct Tally {
     uint64_t placeholders = 0, sizeless = 0, missing = 0, empty = 0, unreadable = 0;
 };
 
-// The workers that draw and write the pictures that feed(workers, step)
-// hands them on this thread, calling step(done) after each of `total`
-// steps of the progress line; then the folder flushed.
-template <typename Feed>
-void Exporting(Context& c, Shared& shared, std::string_view step, uint64_t total, Feed feed) {
-    Progress progress(c.terminal, "export", step);
-    c.diag.ShowProgress(&progress);
-    {
-        Workers workers(std::min(Workers::Processors(), kMostThreads), kBudget, Draw, Write, &shared);
-        const auto tell = [&] {
-            for (const std::string& message : workers.TakeMessages()) c.diag.Error(message);
-        };
-        feed(workers, [&](uint64_t done) {
-            progress.Update(done, total);
-            tell();
-        });
-        workers.Finish();
-        tell();
+// A run's workers, which draw and write the pictures handed to Add, and
+// its progress line, which Step moves on; End waits for the pictures and
+// flushes the folder.
+class Run {
+public:
+    Run(Context& c, Shared& shared, std::string_view step, uint64_t total)
+        : m_c(c),
+          m_shared(shared),
+          m_total(total),
+          m_progress(c.terminal, "export", step),
+          m_workers(std::min(Workers::Processors(), kMostThreads), kBudget, Draw, Write, &shared) {
+        c.diag.ShowProgress(&m_progress);
     }
-    // The pictures on the disk at once, rather than each flushed as it is written.
-    // (Should that fail, the run does not say so.)
-    std::string unsynced;
-    SyncFolder(shared.dir, unsynced);
-    progress.Clear();
-    c.diag.ShowProgress(nullptr);
-}
+    void Add(Job* job, uint64_t weight) { m_workers.Add(job, weight); }
+    void Step(uint64_t done) {
+        m_progress.Update(done, m_total);
+        Tell();
+    }
+    void End() {
+        m_workers.Finish();
+        Tell();
+        // The pictures on the disk at once, rather than each flushed as it is written.
+        // (Should that fail, the run does not say so.)
+        std::string unsynced;
+        SyncFolder(m_shared.dir, unsynced);
+        m_progress.Clear();
+        m_c.diag.ShowProgress(nullptr);
+    }
+
+private:
+    void Tell() {
+        for (const std::string& message : m_workers.TakeMessages()) m_c.diag.Error(message);
+    }
+    Context& m_c;
+    Shared& m_shared;
+    uint64_t m_total;
+    Progress m_progress;
+    Workers m_workers;
+};
 
 // The closing note: what was written, passed over and why, unreadable (the
 // things, or `unreadable` where those are no pictures), and not written.
@@ -177,123 +189,161 @@ void ExportPictures(Context& c, Shared& shared) {
         total = named.count;
     }
     Tally tally;
-    Exporting(c, shared, thing, total, [&](Workers& workers, auto step) {
-        uint64_t done = 0;
-        const auto each = [&](uint32_t id) {
-            switch (info(id).state) {
-                case GumpState::Placeholder:
-                    ++tally.placeholders;
-                    break;
-                case GumpState::NoSize:
-                    ++tally.sizeless;
-                    break;
-                case GumpState::Missing:
-                case GumpState::NoSlot:
-                    ++tally.missing;
-                    break;
-                case GumpState::Present:
-                case GumpState::Unreadable: {
-                    auto job = std::make_unique<Job>();
-                    job->path = Hex(id) + ".png";
-                    const std::optional<Problem> problem =
-                        items ? client.ItemArtOf(ArtOfItem(id), job->item) : client.ArtOf(id, job->art);
-                    // (A run asks about gumps or items only, so their IDs
-                    // tell them apart.)
-                    if (problem) {
-                        ++tally.unreadable;
-                        if (client.FirstAskedAbout(id)) c.diag.Report(*problem);
-                        break;
-                    }
-                    const uint64_t weight = (uint64_t{job->art.Width()} * job->art.Height() +
-                                             uint64_t{job->item.Width()} * job->item.Height()) *
-                                            4;
-                    workers.Add(job.release(), weight);
+    Run run(c, shared, thing, total);
+    uint64_t done = 0;
+    const auto each = [&](uint32_t id) {
+        switch (info(id).state) {
+            case GumpState::Placeholder:
+                ++tally.placeholders;
+                break;
+            case GumpState::NoSize:
+                ++tally.sizeless;
+                break;
+            case GumpState::Missing:
+            case GumpState::NoSlot:
+                ++tally.missing;
+                break;
+            case GumpState::Present:
+            case GumpState::Unreadable: {
+                auto job = std::make_unique<Job>();
+                job->path = Hex(id) + ".png";
+                const std::optional<Problem> problem =
+                    items ? client.ItemArtOf(ArtOfItem(id), job->item) : client.ArtOf(id, job->art);
+                // (A run asks about gumps or items only, so their IDs
+                // tell them apart.)
+                if (problem) {
+                    ++tally.unreadable;
+                    if (client.FirstAskedAbout(id)) c.diag.Report(*problem);
                     break;
                 }
+                const uint64_t weight = (uint64_t{job->art.Width()} * job->art.Height() +
+                                         uint64_t{job->item.Width()} * job->item.Height()) *
+                                        4;
+                run.Add(job.release(), weight);
+                break;
             }
-            step(++done);
-        };
-        if (o.operands.empty()) {
-            walk(each);
-        } else {
-            ForEachId(c, o.operands, each);
         }
-    });
+        run.Step(++done);
+    };
+    if (o.operands.empty()) {
+        walk(each);
+    } else {
+        ForEachId(c, o.operands, each);
+    }
+    run.End();
     Summarize(c, shared, thing, tally);
 }
 
-// "a00", "d0", "f00": a number of at least `digits` digits after its letter.
-std::string Numbered(char letter, uint32_t n, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%0*u", letter, digits, n);
-    return text;
+// The folder made, if there is none; false, with the error told, when it
+// cannot be.
+bool Made(Context& c, const std::string& dir) {
+    std::string error;
+    if (MakeFolder(dir, error)) return true;
+    c.diag.Error(dir + ": " + error);
+    return false;
 }
 
-// With --anim: every frame of every action and direction of the route's
-// body as FOLDER/a00/d0/f00.png, and frames.txt, which keeps each frame's
-// centre and size in that order, a line each.
-void ExportFrames(Context& c, Shared& shared, uint32_t anim, const AnimationRoute& route, const Hue* hue) {
+// Appends a letter and n with at least two digits: "a00", "f12".
+void Numbered(std::string& out, char letter, uint32_t n) {
+    out += letter;
+    if (n < 10) out += '0';
+    AppendDec(out, n);
+}
+
+// With --anim: every frame of every action and direction of the
+// animation's route as FOLDER/a00/d0/f00.png, and frames.txt, which keeps
+// each frame's centre and size, a line each in that order.
+void ExportFrames(Context& c, Shared& shared) {
+    const Options& o = c.options;
+    const IdToken t = ReadIdToken(o.anim->text, o.notation);
+    if (!t.ok || t.range.first != t.range.last || t.range.first > 0xFFFF) {
+        c.diag.Usage("--anim is a body or animation ID from 0 to 0xFFFF, not " + Quoted(o.anim->text));
+        return;
+    }
+    if (o.art || !o.operands.empty()) {
+        c.diag.Usage("export --anim writes the animation's frames alone: no --art, no IDs");
+        return;
+    }
     Client& client = *c.client;
-    const uint32_t actions = client.ActionsOf(route);
-    std::string list = "# The frames of animation " + Hex(anim) + ": " + std::string(route.file) + ", body " +
-                       Hex(route.body) + "\n";
+    const AnimationRoute route = client.AnimationOf(t.range.first);
+    const std::string anim = "animation " + Hex(t.range.first) + ": ";
+    if (route.file.empty()) {
+        std::string why = "no anim file has frames for it";
+        for (const std::string& note : route.notes) why += "; " + note;
+        c.diag.Error(anim + why);
+        return;
+    }
+    Paint paint;
+    if (!ChosenPaint(c, false, paint) || !Made(c, shared.dir)) return;
+    std::string list = "# The frames of " + anim;
+    list += route.file;
+    list += ", body " + Hex(route.body) + "\n";
     for (const std::string& note : route.notes) list += "# " + note + "\n";
     list +=
         "# A line a frame: its picture, its centre's x and y, its width and height. A frame of 0 x 0\n"
         "# has no picture. Directions 5 to 7 are those of 3 to 1, drawn mirrored.\n";
     Tally tally;
-    uint64_t frames = 0;
-    Exporting(c, shared, "action", actions, [&](Workers& workers, auto step) {
-        ActionFrames action;
-        for (uint32_t a = 0; a < actions; ++a) {
-            client.FramesOf(route, a, action);
-            for (const Problem& problem : action.problems) {
-                c.diag.Report(problem);
-                list += "# unreadable: " + problem.Text() + "\n";
-            }
-            tally.unreadable += action.problems.size();
-            for (uint32_t d = 0; d < kAnimDirections; ++d) {
-                const std::string folder = Numbered('a', a, 2) + "/" + Numbered('d', d, 1);
-                // The direction's folder, made for its first picture.
-                std::string made;
-                bool unmade = false;
-                for (uint32_t n = 0; n < action.directions[d].size(); ++n) {
-                    AnimFrame& frame = action.directions[d][n];
-                    const std::string name = Numbered('f', n, 2) + ".png";
-                    list += folder + "/" + name + "\t" + std::to_string(frame.centerX) + "\t" +
-                            std::to_string(frame.centerY) + "\t" + std::to_string(frame.width) + "\t" +
-                            std::to_string(frame.height) + "\n";
-                    ++frames;
-                    if (frame.width == 0) {
-                        ++tally.empty;
-                        continue;
-                    }
-                    if (made.empty() && !unmade) {
-                        const std::string up = PathIn(shared.dir, Numbered('a', a, 2));
-                        const std::string dir = PathIn(up, Numbered('d', d, 1));
-                        std::string error;
-                        unmade = !MakeFolder(up, error) || !MakeFolder(dir, error);
-                        if (unmade) c.diag.Error(dir + ": " + error);
-                        made = PathIn(Numbered('a', a, 2), Numbered('d', d, 1));
-                    }
-                    if (unmade) {
-                        ++shared.failed;
-                        continue;
-                    }
-                    auto job = std::make_unique<Job>();
-                    job->path = PathIn(made, name);
-                    job->hue = hue;
-                    const uint64_t weight = uint64_t{frame.width} * frame.height * 4;
-                    job->frame = std::move(frame);
-                    workers.Add(job.release(), weight);
-                }
-            }
-            step(a + 1);
+    uint64_t listed = 0;
+    const uint32_t actions = client.ActionsOf(route);
+    Run run(c, shared, "action", actions);
+    ActionFrames action;
+    for (uint32_t a = 0; a < actions; ++a) {
+        client.FramesOf(route, a, action);
+        for (const Problem& problem : action.problems) {
+            c.diag.Report(problem);
+            list += "# unreadable: " + problem.Text() + "\n";
         }
-    });
-    if (frames == 0 && tally.unreadable == 0) {
-        c.diag.Error("animation " + Hex(anim) + ": " + std::string(route.file) + " has no frames for body " +
-                     Hex(route.body));
+        tally.unreadable += action.problems.size();
+        for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            // "a00/d0/": the direction's folder, made for its first picture.
+            std::string folder;
+            Numbered(folder, 'a', a);
+            const size_t up = folder.size();
+            folder += "/d";
+            AppendDec(folder, d);
+            folder += '/';
+            int made = 0;  // 1 once it is there, -1 when it cannot be
+            for (uint32_t n = 0; n < action.directions[d].size(); ++n) {
+                AnimFrame& frame = action.directions[d][n];
+                const size_t at = list.size();
+                list += folder;
+                Numbered(list, 'f', n);
+                list += ".png";
+                const std::string name = list.substr(at);
+                for (int64_t v : {int64_t{frame.centerX}, int64_t{frame.centerY}, int64_t{frame.width},
+                                  int64_t{frame.height}}) {
+                    list += v < 0 ? "\t-" : "\t";
+                    AppendDec(list, static_cast<uint64_t>(v < 0 ? -v : v));
+                }
+                list += '\n';
+                ++listed;
+                if (frame.width == 0) {
+                    ++tally.empty;
+                    continue;
+                }
+                if (made == 0) {
+                    made = Made(c, PathIn(shared.dir, folder.substr(0, up))) &&
+                                   Made(c, PathIn(shared.dir, folder.substr(0, folder.size() - 1)))
+                               ? 1
+                               : -1;
+                }
+                if (made < 0) {
+                    ++shared.failed;
+                    continue;
+                }
+                auto job = std::make_unique<Job>();
+                job->path = name;
+                job->hue = paint.hue ? &*paint.hue : nullptr;
+                const uint64_t weight = uint64_t{frame.width} * frame.height * 4;
+                job->frame = std::move(frame);
+                run.Add(job.release(), weight);
+            }
+        }
+        run.Step(a + 1);
+    }
+    run.End();
+    if (listed == 0 && tally.unreadable == 0) {
+        c.diag.Error(anim + std::string(route.file) + " has no frames for body " + Hex(route.body));
         return;
     }
     const std::string path = PathIn(shared.dir, "frames.txt");
@@ -310,44 +360,14 @@ void RunExport(Context& c) {
                           : "export writes into a folder: give it with --to FOLDER");
         return;
     }
-    // With --anim, its route and the hue are known before the folder is made.
-    std::optional<uint32_t> anim;
-    AnimationRoute route;
-    Paint paint;
+    Shared shared;
+    shared.dir = o.to->text;
     if (o.anim) {
-        const IdToken t = ReadIdToken(o.anim->text, o.notation);
-        if (!t.ok || t.range.first != t.range.last || t.range.first > 0xFFFF) {
-            c.diag.Usage("--anim is a body or animation ID from 0 to 0xFFFF, not " + Quoted(o.anim->text));
-            return;
-        }
-        if (o.art || !o.operands.empty()) {
-            c.diag.Usage("export --anim writes the animation's frames alone: no --art, no IDs");
-            return;
-        }
-        anim = t.range.first;
-        route = c.client->AnimationOf(*anim);
-        if (route.file.empty()) {
-            std::string why = "no anim file has frames for it";
-            for (const std::string& note : route.notes) why += "; " + note;
-            c.diag.Error("animation " + Hex(*anim) + ": " + why);
-            return;
-        }
-        if (!ChosenPaint(c, false, paint)) return;
+        ExportFrames(c, shared);
     } else if (o.hue != 0 || o.partial) {
         c.diag.Usage(std::string(o.hue != 0 ? "--hue" : "--partial") +
                      " goes with --anim: export paints an animation's frames, not gumps or art");
-        return;
-    }
-    Shared shared;
-    shared.dir = o.to->text;
-    std::string error;
-    if (!MakeFolder(shared.dir, error)) {
-        c.diag.Error(shared.dir + ": " + error);
-        return;
-    }
-    if (anim) {
-        ExportFrames(c, shared, *anim, route, paint.hue ? &*paint.hue : nullptr);
-    } else {
+    } else if (Made(c, shared.dir)) {
         ExportPictures(c, shared);
     }
 }

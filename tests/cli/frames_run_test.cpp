@@ -133,6 +133,8 @@ protected:
         testing::PutU32(damaged, 512, 1000);  // more frames than it has offsets for
         mul.push_back({kPeople, 3, 1 << 1, damaged});
         add(34, 4, Block(40, 1));
+        // A body whose one block has no frames.
+        mul.push_back({kPeople + 2, 0, 1, testing::MulBlockBytes(TestBlock{})});
         const testing::AnimMulFiles files =
             testing::WriteAnimIndex(AnimFile::Anim, mul, testing::AnimRecordsFor(AnimFile::Anim, mul));
         testing::WriteFile(s_mul / "anim.idx", files.index);
@@ -277,8 +279,9 @@ TEST_F(Frames, PaintsTheHueAskedFor) {
     ExpectFolder(dir, MulFrames(&hue), "anim.mul, body 0x190");
 }
 
-// What export --anim refuses writes nothing: an animation without frames,
-// an ID that is none, IDs beside it, and a hue the client does not have.
+// What export --anim refuses writes nothing: an animation that no file has
+// frames for, or whose file's blocks hold none, an ID that is none, IDs
+// beside it, and a hue the client does not have.
 TEST_F(Frames, RefusesWhatItCannotWrite) {
     const auto dir = s_root / "refused";
     const struct {
@@ -287,6 +290,7 @@ TEST_F(Frames, RefusesWhatItCannotWrite) {
         std::string err;
     } cases[] = {
         {{"--anim", "191"}, 1, "wendrak-cli: animation 0x191: no anim file has frames for it\n"},
+        {{"--anim", "192"}, 1, "wendrak-cli: animation 0x192: anim.mul has no frames for body 0x192\n"},
         {{"--anim", "10000"},
          2,
          "wendrak-cli: --anim is a body or animation ID from 0 to 0xFFFF, not \"10000\" (see wendrak-cli "
@@ -303,7 +307,7 @@ TEST_F(Frames, RefusesWhatItCannotWrite) {
         const testing::RunResult r = Run(args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.err, c.err);
-        EXPECT_FALSE(std::filesystem::exists(dir)) << c.err;
+        EXPECT_TRUE(!std::filesystem::exists(dir) || std::filesystem::is_empty(dir)) << c.err;
     }
 }
 
