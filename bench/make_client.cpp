@@ -19,9 +19,10 @@
 // WriteImportClient), and DIR/import-huge 24 images of the largest size a
 // gump's picture may have, for import's peak memory; DIR/import-art-small,
 // DIR/import-art-large and DIR/import-art-images the same for items' art
-// in artLegacyMUL.uop (see ArtImportRows).
+// in artLegacyMUL.uop (see ArtImportRows), and DIR/frames a people-type
+// body's frames in anim.mul and AnimationFrame1.uop (see WriteFramesClient).
 //
-//   wendrak_make_client [--only mul|uop|uop3|many|real|full|import] DIR
+//   wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames] DIR
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -925,22 +926,78 @@ void WriteHugeImages(const fs::path& dir, Random& random) {
     }
 }
 
+// A person's frames for one direction: 10 of 24 to 47 x 56 to 79 pixels,
+// each row a body's span (two where the arms stand off) in shades.
+TestBlock PersonFrames(Random& random) {
+    TestBlock b;
+    for (uint32_t i = 0; i < 256; ++i) b.palette[i] = static_cast<uint16_t>(random.Below(0x8000));
+    for (int n = 0; n < 10; ++n) {
+        TestFrame f;
+        f.width = static_cast<int16_t>(24 + random.Below(24));
+        f.height = static_cast<int16_t>(56 + random.Below(24));
+        f.centerX = static_cast<int16_t>(f.width / 2);
+        f.centerY = static_cast<int16_t>(random.Below(8));
+        f.pixels.assign(static_cast<size_t>(f.width) * f.height, -1);
+        for (int y = 0; y < f.height; ++y) {
+            const int half = 4 + static_cast<int>(random.Below(static_cast<uint32_t>(f.width / 2 - 4)));
+            const int gap = y % 7 < 3 ? static_cast<int>(random.Below(3)) : -1;
+            for (int x = f.width / 2 - half; x < f.width / 2 + half; ++x) {
+                if (gap >= 0 && (x == f.width / 2 - 3 - gap || x == f.width / 2 + 2 + gap)) continue;
+                // Shades along the row, now and then one off, as drawn art has.
+                const int shade = y * 3 + x / 2 + (random.Below(4) == 0 ? 1 : 0);
+                f.pixels[static_cast<size_t>(y * f.width + x)] = shade % 256;
+            }
+        }
+        b.frames.push_back(std::move(f));
+    }
+    return b;
+}
+
+// A people-type body's 35 actions of 5 directions in anim.mul (body
+// kMulPerson) and as the same frames in AnimationFrame1.uop, every entry
+// zlib over the transform (body kUopPerson, routed there by
+// mobtypes.txt), beside a small gump index, for the frames benchmark.
+constexpr uint32_t kMulPerson = 400, kUopPerson = 401;
+void WriteFramesClient(const fs::path& dir, Random& random) {
+    fs::create_directories(dir);
+    std::vector<TestAnimAction> mul, uop;
+    for (uint32_t a = 0; a < 35; ++a) {
+        TestUopAction entry{kUopPerson, a, {}, 0, {}};
+        for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            entry.directions[d] = PersonFrames(random);
+            mul.push_back({kMulPerson, a, static_cast<uint8_t>(1 << d), MulBlockBytes(entry.directions[d])});
+        }
+        uop.push_back({kUopPerson, a, 31, UopActionBytes(entry), 3});
+    }
+    const AnimMulFiles files = WriteAnimIndex(AnimFile::Anim, mul, AnimRecordsFor(AnimFile::Anim, mul));
+    WriteFile(dir / "anim.idx", files.index);
+    WriteFile(dir / "anim.mul", files.mul);
+    WriteFile(dir / "AnimationFrame1.uop", WriteAnimFrameUop(uop, 100));
+    WriteFile(dir / "mobtypes.txt", std::to_string(kUopPerson) + "\tHUMAN\t10000\n");
+    const TestGump gump[] = {PatternGump(50618, 20, 44)};
+    const MulFiles gumps = WriteMul(gump, kGumpSlotCount);
+    WriteFile(dir / "gumpidx.mul", gumps.index);
+    WriteFile(dir / "gumpart.mul", gumps.art);
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full|import] DIR\n");
+    std::fprintf(stderr,
+                 "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames] DIR\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool mul = true, uop = true, uop3 = true, many = true, real = true, full = true, import = true;
+    bool mul = true, uop = true, uop3 = true, many = true, real = true, full = true, import = true,
+         frames = true;
     fs::path dir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--only" && i + 1 < argc) {
             const std::string which = argv[++i];
             if (which != "mul" && which != "uop" && which != "uop3" && which != "many" && which != "real" &&
-                which != "full" && which != "import")
+                which != "full" && which != "import" && which != "frames")
                 return Usage();
             mul = which == "mul";
             uop = which == "uop";
@@ -949,6 +1006,7 @@ int main(int argc, char** argv) {
             real = which == "real";
             full = which == "full";
             import = which == "import";
+            frames = which == "frames";
         } else if (dir.empty() && !arg.starts_with("-")) {
             dir = arg;
         } else {
@@ -1042,6 +1100,10 @@ int main(int argc, char** argv) {
                           WriteUop(std::vector<UopEntry>{{.gump = gump[0]}}, 4));
             }
             WriteImportImages(dir / "import-art-images", present, items, true);
+        }
+        if (frames) {
+            Random people(0x7F4A7C15);
+            WriteFramesClient(dir / "frames", people);
         }
         std::printf("%zu gumps in %u slots\n", gumps.size(), kGumpSlotCount);
     } catch (const std::exception& e) {

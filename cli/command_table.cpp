@@ -205,11 +205,14 @@ constexpr CommandRow kCommandRows[] = {
          "0x12000). Placeholders and records without a size are counted, not written; a note at the end "
          "counts what was written, passed over and unreadable. A long run shows how far it has come on a "
          "terminal. With --art, the items' art the same way, named by item ID: without IDs, every item "
-         "from 0 to 0xFFFF that the art index has.",
+         "from 0 to 0xFFFF that the art index has. With --anim, every frame of the animation's actions "
+         "where the client takes them from (in a hue with --hue), as FOLDER/a00/d0/f00.png by action, "
+         "direction 0 to 4 and frame, and each frame's centre and size in FOLDER/frames.txt.",
      .example = "wendrak-cli export -c ~/uo --to gumps",
      .exampleGives = "gumps/0x0.png ...",
      .client = ClientUse::Required,
-     .options = Option::Decimal | Option::Client | Option::ToFolder | Option::Art,
+     .options = Option::Decimal | Option::Client | Option::ToFolder | Option::Art | Option::Frames |
+                Option::Hue | Option::Partial,
      .run = RunExport},
     {.name = "import",
      .operands = "[GUMP-ID FILE]",

@@ -43,7 +43,8 @@ enum class Option {
     FromFolder,
     Art,
     Land,
-    Items
+    Items,
+    Frames
 };
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {

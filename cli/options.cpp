@@ -110,7 +110,8 @@ constexpr std::string_view kWritesNoRows =
 
 // Help texts may name numbers as help.cpp writes them: {first-anim},
 // {last-female-anim}, {bodies}. Two rows may share a name where no command
-// takes both (--to: where free stops, the folder export writes to): they
+// takes both (--to: where free stops, the folder export writes to; --anim:
+// set-item's field, the animation export writes): they
 // take their value alike, so it is read the same before the command is
 // known, and each command's help shows its own.
 constexpr OptionRow kOptionRows[] = {
@@ -167,6 +168,9 @@ constexpr OptionRow kOptionRows[] = {
      Option::Art, "", SetFlag<&Options::art>},
     {"land", 0, "", "with --art, the ID is a land tile's (0 to 0x3FFF), drawn as its 44 x 44 diamond", false,
      Option::Land, "", SetFlag<&Options::land>},
+    {"anim", 0, "ANIM",
+     "every frame of this body's or animation's actions instead, from where the client takes them", false,
+     Option::Frames, "", SetOperand<&Options::anim>},
     {"items", 0, "FROM-TO",
      "look for free item IDs in this range instead: empty records of tiledata.mul without art", false,
      Option::Items, "", SetOperand<&Options::items>},
@@ -272,6 +276,8 @@ uo::ClientReads ClientReadsOf(const Options& o) {
     // and art.
     if (o.art || o.items) reads |= uo::kReadItemArt;
     if ((o.art && !o.land && o.hue != 0) || o.items) reads |= uo::kKeepAllItems;
+    // export --anim follows the animation's route.
+    if (o.anim && (o.command->options & With(Option::Frames))) reads |= uo::kReadAnimations;
     return reads;
 }
 

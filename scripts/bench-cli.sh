@@ -43,7 +43,8 @@ fi
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor \
-    wendrak_png_floor wendrak_report_floor wendrak_transform_bench wendrak_import_floor wendrak_export_floor >/dev/null
+    wendrak_png_floor wendrak_report_floor wendrak_transform_bench wendrak_import_floor wendrak_export_floor \
+    wendrak_frames_bench wendrak_frames_floor >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
@@ -455,6 +456,33 @@ memory+=("gump of 10,000 IDs, compressed:$(max_rss_kib "${gump3_cmd[@]}")")
 read -r transform_us undo_us <<<"$("$build/bench/wendrak_transform_bench" "$runs")"
 time_row "transform of a 640 x 480 gump, every pixel a run" "$transform_us" "$undo_us" 1 \
     "no slower than undoing"
+
+# Every frame of a people-type body (35 actions of 5 directions, 10 frames
+# each) decoded with its pixels kept through the library (Client::FramesOf:
+# bench/frames_bench.cpp), from anim.mul and from an AnimationFrame1.uop
+# whose entries are zlib over the transform, each beside a floor that reads
+# and decodes the same blocks with libc and zlib alone
+# (bench/frames_floor.cpp); the two must decode the same pixels. Many rounds
+# in one process, so that the decoding is most of its time.
+frames=$client/frames
+[ -f "$frames/AnimationFrame1.uop" ] || "$maker" --only frames "$client" >/dev/null
+frames_bench=$build/bench/wendrak_frames_bench
+frames_floor=$build/bench/wendrak_frames_floor
+for kind in mul uop; do
+    if [ "$kind" = mul ]; then
+        frames_body=400 frames_rounds=100 frames_files=("$frames/anim.idx" "$frames/anim.mul") frames_name=anim.mul
+    else
+        frames_body=401 frames_rounds=3 frames_files=("$frames/AnimationFrame1.uop") frames_name="UOP, compression 3"
+    fi
+    if [ "$("$frames_bench" --check "$frames" $frames_body 1)" != "$("$frames_floor" --check $kind "${frames_files[@]}" $frames_body 1)" ]; then
+        echo "bench: the frames of $frames_name decode otherwise through the library than in the floor" >&2
+        exit 1
+    fi
+    frames_cmd=("$frames_bench" "$frames" $frames_body $frames_rounds)
+    frames_floor_cmd=("$frames_floor" $kind "${frames_files[@]}" $frames_body $frames_rounds)
+    read -r -a frames_times <<<"$(median_pair_us "$runs" frames_cmd frames_floor_cmd)"
+    time_row "frames of a people body, $frames_name" "${frames_times[0]}" "${frames_times[1]}" 1.3 "within 1.3 x floor"
+done
 
 # import --from of a folder of 1,000 paperdoll-sized PNGs (half of them
 # gumps the client has, half new) into a current client's

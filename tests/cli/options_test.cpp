@@ -29,8 +29,8 @@ std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool
     return args;
 }
 
-// The commands that take each option, by its name (two rows share "from"
-// and two "to").
+// The commands that take each option, by its name (two rows share "from",
+// two "to" and two "anim").
 const std::set<std::string_view> kEvery = {"gump",    "anim",   "hex",      "dec", "free",
                                            "gumpdef", "item",   "audit",    "png", "paperdoll",
                                            "export",  "import", "set-item", "undo"};
@@ -50,13 +50,13 @@ const std::map<std::string_view, std::set<std::string_view>> kTakers = {
     {"items", {"free"}},
     {"body", {"item", "audit", "paperdoll"}},
     {"output", {"item", "png", "paperdoll"}},
-    {"hue", {"item", "audit", "png", "paperdoll"}},
-    {"partial", {"item", "audit", "png", "paperdoll"}},
+    {"hue", {"item", "audit", "png", "paperdoll", "export"}},
+    {"partial", {"item", "audit", "png", "paperdoll", "export"}},
     {"html", {"audit"}},
     {"write", {"gumpdef"}},
     {"dry-run", {"gumpdef", "import", "set-item", "undo"}},
     {"name", kSetItem},
-    {"anim", kSetItem},
+    {"anim", {"set-item", "export"}},
     {"layer", kSetItem},
     {"wearable", kSetItem},
     {"not-wearable", kSetItem},
@@ -86,7 +86,7 @@ TEST(Options, EachCommandTakesOrRefusesEachOption) {
         }
     }
     EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Hue)]),
-              "--hue is for item, audit, png and paperdoll");
+              "--hue is for item, audit, png, paperdoll and export");
     EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Html)]), "--html is for audit only");
     EXPECT_EQ(
         Refusal(kOptions[static_cast<size_t>(Option::Format)]),

@@ -248,16 +248,16 @@ std::string WriteAnimFrameUop(std::span<const TestAnimAction> actions, uint32_t 
             for (uint32_t d = 0; d < 5; ++d) u.directions[d] = PatternBlock(PatternSeed(a.body, a.action, d));
             data = UopActionBytes(u);
         }
-        // Compression 3's entry gives the length of what inflates: the
-        // transformed bytes.
-        const Bytes plain =
-            a.compression == 3 ? Transform(Bytes(data.begin(), data.end())) : Bytes(data.begin(), data.end());
-        const Bytes stored = a.compression == 1 || a.compression == 3 ? Deflate(plain) : plain;
+        const Bytes plain(data.begin(), data.end());
+        // The row's unpacked length is what zlib gives back: the transform's
+        // bytes, for compression 3.
+        const Bytes unpacked = a.compression == 3 ? Transform(plain) : plain;
+        const Bytes stored = a.compression == 0 ? plain : Deflate(unpacked);
         const size_t at = 28 + (i / entriesPerBlock) * blockSize + 12 + (i % entriesPerBlock) * 34;
         PutUopEntry(out, at,
                     {out.size(), 0, static_cast<uint32_t>(stored.size()),
                      UopNameHash(AnimFrameEntryName(a.body, a.action)), 0, a.compression,
-                     static_cast<uint32_t>(plain.size())});
+                     static_cast<uint32_t>(unpacked.size())});
         out.append(stored.begin(), stored.end());
     }
     return out;
