@@ -39,7 +39,7 @@ std::string CountPastRoom() {
 // cloak (0x26B) with two, two robes of one damaged animation (0x26C), and
 // a gown (0x26D) whose frames are whole but that equipconv.def draws as
 // 0x26C on the female body.
-class Frames : public ::testing::Test {
+class FrameChain : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_root = std::filesystem::temp_directory_path() /
@@ -126,7 +126,7 @@ std::string NotesOf(const std::string& row) {
 // names the damage and where it is, and tells the error once however many
 // answers show it; audit lists the items of the damaged animation alone,
 // counts them under the new kind and ends with status 1.
-TEST_F(Frames, DamagedFramesAreABrokenLinkOfTheirOwn) {
+TEST_F(FrameChain, DamagedFramesAreABrokenLinkOfTheirOwn) {
     const struct {
         std::filesystem::path dir;
         std::string damage;
@@ -179,7 +179,7 @@ TEST_F(Frames, DamagedFramesAreABrokenLinkOfTheirOwn) {
 // item's full note counts the frames that decode, each body's route apart
 // where the two differ; an item without some of the body's actions has a
 // note that sums them up and no broken link.
-TEST_F(Frames, ItemCountsTheFramesAndTheActionsAnItemLacks) {
+TEST_F(FrameChain, ItemCountsTheFramesAndTheActionsAnItemLacks) {
     const struct {
         std::filesystem::path dir;
         std::string file;

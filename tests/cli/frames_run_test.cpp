@@ -96,7 +96,7 @@ void AddFrames(std::vector<Frame>& frames, uint32_t action, uint32_t direction, 
     }
 }
 
-class Frames : public ::testing::Test {
+class FrameExport : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_root = std::filesystem::temp_directory_path() /
@@ -238,7 +238,7 @@ protected:
 // Every action and direction of either route: each frame's picture and
 // line; empty frames listed without a picture; the damaged block named and
 // counted, and every other frame written.
-TEST_F(Frames, WritesEveryFrameOfEitherRoute) {
+TEST_F(FrameExport, WritesEveryFrameOfEitherRoute) {
     const struct {
         std::filesystem::path client;
         uint32_t anim;
@@ -269,7 +269,7 @@ TEST_F(Frames, WritesEveryFrameOfEitherRoute) {
 
 // --hue paints every drawn pixel, the opaque black of anim.mul's colour 0
 // too; a second run replaces the first's pictures.
-TEST_F(Frames, PaintsTheHueAskedFor) {
+TEST_F(FrameExport, PaintsTheHueAskedFor) {
     const auto dir = s_root / "hued";
     ASSERT_EQ(Run({"export", "-c", Path(s_mul), "--anim", Hex(kPeople), "--to", Path(dir)}).status, 1);
     const std::array<uint16_t, 32> hue = testing::HueColours(2);
@@ -282,7 +282,7 @@ TEST_F(Frames, PaintsTheHueAskedFor) {
 // What export --anim refuses writes nothing: an animation that no file has
 // frames for, or whose file's blocks hold none, an ID that is none, IDs
 // beside it, and a hue the client does not have.
-TEST_F(Frames, RefusesWhatItCannotWrite) {
+TEST_F(FrameExport, RefusesWhatItCannotWrite) {
     const auto dir = s_root / "refused";
     const struct {
         std::vector<std::string> args;
