@@ -43,7 +43,9 @@ enum class Option {
     FromFolder,
     Art,
     Land,
-    Items
+    Items,
+    Action,
+    Direction
 };
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {
@@ -93,6 +95,8 @@ struct CommandRow {
     // Changes the client's files: runs under the folder's lock, taken before
     // the client is opened.
     bool changes = false;
+    // Takes --body for any body's number, not only the paperdolls' bodies.
+    bool anyBody = false;
 };
 
 // Whether the command cannot run without a client's folder.

@@ -223,7 +223,7 @@ TEST_F(Export, RefusesWithoutAFolder) {
          "wendrak-cli: --to needs a folder name (see wendrak-cli --help)\n"},
         {{"export", "-c", Path(s_mul), "--to", Path(s_root / "out"), "--hue", "2"},
          2,
-         "wendrak-cli: --hue is for item, audit, png and paperdoll (see wendrak-cli --help)\n"},
+         "wendrak-cli: --hue is for item, audit, png, paperdoll and preview (see wendrak-cli --help)\n"},
     };
     for (const auto& c : cases) {
         const testing::RunResult r = Run(c.args);

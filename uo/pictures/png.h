@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,19 @@ enum class Effort { Default, Fast };
 // The picture as a PNG file: 8-bit RGBA, not interlaced. False when zlib
 // fails or a side is 0, and then `out` is empty.
 bool EncodePng(const Picture& picture, std::string& out, Effort effort = Effort::Default);
+
+// Frames of one size, each shown for its delay, drawn one at a time into a
+// cleared width x height RGBA canvas (row after row) as they are written.
+struct Animation {
+    uint32_t width = 0, height = 0;
+    std::vector<uint16_t> delays;  // milliseconds, one a frame
+    std::function<void(uint32_t frame, uint8_t* rgba)> draw;
+};
+
+// The animation as an animated PNG: the first frame is the image itself,
+// which a viewer that knows no animation shows alone; each frame replaces
+// the canvas whole, and the animation loops. False when zlib fails, a side
+// is 0 or there are no frames, and then `out` is empty.
+bool EncodeApng(const Animation& animation, std::string& out, Effort effort = Effort::Default);
 
 }  // namespace wendrak::uo

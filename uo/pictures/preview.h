@@ -1,0 +1,70 @@
+// A body walking (or in any action) with items worn, as the client draws
+// it: the body's frame, then each item's frame of the same number over it
+// in the order the client draws the layers for that direction, every frame
+// placed by its centre on the point the body stands on. An item whose
+// direction has fewer frames shows its last one, as the client clamps the
+// frame number; the body's frames make the count.
+//
+//   Figure figure;
+//   if (!DressFigure(client, 400, 0, items, chosenHue, figure, notes, problems)) ...
+//   const uint32_t facing[] = {0};
+//   std::optional<Animation> a = AnimationOf(figure, facing, why);
+//   if (a && EncodeApng(*a, apng)) ...
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "png.h"
+#include "uo/client.h"
+#include "uo/notes.h"
+
+namespace wendrak::uo {
+
+// How long the client shows each frame of a walk, in milliseconds.
+inline constexpr uint16_t kWalkFrameDelay = 80;
+
+// The layers the client draws over a body facing a drawn direction (0 to
+// 7, SourceOf), the lowest first. Hair, beard and every worn layer are
+// there; the backpack, the mount and the shop's layers are not.
+std::span<const uint8_t> LayersDrawn(uint32_t drawn);
+
+// An item worn on the body: the frames the client draws for it on that
+// body (equipconv.def's conversion applied) and its paint.
+struct Worn {
+    uint32_t item = 0;
+    uint8_t layer = 0;
+    ActionFrames frames;
+    std::optional<Hue> hue;
+};
+
+struct Figure {
+    uint32_t body = 0, action = 0;
+    ActionFrames frames;
+    std::vector<Worn> worn;  // one item a layer
+};
+
+// The body's frames of the action and each item's, as the client dresses
+// that body: the item's tiledata layer and animation, equipconv.def's
+// animation in its place and the line's hue where the item has none; a hue
+// asked for paints every item, partial where the hue is or the item's
+// Partial Hue flag says so. An item that cannot be drawn (no record, a
+// layer not drawn, no frames, a damaged block) is left out with a note
+// that names it; a later item on a layer takes it over, as it does in the
+// client. False, with an error, where the body has no frames for the
+// action or its frames are damaged.
+bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const uint32_t> items,
+                 const std::optional<Hue>& hue, Figure& figure, NoteList& notes, ProblemList& problems);
+
+// The figure facing each direction of `drawn` side by side, frame by
+// frame, on one canvas: every drawn frame's box over the whole animation
+// together, so that nothing jumps. A direction with fewer frames than the
+// most shows its last. None, with why, where a direction the body has no
+// frames for is asked for, nothing is drawn at all, or the canvas would be
+// larger than any picture is drawn. The figure must outlive the animation.
+std::optional<Animation> AnimationOf(const Figure& figure, std::span<const uint32_t> drawn, std::string& why);
+
+}  // namespace wendrak::uo
