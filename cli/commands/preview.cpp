@@ -35,12 +35,12 @@ void RunPreview(Context& c) {
         if (!o.direction || *o.direction == d) facing.push_back(d);
     }
     std::string why;
-    const std::optional<Animation> animation = AnimationOf(figure, facing, why);
-    if (!animation) {
+    FigureAnimation walk;
+    if (!walk.Lay(figure, facing, why)) {
         c.diag.Error(why);
         return;
     }
-    WriteAnimation(c, *animation, *o.output);
+    WriteAnimation(c, walk.Frames(), *o.output);
 }
 
 }  // namespace wendrak::cli

@@ -163,7 +163,8 @@ Blocks PatternBlocks(uint32_t anim, uint32_t frames, bool grey = false) {
 // AnimationFrame1.uop (0x1F7, an equipment body, ten frames), 0x13 shoes
 // with no frames (0x1F8), 0x14 gloves whose block facing down is damaged
 // (0x1F9), and 0x15 a sash (0x1FA, no frames of its own) that
-// equipconv.def draws on body 400 as 0x1FB in hue 3.
+// equipconv.def draws on body 400 as 0x1FB in hue 3; 0x16 a vest on the
+// shirt's layer.
 class Preview : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -285,12 +286,15 @@ TEST_F(Preview, DrawsEachFrameAsTheClientComposesIt) {
     }
 }
 
-// An item that cannot be drawn is named in a note and the rest are drawn;
+// An item that cannot be drawn, or whose layer a later one takes, is named
+// in a note and the rest are drawn;
 // a body without frames is an error, and nothing is written.
 TEST_F(Preview, NamesWhatItCannotDraw) {
     const auto out = s_dir / "some.png";
-    const testing::RunResult r = Run({"10", "13", "14", "-o", testing::Utf8(out)});
+    const testing::RunResult r = Run({"16", "10", "13", "14", "-o", testing::Utf8(out)});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: item 0x16 is not drawn: item 0x10 takes its layer 5"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("note: item 0x13 is not drawn: animation 0x1F8 has no frames in any anim file"),
               std::string::npos)
         << r.err;

@@ -126,7 +126,7 @@ bool EncodePng(const Picture& p, std::string& out, Effort effort) {
 bool EncodeApng(const Animation& a, std::string& out, Effort effort) {
     out.clear();
     const size_t frames = a.delays.size();
-    if (a.width == 0 || a.height == 0 || frames == 0 || frames > UINT32_MAX / 2) return false;
+    if (a.width == 0 || a.height == 0 || frames == 0 || !a.draw || frames > UINT32_MAX / 2) return false;
     PutHeader(out, a.width, a.height);
     unsigned char control[26] = {};
     PutBigEndian(control, static_cast<uint32_t>(frames), 4);  // and played over and over
@@ -138,7 +138,7 @@ bool EncodeApng(const Animation& a, std::string& out, Effort effort) {
     uint32_t sequence = 0;
     for (size_t f = 0; f < frames; ++f) {
         std::fill(canvas.begin(), canvas.end(), 0);
-        a.draw(static_cast<uint32_t>(f), canvas.data());
+        a.draw(a.from, static_cast<uint32_t>(f), canvas.data());
         // Its place (0, 0), its whole size; nothing done to it after, and
         // drawn over nothing.
         PutBigEndian(control, sequence++, 4);

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,12 +39,14 @@ enum class Effort { Default, Fast };
 // fails or a side is 0, and then `out` is empty.
 bool EncodePng(const Picture& picture, std::string& out, Effort effort = Effort::Default);
 
-// Frames of one size, each shown for its delay, drawn one at a time into a
-// cleared width x height RGBA canvas (row after row) as they are written.
+// Frames of one size, each shown for its delay, drawn one at a time as they
+// are written: draw(from, frame, rgba) into a cleared width x height RGBA
+// canvas, row after row.
 struct Animation {
     uint32_t width = 0, height = 0;
     std::vector<uint16_t> delays;  // milliseconds, one a frame
-    std::function<void(uint32_t frame, uint8_t* rgba)> draw;
+    void (*draw)(const void* from, uint32_t frame, uint8_t* rgba) = nullptr;
+    const void* from = nullptr;
 };
 
 // The animation as an animated PNG: the first frame is the image itself,

@@ -67,10 +67,7 @@ bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const
     const AnimationRoute route = client.AnimationOf(body);
     client.FramesOf(route, action, figure.frames);
     if (figure.frames.Damaged()) {
-        for (Problem p : figure.frames.problems) {
-            p.level = Level::Error;
-            problems.push_back(std::move(p));
-        }
+        problems.insert(problems.end(), figure.frames.problems.begin(), figure.frames.problems.end());
         return false;
     }
     if (!AnyFrames(figure.frames)) {
@@ -81,8 +78,12 @@ bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const
         return false;
     }
     const TileData* tiles = client.Tiles();
-    for (const uint32_t item : items) {
-        const ItemRecord* record = tiles && item < tiles->records.size() ? &tiles->records[item] : nullptr;
+    auto recordOf = [&](uint32_t item) {
+        return tiles && item < tiles->records.size() ? &tiles->records[item] : nullptr;
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        const uint32_t item = items[i];
+        const ItemRecord* record = recordOf(item);
         if (!record) {
             notes.Add({Named(item), " is not drawn: tiledata.mul has no record of it"});
             continue;
@@ -96,7 +97,19 @@ bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const
                        std::to_string(record->quality)});
             continue;
         }
-        Worn w{item, record->quality, {}, hue};
+        // One item a layer: a later one takes it.
+        const auto later =
+            std::find_if(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, items.end(),
+                         [&](uint32_t o) { return recordOf(o) && recordOf(o)->quality == record->quality; });
+        if (later != items.end()) {
+            notes.Add({Named(item), " is not drawn: ", Named(*later), " takes its layer ",
+                       std::to_string(record->quality)});
+            continue;
+        }
+        Worn& w = figure.worn.emplace_back();
+        w.item = item;
+        w.layer = record->quality;
+        w.hue = hue;
         uint32_t anim = record->anim;
         const EquipConvLine* conv = client.Conversions().Lookup(body, anim);
         if (conv) {
@@ -120,46 +133,31 @@ bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const
         client.FramesOf(itemRoute, action, w.frames);
         if (w.frames.Damaged()) {
             notes.Add({Named(item), " is not drawn: ", w.frames.problems.front().Text()});
-            continue;
-        }
-        if (!AnyFrames(w.frames)) {
+            figure.worn.pop_back();
+        } else if (!AnyFrames(w.frames)) {
             notes.Add(
                 {Named(item), " is not drawn: animation ", Hex(anim),
                  itemRoute.file.empty() ? " has no frames in any anim file" : " has no frames for action ",
                  itemRoute.file.empty() ? "" : std::to_string(action)});
-            continue;
+            figure.worn.pop_back();
         }
-        const auto same = std::find_if(figure.worn.begin(), figure.worn.end(),
-                                       [&](const Worn& o) { return o.layer == w.layer; });
-        if (same != figure.worn.end()) {
-            notes.Add({Named(same->item), " is not drawn: ", Named(item), " takes its layer ",
-                       std::to_string(w.layer)});
-            figure.worn.erase(same);
-        }
-        figure.worn.push_back(std::move(w));
     }
     return true;
 }
 
-std::optional<Animation> AnimationOf(const Figure& figure, std::span<const uint32_t> drawn,
-                                     std::string& why) {
+bool FigureAnimation::Lay(const Figure& figure, std::span<const uint32_t> drawn, std::string& why) {
+    m_cells.clear();
+    m_animation = {};
     uint32_t count = 0;
     for (const uint32_t d : drawn) {
         const size_t n = figure.frames.directions[SourceOf(d).direction].size();
         if (n == 0) {
             why = "body " + Hex(figure.body) + ", action " + std::to_string(figure.action) +
                   " has no frames in drawn direction " + std::to_string(d);
-            return std::nullopt;
+            return false;
         }
         count = std::max(count, static_cast<uint32_t>(n));
     }
-    // Each direction's frames from the body up, in the order of its layers.
-    struct Cell {
-        DirectionSource source;
-        std::vector<const std::vector<AnimFrame>*> parts;
-        std::vector<const Hue*> hues;
-    };
-    std::vector<Cell> cells;
     for (const uint32_t d : drawn) {
         Cell cell{SourceOf(d), {&figure.frames.directions[SourceOf(d).direction]}, {nullptr}};
         for (const uint8_t layer : LayersDrawn(d)) {
@@ -169,11 +167,11 @@ std::optional<Animation> AnimationOf(const Figure& figure, std::span<const uint3
                 cell.hues.push_back(w.hue ? &*w.hue : nullptr);
             }
         }
-        cells.push_back(std::move(cell));
+        m_cells.push_back(std::move(cell));
     }
     int64_t left = std::numeric_limits<int64_t>::max(), top = left;
     int64_t right = std::numeric_limits<int64_t>::min(), bottom = right;
-    for (const Cell& cell : cells) {
+    for (const Cell& cell : m_cells) {
         for (uint32_t n = 0; n < count; ++n) {
             for (const auto* part : cell.parts) {
                 const AnimFrame* f = FrameAt(*part, n);
@@ -189,34 +187,39 @@ std::optional<Animation> AnimationOf(const Figure& figure, std::span<const uint3
     if (right <= left) {
         why = "body " + Hex(figure.body) + ", action " + std::to_string(figure.action) +
               " draws nothing in any of its frames";
-        return std::nullopt;
+        return false;
     }
     const uint64_t cellWidth = static_cast<uint64_t>(right - left),
                    height = static_cast<uint64_t>(bottom - top);
-    if (cellWidth * cells.size() * height > kMaxCanvasPixels) {
-        why = "its frames spread over " + Grouped(cellWidth * cells.size()) + " x " + Grouped(height) +
+    if (cellWidth * m_cells.size() * height > kMaxCanvasPixels) {
+        why = "its frames spread over " + Grouped(cellWidth * m_cells.size()) + " x " + Grouped(height) +
               " pixels, more than a picture of frames is drawn on (" + Grouped(kMaxCanvasPixels) + ")";
-        return std::nullopt;
+        return false;
     }
-    Animation a;
-    a.width = static_cast<uint32_t>(cellWidth * cells.size());
-    a.height = static_cast<uint32_t>(height);
-    a.delays.assign(count, kWalkFrameDelay);
-    a.draw = [cells = std::move(cells), cellWidth, left, top, width = a.width, height = a.height](
-                 uint32_t n, uint8_t* rgba) {
-        for (size_t k = 0; k < cells.size(); ++k) {
-            const Cell& cell = cells[k];
-            const int64_t footX = static_cast<int64_t>(k * cellWidth) - left, footY = -top;
-            for (size_t p = 0; p < cell.parts.size(); ++p) {
-                const AnimFrame* f = FrameAt(*cell.parts[p], n);
-                if (!f) continue;
-                const FrameOrigin o = OriginOf(*f, cell.source.mirrored);
-                DrawFrame(*f, cell.hues[p], cell.source.mirrored, footX + o.x, footY + o.y, width, height,
-                          rgba);
-            }
+    m_left = left;
+    m_top = top;
+    m_cellWidth = static_cast<uint32_t>(cellWidth);
+    m_animation.width = static_cast<uint32_t>(cellWidth * m_cells.size());
+    m_animation.height = static_cast<uint32_t>(height);
+    m_animation.delays.assign(count, kWalkFrameDelay);
+    m_animation.draw = Draw;
+    m_animation.from = this;
+    return true;
+}
+
+void FigureAnimation::Draw(const void* self, uint32_t n, uint8_t* rgba) {
+    const auto& a = *static_cast<const FigureAnimation*>(self);
+    for (size_t k = 0; k < a.m_cells.size(); ++k) {
+        const Cell& cell = a.m_cells[k];
+        const int64_t footX = static_cast<int64_t>(k * a.m_cellWidth) - a.m_left, footY = -a.m_top;
+        for (size_t p = 0; p < cell.parts.size(); ++p) {
+            const AnimFrame* f = FrameAt(*cell.parts[p], n);
+            if (!f) continue;
+            const FrameOrigin o = OriginOf(*f, cell.source.mirrored);
+            DrawFrame(*f, cell.hues[p], cell.source.mirrored, footX + o.x, footY + o.y, a.m_animation.width,
+                      a.m_animation.height, rgba);
         }
-    };
-    return a;
+    }
 }
 
 }  // namespace wendrak::uo

@@ -8,8 +8,8 @@
 //   Figure figure;
 //   if (!DressFigure(client, 400, 0, items, chosenHue, figure, notes, problems)) ...
 //   const uint32_t facing[] = {0};
-//   std::optional<Animation> a = AnimationOf(figure, facing, why);
-//   if (a && EncodeApng(*a, apng)) ...
+//   FigureAnimation walk;
+//   if (walk.Lay(figure, facing, why) && EncodeApng(walk.Frames(), apng)) ...
 #pragma once
 
 #include <cstdint>
@@ -62,9 +62,28 @@ bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const
 // The figure facing each direction of `drawn` side by side, frame by
 // frame, on one canvas: every drawn frame's box over the whole animation
 // together, so that nothing jumps. A direction with fewer frames than the
-// most shows its last. None, with why, where a direction the body has no
-// frames for is asked for, nothing is drawn at all, or the canvas would be
-// larger than any picture is drawn. The figure must outlive the animation.
-std::optional<Animation> AnimationOf(const Figure& figure, std::span<const uint32_t> drawn, std::string& why);
+// most shows its last. The figure must outlive it.
+class FigureAnimation {
+public:
+    // False, with why, where a direction the body has no frames for is
+    // asked for, nothing is drawn at all, or the canvas would be larger than
+    // any picture of frames is drawn on.
+    bool Lay(const Figure& figure, std::span<const uint32_t> drawn, std::string& why);
+    // Once laid.
+    const Animation& Frames() const { return m_animation; }
+
+private:
+    // A direction's frames from the body up, in the order of its layers.
+    struct Cell {
+        DirectionSource source;
+        std::vector<const std::vector<AnimFrame>*> parts;
+        std::vector<const Hue*> hues;
+    };
+    static void Draw(const void* self, uint32_t frame, uint8_t* rgba);
+    std::vector<Cell> m_cells;
+    int64_t m_left = 0, m_top = 0;
+    uint32_t m_cellWidth = 0;
+    Animation m_animation;
+};
 
 }  // namespace wendrak::uo
