@@ -199,7 +199,8 @@ protected:
         const testing::TestItem items[] = {
             {0x10, kWearable, 0x1F5, kShirt, "shirt"},   {0x11, kWearable | kPartial, 0x1F6, kCloak, "cloak"},
             {0x12, kWearable, 0x1F7, kHelmet, "helmet"}, {0x13, kWearable, 0x1F8, kShoes, "shoes"},
-            {0x14, kWearable, 0x1F9, kGloves, "gloves"}, {0x15, kWearable, 0x1FA, kWaist, "sash"}};
+            {0x14, kWearable, 0x1F9, kGloves, "gloves"}, {0x15, kWearable, 0x1FA, kWaist, "sash"},
+            {0x16, kWearable, 0x1F6, kShirt, "vest"}};
         testing::WriteFile(s_dir / "tiledata.mul", testing::WriteTileData(false, 1, items));
         const testing::TestGump gumps[] = {testing::PatternGump(0x0C, 4, 4)};
         const testing::MulFiles gumpFiles = testing::WriteMul(gumps, 16);
