@@ -7,14 +7,16 @@ namespace wendrak::cli {
 
 void RunPreview(Context& c) {
     const Options& o = c.options;
-    std::vector<uint32_t> items;
+    const TileData* tiles = c.client->Tiles();
+    std::vector<ItemToWear> items;
     for (const Operand& op : o.operands) {
         const IdToken t = ReadIdToken(op.text, o.notation);
         if (!t.ok || t.range.first != t.range.last || t.range.first > kLastItem) {
             c.diag.Usage("preview takes item IDs from 0 to " + Hex(kLastItem) + ", not " + Quoted(op.text));
             return;
         }
-        items.push_back(t.range.first);
+        const uint32_t id = t.range.first;
+        items.push_back({id, tiles && id < tiles->records.size() ? &tiles->records[id] : nullptr});
     }
     if (!o.output) {
         c.diag.Usage("preview writes a picture: give its file with -o FILE (- for standard output)");
@@ -25,11 +27,12 @@ void RunPreview(Context& c) {
     NoteList notes;
     ProblemList problems;
     Figure figure;
-    const bool dressed =
-        DressFigure(*c.client, o.figure, o.action, items, paint.hue, figure, notes, problems);
+    if (!BodyFigure(*c.client, o.figure, o.action, figure, problems)) {
+        c.diag.Report(problems);
+        return;
+    }
+    Wear(*c.client, items, paint.hue, figure, notes);
     for (size_t i = 0; i < notes.Size(); ++i) c.diag.Report({{}, std::string(notes[i]), Level::Note});
-    c.diag.Report(problems);
-    if (!dressed) return;
     std::vector<uint32_t> facing;
     for (uint32_t d = 0; d < kDrawnDirections; ++d) {
         if (!o.direction || *o.direction == d) facing.push_back(d);

@@ -58,8 +58,7 @@ std::span<const uint8_t> LayersDrawn(uint32_t drawn) {
     }
 }
 
-bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const uint32_t> items,
-                 const std::optional<Hue>& hue, Figure& figure, NoteList& notes, ProblemList& problems) {
+bool BodyFigure(Client& client, uint32_t body, uint32_t action, Figure& figure, ProblemList& problems) {
     figure.body = body;
     figure.action = action;
     figure.worn.clear();
@@ -77,13 +76,16 @@ bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const
                             Level::Error});
         return false;
     }
-    const TileData* tiles = client.Tiles();
-    auto recordOf = [&](uint32_t item) {
-        return tiles && item < tiles->records.size() ? &tiles->records[item] : nullptr;
-    };
+    return true;
+}
+
+void Wear(Client& client, std::span<const ItemToWear> items, const std::optional<Hue>& hue, Figure& figure,
+          NoteList& notes) {
+    const uint32_t body = figure.body, action = figure.action;
+    figure.worn.clear();
     for (size_t i = 0; i < items.size(); ++i) {
-        const uint32_t item = items[i];
-        const ItemRecord* record = recordOf(item);
+        const uint32_t item = items[i].item;
+        const ItemRecord* record = items[i].record;
         if (!record) {
             notes.Add({Named(item), " is not drawn: tiledata.mul has no record of it"});
             continue;
@@ -98,11 +100,11 @@ bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const
             continue;
         }
         // One item a layer: a later one takes it.
-        const auto later =
-            std::find_if(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, items.end(),
-                         [&](uint32_t o) { return recordOf(o) && recordOf(o)->quality == record->quality; });
+        const auto later = std::find_if(
+            items.begin() + static_cast<std::ptrdiff_t>(i) + 1, items.end(),
+            [&](const ItemToWear& o) { return o.record && o.record->quality == record->quality; });
         if (later != items.end()) {
-            notes.Add({Named(item), " is not drawn: ", Named(*later), " takes its layer ",
+            notes.Add({Named(item), " is not drawn: ", Named(later->item), " takes its layer ",
                        std::to_string(record->quality)});
             continue;
         }
@@ -142,7 +144,6 @@ bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const
             figure.worn.pop_back();
         }
     }
-    return true;
 }
 
 bool FigureAnimation::Lay(const Figure& figure, std::span<const uint32_t> drawn, std::string& why) {

@@ -6,7 +6,8 @@
 // frame number; the body's frames make the count.
 //
 //   Figure figure;
-//   if (!DressFigure(client, 400, 0, items, chosenHue, figure, notes, problems)) ...
+//   if (!BodyFigure(client, 400, 0, figure, problems)) ...
+//   Wear(client, items, chosenHue, figure, notes);
 //   const uint32_t facing[] = {0};
 //   FigureAnimation walk;
 //   if (walk.Lay(figure, facing, why) && EncodeApng(walk.Frames(), apng)) ...
@@ -47,17 +48,25 @@ struct Figure {
     std::vector<Worn> worn;  // one item a layer
 };
 
-// The body's frames of the action and each item's, as the client dresses
-// that body: the item's tiledata layer and animation, equipconv.def's
-// animation in its place and the line's hue where the item has none; a hue
-// asked for paints every item, partial where the hue is or the item's
-// Partial Hue flag says so. An item that cannot be drawn (no record, a
-// layer not drawn, no frames, a damaged block) is left out with a note
-// that names it; a later item on a layer takes it over, as it does in the
-// client. False, with an error, where the body has no frames for the
-// action or its frames are damaged.
-bool DressFigure(Client& client, uint32_t body, uint32_t action, std::span<const uint32_t> items,
-                 const std::optional<Hue>& hue, Figure& figure, NoteList& notes, ProblemList& problems);
+// The body's frames of the action. False, with an error, where it has none
+// or they are damaged.
+bool BodyFigure(Client& client, uint32_t body, uint32_t action, Figure& figure, ProblemList& problems);
+
+// An item to wear and its tiledata record; null where it has none.
+struct ItemToWear {
+    uint32_t item;
+    const ItemRecord* record;
+};
+
+// The items worn in place of those before, as the client dresses the body:
+// each item's tiledata layer and animation, equipconv.def's animation in
+// its place and the line's hue where the item has none; a hue asked for
+// paints every item, partial where the hue is or the item's Partial Hue flag
+// says so. An item that cannot be drawn (no record, a layer not drawn, no
+// frames, a damaged block) is left out with a note that names it; a later
+// item on a layer takes it, as it does in the client.
+void Wear(Client& client, std::span<const ItemToWear> items, const std::optional<Hue>& hue, Figure& figure,
+          NoteList& notes);
 
 // The figure facing each direction of `drawn` side by side, frame by
 // frame, on one canvas: every drawn frame's box over the whole animation
