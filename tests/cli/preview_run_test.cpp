@@ -164,7 +164,8 @@ Blocks PatternBlocks(uint32_t anim, uint32_t frames, bool grey = false) {
 // with no frames (0x1F8), 0x14 gloves whose block facing down is damaged
 // (0x1F9), and 0x15 a sash (0x1FA, no frames of its own) that
 // equipconv.def draws on body 400 as 0x1FB in hue 3; 0x16 a vest on the
-// shirt's layer.
+// shirt's layer. Body 401 walks 256 frames facing down, more than the
+// client counts.
 class Preview : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -183,6 +184,7 @@ protected:
                 mul.push_back({anim, 0, static_cast<uint8_t>(1 << d), testing::MulBlockBytes((*blocks)[d])});
         }
         mul.push_back({0x1F9, 0, 1, std::string(300, '\0')});  // too short for its palette
+        mul.push_back({401, 0, 1, testing::MulBlockBytes(testing::PatternBlock(7, 256))});
         const testing::AnimMulFiles anim =
             testing::WriteAnimIndex(AnimFile::Anim, mul, testing::AnimRecordsFor(AnimFile::Anim, mul));
         testing::WriteFile(s_dir / "anim.idx", anim.index);
@@ -316,6 +318,8 @@ TEST_F(Preview, NamesWhatItCannotDraw) {
     const Refused refused[] = {
         {{"10", "--body", "elf"}, "wendrak-cli: body 0x25D has no frames in any anim file\n"},
         {{"10", "--action", "3"}, "wendrak-cli: body 0x190, action 3 has no frames in anim.mul\n"},
+        {{"10", "--body", "female"},
+         "wendrak-cli: body 0x191, action 0 has 256 frames a direction, more than the client counts (255)\n"},
     };
     for (const Refused& f : refused) {
         std::vector<std::string> args = f.args;

@@ -75,8 +75,9 @@ void Wear(Client& client, std::span<const ItemToWear> items, const std::optional
 class FigureAnimation {
 public:
     // False, with why, where a direction the body has no frames for is
-    // asked for, nothing is drawn at all, or the canvas would be larger than
-    // any picture of frames is drawn on.
+    // asked for, it has more frames than the client counts, nothing is drawn
+    // at all, or the canvas would be larger than any picture of frames is
+    // drawn on.
     bool Lay(const Figure& figure, std::span<const uint32_t> drawn, std::string& why);
     // Once laid.
     const Animation& Frames() const { return m_animation; }
