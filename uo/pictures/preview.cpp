@@ -167,12 +167,12 @@ bool FigureAnimation::Lay(const Figure& figure, std::span<const uint32_t> drawn,
         return false;
     }
     for (const uint32_t d : drawn) {
-        Cell cell{SourceOf(d), {&figure.frames.directions[SourceOf(d).direction]}, {nullptr}};
+        Cell cell{SourceOf(d), {{&figure.frames.directions[SourceOf(d).direction], nullptr}}};
         for (const uint8_t layer : LayersDrawn(d)) {
             for (const Worn& w : figure.worn) {
                 if (w.layer != layer) continue;
-                cell.parts.push_back(&w.frames.directions[cell.source.direction]);
-                cell.hues.push_back(w.hue ? &*w.hue : nullptr);
+                cell.parts.push_back(
+                    {&w.frames.directions[cell.source.direction], w.hue ? &*w.hue : nullptr});
             }
         }
         m_cells.push_back(std::move(cell));
@@ -181,8 +181,8 @@ bool FigureAnimation::Lay(const Figure& figure, std::span<const uint32_t> drawn,
     int64_t right = std::numeric_limits<int64_t>::min(), bottom = right;
     for (const Cell& cell : m_cells) {
         for (uint32_t n = 0; n < count; ++n) {
-            for (const auto* part : cell.parts) {
-                const AnimFrame* f = FrameAt(*part, n);
+            for (const Part& part : cell.parts) {
+                const AnimFrame* f = FrameAt(*part.frames, n);
                 if (!f || f->width == 0) continue;
                 const FrameOrigin o = OriginOf(*f, cell.source.mirrored);
                 left = std::min<int64_t>(left, o.x);
@@ -220,11 +220,11 @@ void FigureAnimation::Draw(const void* self, uint32_t n, uint8_t* rgba) {
     for (size_t k = 0; k < a.m_cells.size(); ++k) {
         const Cell& cell = a.m_cells[k];
         const int64_t footX = static_cast<int64_t>(k * a.m_cellWidth) - a.m_left, footY = -a.m_top;
-        for (size_t p = 0; p < cell.parts.size(); ++p) {
-            const AnimFrame* f = FrameAt(*cell.parts[p], n);
+        for (const Part& part : cell.parts) {
+            const AnimFrame* f = FrameAt(*part.frames, n);
             if (!f) continue;
             const FrameOrigin o = OriginOf(*f, cell.source.mirrored);
-            DrawFrame(*f, cell.hues[p], cell.source.mirrored, footX + o.x, footY + o.y, a.m_animation.width,
+            DrawFrame(*f, part.hue, cell.source.mirrored, footX + o.x, footY + o.y, a.m_animation.width,
                       a.m_animation.height, rgba);
         }
     }

@@ -84,10 +84,13 @@ public:
 
 private:
     // A direction's frames from the body up, in the order of its layers.
+    struct Part {
+        const std::vector<AnimFrame>* frames;
+        const Hue* hue;
+    };
     struct Cell {
         DirectionSource source;
-        std::vector<const std::vector<AnimFrame>*> parts;
-        std::vector<const Hue*> hues;
+        std::vector<Part> parts;
     };
     static void Draw(const void* self, uint32_t frame, uint8_t* rgba);
     std::vector<Cell> m_cells;
