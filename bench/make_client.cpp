@@ -19,10 +19,12 @@
 // WriteImportClient), and DIR/import-huge 24 images of the largest size a
 // gump's picture may have, for import's peak memory; DIR/import-art-small,
 // DIR/import-art-large and DIR/import-art-images the same for items' art
-// in artLegacyMUL.uop (see ArtImportRows), and DIR/frames a people-type
-// body's frames in anim.mul and AnimationFrame1.uop (see WriteFramesClient).
+// in artLegacyMUL.uop (see ArtImportRows), DIR/frames a people-type
+// body's frames in anim.mul and AnimationFrame1.uop (see WriteFramesClient),
+// and DIR/preview a people body and five wearables with frames the size of
+// real ones, for preview (see WritePreviewClient).
 //
-//   wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames] DIR
+//   wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames|preview] DIR
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -980,9 +982,61 @@ void WriteFramesClient(const fs::path& dir, Random& random) {
     WriteFile(dir / "gumpart.mul", gumps.art);
 }
 
+// The people body 400 and five wearables on it (items 0x1517 to 0x151B:
+// shirt, pants, shoes, cloak and helmet, animations 0x1F5 to 0x1F9), each
+// action 0 of ten frames a direction in anim.mul, about 30 x 60 pixels
+// each with runs broken as a figure's are, a palette of its own a block.
+constexpr uint32_t kPreviewItems[] = {0x1517, 0x1518, 0x1519, 0x151A, 0x151B};
+void WritePreviewClient(const fs::path& dir, Random& random) {
+    fs::create_directories(dir);
+    std::vector<TestAnimAction> actions;
+    const uint32_t anims[] = {400, 0x1F5, 0x1F6, 0x1F7, 0x1F8, 0x1F9};
+    for (size_t a = 0; a < std::size(anims); ++a) {
+        for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            TestBlock block;
+            for (uint32_t i = 1; i < 256; ++i)
+                block.palette[i] = static_cast<uint16_t>(1 + random.Below(0x7FFF));
+            for (uint32_t n = 0; n < 10; ++n) {
+                TestFrame f;
+                f.width = static_cast<int16_t>(a == 0 ? 30 + random.Below(8) : 16 + random.Below(24));
+                f.height = static_cast<int16_t>(a == 0 ? 58 + random.Below(6) : 10 + random.Below(50));
+                f.centerX = static_cast<int16_t>(f.width / 2 - 2 + static_cast<int>(random.Below(5)));
+                f.centerY = static_cast<int16_t>(a == 0 ? -4 : -static_cast<int>(random.Below(40)));
+                for (int y = 0; y < f.height; ++y) {
+                    // A row's drawn span, narrower at its top and bottom.
+                    const int margin = std::abs(2 * y - f.height) * f.width / (4 * f.height);
+                    for (int x = 0; x < f.width; ++x) {
+                        const bool drawn = x >= margin && x < f.width - margin && random.Below(16) != 0;
+                        // Patches of a colour, as cloth and skin are, a few pixels apart.
+                        const int colour = (y / 6 * 11 + x / 5 * 7 + static_cast<int>(random.Below(3))) % 255;
+                        f.pixels.push_back(drawn ? 1 + colour : -1);
+                    }
+                }
+                block.frames.push_back(std::move(f));
+            }
+            actions.push_back({anims[a], 0, static_cast<uint8_t>(1 << d), MulBlockBytes(block)});
+        }
+    }
+    const AnimMulFiles anim =
+        WriteAnimIndex(AnimFile::Anim, actions, AnimRecordsFor(AnimFile::Anim, actions));
+    WriteFile(dir / "anim.idx", anim.index);
+    WriteFile(dir / "anim.mul", anim.mul);
+    const uint8_t layers[] = {5, 4, 3, 20, 6};
+    std::vector<TestItem> items;
+    for (size_t i = 0; i < std::size(kPreviewItems); ++i) {
+        items.push_back(
+            {kPreviewItems[i], kWearableFlag, static_cast<uint16_t>(anims[i + 1]), layers[i], "worn"});
+    }
+    WriteFile(dir / "tiledata.mul", WriteTileData(false, kPreviewItems[4] / 32 + 1, items));
+    const TestGump body[] = {PatternGump(0x0C, 30, 40)};
+    const MulFiles gumps = WriteMul(body, 16);
+    WriteFile(dir / "gumpidx.mul", gumps.index);
+    WriteFile(dir / "gumpart.mul", gumps.art);
+}
+
 int Usage() {
     std::fprintf(stderr,
-                 "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames] DIR\n");
+                 "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames|preview] DIR\n");
     return 2;
 }
 
@@ -990,14 +1044,14 @@ int Usage() {
 
 int main(int argc, char** argv) {
     bool mul = true, uop = true, uop3 = true, many = true, real = true, full = true, import = true,
-         frames = true;
+         frames = true, preview = true;
     fs::path dir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--only" && i + 1 < argc) {
             const std::string which = argv[++i];
             if (which != "mul" && which != "uop" && which != "uop3" && which != "many" && which != "real" &&
-                which != "full" && which != "import" && which != "frames")
+                which != "full" && which != "import" && which != "frames" && which != "preview")
                 return Usage();
             mul = which == "mul";
             uop = which == "uop";
@@ -1007,6 +1061,7 @@ int main(int argc, char** argv) {
             full = which == "full";
             import = which == "import";
             frames = which == "frames";
+            preview = which == "preview";
         } else if (dir.empty() && !arg.starts_with("-")) {
             dir = arg;
         } else {
@@ -1104,6 +1159,10 @@ int main(int argc, char** argv) {
         if (frames) {
             Random people(0x7F4A7C15);
             WriteFramesClient(dir / "frames", people);
+        }
+        if (preview) {
+            Random figures(0x1B873593);
+            WritePreviewClient(dir / "preview", figures);
         }
         std::printf("%zu gumps in %u slots\n", gumps.size(), kGumpSlotCount);
     } catch (const std::exception& e) {

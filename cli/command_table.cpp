@@ -194,6 +194,22 @@ constexpr CommandRow kCommandRows[] = {
      .reads = uo::kReadGumpDef | uo::kReadEquipConv,
      .options = kPicture | Option::Decimal | Option::Client | Option::Body,
      .run = RunPaperdoll},
+    {.name = "preview",
+     .operands = "[ITEM-ID...]",
+     .summary = "a body walking with items worn, as an animated PNG",
+     .about = "Each item's frames over the body's in the order the client draws the layers for the "
+              "direction, with equipconv.def's conversions for the body, each frame shown 80 ms as the "
+              "client walks; an item that has fewer frames shows its last. --dir all draws the eight "
+              "directions side by side. An item that cannot be drawn is named in a note; -o names the "
+              "file.",
+     .example = "wendrak-cli preview -c ~/uo 1F03 1711 --body female --dir all -o walk.png",
+     .exampleGives = "",
+     .client = ClientUse::Required,
+     .reads = uo::kReadEquipConv | uo::kReadAnimations | uo::kKeepAllItems,
+     .options =
+         kPicture | Option::Decimal | Option::Client | Option::Body | Option::Action | Option::Direction,
+     .run = RunPreview,
+     .anyBody = true},
     {.name = "export",
      .operands = "[GUMP-ID...]",
      .summary = "every gump the client draws as a PNG file in a folder",

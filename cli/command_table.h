@@ -44,7 +44,9 @@ enum class Option {
     Art,
     Land,
     Items,
-    Frames
+    Frames,
+    Action,
+    Direction
 };
 using OptionSet = uint32_t;
 constexpr OptionSet With(Option o) {
@@ -94,6 +96,8 @@ struct CommandRow {
     // Changes the client's files: runs under the folder's lock, taken before
     // the client is opened.
     bool changes = false;
+    // Takes --body for any body's number, not only the paperdolls' bodies.
+    bool anyBody = false;
 };
 
 // Whether the command cannot run without a client's folder.

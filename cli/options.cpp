@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/number_text.h"
 
@@ -52,14 +53,54 @@ std::string ApplyHue(Options& o, const Operand& value) {
     return {};
 }
 
+// A paperdoll body's name, male or female for the human body's own, or
+// any body's number for preview (decimal, or 0x hexadecimal).
 std::string ApplyBody(Options& o, const Operand& value) {
+    static constexpr std::pair<std::string_view, std::pair<Body, uint32_t>> kNames[] = {
+        {"human", {Body::Human, 400}},
+        {"male", {Body::Human, 400}},
+        {"female", {Body::Human, 401}},
+        {"elf", {Body::Elf, 605}},
+        {"gargoyle", {Body::Gargoyle, 666}}};
+    if (const auto named = Choice(value.text, kNames)) {
+        std::tie(o.body, o.figure) = *named;
+        o.figureAlone = false;
+        return {};
+    }
+    const IdToken t = ReadIdToken(value.text, Notation::Dec);
+    if (!t.ok || t.range.first != t.range.last || t.range.first > uo::kMaxAnimBody)
+        return "--body is human, male, female, elf, gargoyle or a body number from 0 to 65535, not " +
+               Quoted(value.text);
+    o.figure = t.range.first;
+    o.figureAlone = true;
     for (Body body : kBodies) {
-        if (value.text == IdsOf(body).name) {
+        const BodyIds ids = IdsOf(body);
+        if (o.figure == ids.male || o.figure == ids.female) {
             o.body = body;
-            return {};
+            o.figureAlone = false;
         }
     }
-    return "--body is human, elf or gargoyle, not " + Quoted(value.text);
+    return {};
+}
+
+std::string ApplyAction(Options& o, const Operand& value) {
+    const IdToken t = ReadIdToken(value.text, Notation::Dec);
+    if (!t.ok || t.range.first != t.range.last || t.range.first >= uo::kMaxUopActions)
+        return "--action is an action number from 0 to " + std::to_string(uo::kMaxUopActions - 1) + ", not " +
+               Quoted(value.text);
+    o.action = t.range.first;
+    return {};
+}
+
+std::string ApplyDirection(Options& o, const Operand& value) {
+    if (value.text == "all") {
+        o.direction.reset();
+        return {};
+    }
+    if (value.text.size() != 1 || value.text[0] < '0' || value.text[0] > '7')
+        return "--dir is a drawn direction from 0 (facing down) to 7, or all, not " + Quoted(value.text);
+    o.direction = static_cast<uint32_t>(value.text[0] - '0');
+    return {};
 }
 
 template <auto Member>
@@ -132,8 +173,9 @@ constexpr OptionRow kOptionRows[] = {
      SetOperand<&Options::to>},
     {"count", 0, "N", "stop after N IDs", false, Option::Count, "", ApplyCount},
     {"body", 0, "BODY",
-     "follow the paperdolls of this body: {bodies}, with equipconv.def's conversions for it", false,
-     Option::Body, "", ApplyBody},
+     "follow the paperdolls of this body: {bodies}, with equipconv.def's conversions for it; preview "
+     "draws male (400), female (401), elf (605), gargoyle (666) or any body number",
+     false, Option::Body, "", ApplyBody},
     {"output", 'o', "FILE", "write the picture to FILE (- for standard output)", false, Option::Output, "",
      ApplyOutput},
     {"hue", 0, "N", "paint the pictures in hue N of hues.mul (0: none)", false, Option::Hue, "", ApplyHue},
@@ -174,6 +216,9 @@ constexpr OptionRow kOptionRows[] = {
     {"items", 0, "FROM-TO",
      "look for free item IDs in this range instead: empty records of tiledata.mul without art", false,
      Option::Items, "", SetOperand<&Options::items>},
+    {"action", 0, "N", "the action drawn (default 0, the walk)", false, Option::Action, "", ApplyAction},
+    {"dir", 0, "D", "the direction drawn, 0 (default, facing down) to 7, or all eight side by side", false,
+     Option::Direction, "", ApplyDirection},
     {"help", 'h', "", "show this help", true, {}, "", SetFlag<&Options::help>},
     {"version", 'V', "", "show the version", true, {}, "", SetFlag<&Options::version>},
 };
@@ -214,6 +259,10 @@ std::string CheckCommand(const Options& o, const std::vector<const OptionRow*>& 
     const CommandRow& command = *o.command;
     for (const OptionRow* d : given) {
         if (!TakesNamed(command, d->name)) return Refusal(*d);
+    }
+    if (o.figureAlone && !command.anyBody) {
+        return "--body " + std::to_string(o.figure) + " is a body only preview draws; " +
+               std::string(command.name) + " follows the paperdolls of human, elf or gargoyle";
     }
     if (command.operands.empty() && !o.operands.empty()) {
         std::string refusal(command.name);

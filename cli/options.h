@@ -42,9 +42,15 @@ struct Options {
     std::optional<Operand> anim, layer;  // read by set-item in the notation the line gives
     std::optional<bool> wearable, partialHue;
     Body body = Body::Human;
-    std::optional<std::string> output;  // the picture's file, "-" for standard output
-    std::optional<std::string> html;    // audit: the report's folder
-    uint32_t hue = 0;                   // 0: none
+    // preview: the body drawn, and whether --body named one outside the
+    // paperdolls' bodies, which only preview draws.
+    uint32_t figure = 400;
+    bool figureAlone = false;
+    uint32_t action = 0;
+    std::optional<uint32_t> direction = 0;  // preview --dir: 0 to 7; none for all
+    std::optional<std::string> output;      // the picture's file, "-" for standard output
+    std::optional<std::string> html;        // audit: the report's folder
+    uint32_t hue = 0;                       // 0: none
     bool partial = false;
     bool art = false;   // png, export, import: the items' art, not gumps
     bool land = false;  // png --art: the ID is a land tile's

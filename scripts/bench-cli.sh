@@ -3,10 +3,11 @@
 # figure beside a reference measured in the same run. Figures only: nothing
 # here fails a build.
 #
-#   scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames]
+#   scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames|preview]
 #
 # --only audit-frames times audit alone on the client of 20,000 wearables
-# (made by itself in build/native/bench-frames-client), its frames decoded.
+# (made by itself in build/native/bench-frames-client), its frames decoded;
+# --only preview runs the preview figure alone, on its part of the client.
 #
 # With Wine (unless --no-wine), wendrak-cli.exe is run too, beside the same
 # floor program built for Windows, in a private prefix in build/mingw.
@@ -26,9 +27,13 @@ while [ $# -gt 0 ]; do
         --temp) temp_client=1 ;;
         --runs) runs=$2; shift ;;
         --no-wine) with_wine=0 ;;
-        --only) [ "${2:-}" = audit-frames ] || { echo "bench: --only takes audit-frames" >&2; exit 2; }
+        --only) case ${2:-} in
+                audit-frames | preview) ;;
+                *) echo "bench: --only takes audit-frames or preview" >&2; exit 2 ;;
+            esac
             only=$2; with_wine=0; shift ;;
-        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames]" >&2; exit 2 ;;
+        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames|preview]" >&2
+            exit 2 ;;
     esac
     shift
 done
@@ -44,7 +49,7 @@ cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor \
     wendrak_png_floor wendrak_report_floor wendrak_transform_bench wendrak_import_floor wendrak_export_floor \
-    wendrak_frames_bench wendrak_frames_floor >/dev/null
+    wendrak_frames_bench wendrak_frames_floor wendrak_preview_floor >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
@@ -53,6 +58,7 @@ png_floor=$build/bench/wendrak_png_floor
 report_floor=$build/bench/wendrak_report_floor
 import_floor=$build/bench/wendrak_import_floor
 export_floor=$build/bench/wendrak_export_floor
+preview_floor=$build/bench/wendrak_preview_floor
 if [ "$with_wine" -eq 1 ] && command -v wine >/dev/null; then
     mingw=$root/build/mingw
     [ -f "$mingw/CMakeCache.txt" ] || cmake --preset mingw >/dev/null
@@ -69,13 +75,19 @@ else
     client=$build/bench-client
 fi
 # A client older than its maker may have been made differently.
-if [ -n "$only" ]; then
+if [ "$only" = audit-frames ]; then
     [ "$temp_client" -eq 1 ] || client=$build/bench-frames-client
     if [ ! -f "$client/many.frame-bytes" ] || [ "$maker" -nt "$client/many.frame-bytes" ]; then
         rm -rf "$client"
         "$maker" --only many "$client" >/dev/null
     fi
-elif [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.mul" ] ||
+elif [ "$only" = preview ]; then
+    if [ ! -f "$client/preview/anim.mul" ] || [ "$maker" -nt "$client/preview/anim.mul" ]; then
+        rm -rf "$client/preview"
+        "$maker" --only preview "$client" >/dev/null
+    fi
+elif [ ! -f "$client/preview/anim.mul" ] || [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] ||
+    [ ! -f "$client/mul/gumpidx.mul" ] ||
     [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] || [ ! -f "$client/many/gumpidx.mul" ] ||
     [ ! -f "$client/real/Equipconv.def" ] || [ ! -f "$client/import-large/gumpartLegacyMUL.uop" ] ||
     [ ! -f "$client/full/gumpidx.mul" ] || [ ! -f "$client/full/artidx.mul" ] ||
@@ -86,7 +98,7 @@ elif [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] || [ ! -f "$client/mul/gumpidx.
 fi
 mul=$client/mul
 uop=$client/uop
-[ -z "$only" ] || mul=$client/many
+[ "$only" != audit-frames ] || mul=$client/many
 
 # The UOP's table blocks lie spread over the file, each before the data of
 # its entries, as in real clients, so cat cannot read just them from the
@@ -177,6 +189,27 @@ memory_row() {  # figure kib [limit in MiB] [reference kib]
 }
 
 cat_files() { cat "$@"; }
+
+# preview --dir all of a people body wearing five items, against a floor
+# that decodes, composes and encodes the same frames; both write the same
+# bytes.
+preview_job() {
+    local dir=$client/preview
+    preview_cmd=("$cli" preview -c "$dir" 1517 1518 1519 151A 151B --dir all -o -)
+    preview_floor_cmd=("$preview_floor" "$dir/tiledata.mul" "$dir/anim.idx" "$dir/anim.mul" 400 5399 5400 5401 5402 5403)
+    cmp -s <("${preview_cmd[@]}" 2>/dev/null) <("${preview_floor_cmd[@]}") ||
+        { echo "bench: preview and its floor wrote different pictures" >&2; exit 1; }
+    read -r -a preview_times <<<"$(median_pair_us "$runs" preview_cmd preview_floor_cmd)"
+    time_row "preview --dir all, a body and 5 items" "${preview_times[0]}" "${preview_times[1]}" 1.5 \
+        "within 1.5 x floor"
+}
+if [ "$only" = preview ]; then
+    preview_job
+    echo "wendrak-cli $("$cli" --version | head -n 1 | awk '{ print $NF }') on $(nproc) CPUs; median of $runs runs, page cache warm"
+    printf '%-50s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
+    for r in "${rows[@]}"; do echo "$r"; done
+    exit "$((failed > 0))"
+fi
 gump_d() { "$cli" gump -d <"$tmp/ids.txt"; }
 gump_d_csv() { "$cli" gump -d -f csv <"$tmp/ids.txt"; }
 awk_ref() { awk '{ print $1 + 50000 }' "$tmp/ids.txt"; }
@@ -221,7 +254,7 @@ audit_frames_rows() {
     memory+=("audit of 20,000 wearables, frames decoded:$(max_rss_kib "${cmd[@]}"):64")
 }
 memory=()
-if [ -n "$only" ]; then
+if [ "$only" = audit-frames ]; then
     audit_frames_rows "$client/many"
     for m in "${memory[@]}"; do
         IFS=: read -r figure kib limit reference <<<"$m"
@@ -298,6 +331,7 @@ picture_size=$(identify -format '%w %h' "$tmp/picture.png")
 picture_width=${picture_size% *} picture_height=${picture_size#* }
 png_floor_cmd=("$png_floor" "$mul/gumpidx.mul" "$mul/gumpart.mul" "$picture_gump")
 "${png_floor_cmd[@]}" >/dev/null || { echo "bench: the png floor failed" >&2; exit 1; }
+preview_job
 time_row "png of one ${picture_width} x ${picture_height} gump" "$(median_us "${png_cmd[@]}")" \
     "$(median_us "${png_floor_cmd[@]}")" 1.2 "within 1.2 x floor"
 memory+=("png of one gump:$(max_rss_kib "${png_cmd[@]}")")

@@ -43,10 +43,12 @@ Picture ArtPicture(const ItemArt& art, const Hue* hue, std::vector<uint8_t>& pix
     return {art.Width(), art.Height(), {}, pixels.data()};
 }
 
-bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort, Flush flush,
+namespace {
+
+// An encoded picture to its file, or to standard output for "-".
+bool WriteEncoded(Context& c, bool encoded, const std::string& png, const std::string& path, Flush flush,
                   Specials specials) {
-    std::string png;
-    if (!EncodePng(picture, png, effort)) {
+    if (!encoded) {
         c.diag.Error(path + ": the picture could not be compressed");
         return false;
     }
@@ -60,6 +62,22 @@ bool WritePicture(Context& c, const Picture& picture, const std::string& path, E
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WritePicture(Context& c, const Picture& picture, const std::string& path, Effort effort, Flush flush,
+                  Specials specials) {
+    std::string png;
+    const bool encoded = EncodePng(picture, png, effort);
+    return WriteEncoded(c, encoded, png, path, flush, specials);
+}
+
+bool WriteAnimation(Context& c, const Animation& animation, const std::string& path, Effort effort,
+                    Flush flush, Specials specials) {
+    std::string png;
+    const bool encoded = EncodeApng(animation, png, effort);
+    return WriteEncoded(c, encoded, png, path, flush, specials);
 }
 
 }  // namespace wendrak::cli

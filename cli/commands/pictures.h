@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "uo/system/files.h"
 #include "uo/pictures/paperdoll.h"
+#include "uo/pictures/preview.h"
 #include "uo/pictures/png.h"
 
 namespace wendrak::cli {
@@ -45,5 +46,9 @@ void WritePaperdolls(Context& c, uint32_t anim, bool partial);
 bool WritePicture(Context& c, const Picture& picture, const std::string& path,
                   Effort effort = Effort::Default, Flush flush = Flush::Each,
                   Specials specials = Specials::Streamed);
+// The same for an animation, as an animated PNG.
+bool WriteAnimation(Context& c, const Animation& animation, const std::string& path,
+                    Effort effort = Effort::Default, Flush flush = Flush::Each,
+                    Specials specials = Specials::Streamed);
 
 }  // namespace wendrak::cli

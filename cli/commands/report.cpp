@@ -193,6 +193,13 @@ bool Report::Begin(Context& c) {
         c.diag.Error(m_path + ": " + error);
         return false;
     }
+    // Damaged frames of the body are told; without frames it has no walks.
+    ProblemList problems;
+    m_walks = BodyFigure(*c.client, IdsOf(c.options.body).male, 0, m_walker, problems);
+    if (m_walker.frames.Damaged()) {
+        for (Problem& p : problems) p.level = Level::Note;
+        c.diag.Report(problems);
+    }
     const std::string body = IdsOf(c.options.body).name;
     m_page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -211,6 +218,7 @@ bool Report::Begin(Context& c) {
         "type=\"button\">Animation</button></th><th><button type=\"button\">Art</button></th><th "
         "data-number><button type=\"button\">Male</button></th><th "
         "data-number><button type=\"button\">Female</button></th><th><button "
+        "type=\"button\">Walk</button></th><th><button "
         "type=\"button\">Notes</button></th></tr></thead>\n<tbody>\n";
     return true;
 }
@@ -261,6 +269,25 @@ std::string Report::ArtPicture(Context& c, const ItemRow& row, const Paint& pain
     const Picture picture = cli::ArtPicture(art, paint.hue ? &*paint.hue : nullptr, pixels);
     const std::string name = "art-" + Hex(row.id) + ".png";
     if (!WritePicture(c, picture, PathIn(m_dir, name), Effort::Fast, Flush::Later, Specials::Refused)) {
+        m_failed = true;
+        return {};
+    }
+    ++m_written;
+    return name;
+}
+
+std::string Report::WalkPicture(Context& c, const ItemRow& row) {
+    if (!m_walks || m_failed) return {};
+    NoteList ignored;  // the chain's notes tell of its frames
+    const ItemToWear item[] = {{row.id, row.item}};
+    Wear(*c.client, item, m_paint.hue, m_walker, ignored);
+    const uint32_t facingDown[] = {0};
+    std::string why;
+    FigureAnimation walk;
+    if (m_walker.worn.empty() || !walk.Lay(m_walker, facingDown, why)) return {};
+    const std::string name = "walk-" + Hex(row.id) + ".png";
+    if (!WriteAnimation(c, walk.Frames(), PathIn(m_dir, name), Effort::Fast, Flush::Later,
+                        Specials::Refused)) {
         m_failed = true;
         return {};
     }
@@ -325,6 +352,12 @@ void Report::Add(Context& c, const ItemRow& row, const NoteList& notes) {
         }
         out += "</td>";
     }
+    const std::string walk = WalkPicture(c, row);
+    out += "<td>";
+    out += walk.empty() ? "&ndash;"
+                        : "<img class=\"thumb walk\" src=\"" + HtmlText(walk) +
+                              "\" alt=\"walk\" title=\"walking, facing down\">";
+    out += "</td>";
     out += "<td><ul>";
     for (size_t i = 0; i < notes.Size(); ++i) out += "<li>" + HtmlText(notes[i]) + "</li>";
     out += "</ul></td></tr>\n";

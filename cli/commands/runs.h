@@ -16,6 +16,7 @@ void RunItem(Context& c);
 void RunAudit(Context& c);
 void RunPng(Context& c);
 void RunPaperdoll(Context& c);
+void RunPreview(Context& c);
 void RunExport(Context& c);
 void RunImport(Context& c);
 void RunSetItem(Context& c);

@@ -205,7 +205,7 @@ async function main(browser) {
   const arts = await evaluate(`Array.from(document.querySelectorAll('#items tbody tr'), (r) => {
     const img = r.cells[4].querySelector('img.art');
     return {id: r.id, width: img && img.complete ? img.naturalWidth : 0, text: r.cells[4].textContent,
-            kinds: r.getAttribute('data-kinds').split(' '), notes: r.cells[7].textContent};
+            kinds: r.getAttribute('data-kinds').split(' '), notes: r.cells[8].textContent};
   })`);
   for (const a of arts) {
     if (a.id === 'item-0x1F06') {
@@ -219,6 +219,45 @@ async function main(browser) {
   }
   check(arts.length === kAll.length, 'the art of ' + arts.length + ' rows, not ' + kAll.length);
   console.log('browser: the items\' art loaded, and the ring without it shows the broken link ok');
+
+  // Each walk that has frames on the male body: its picture loaded at the
+  // size its file gives, and Chromium's own decoder finds the walk's two
+  // frames in it, which differ, so that it plays.
+  const walks = await evaluate(`Array.from(document.querySelectorAll('#items tbody tr'), (r) => {
+    const img = r.cells[7].querySelector('img.walk');
+    return {id: r.id, src: img && img.getAttribute('src'), width: img && img.complete ? img.naturalWidth : 0,
+            height: img && img.complete ? img.naturalHeight : 0};
+  })`);
+  const kWalking = ['item-0x1F03', 'item-0x1F04', 'item-0x1F07', 'item-0x1F08', 'item-0x1F0E', 'item-0x7950'];
+  for (const w of walks) {
+    if (!kWalking.includes(w.id)) {
+      check(w.src === null, 'the walk of ' + w.id + ', which has no frames, shows ' + JSON.stringify(w));
+      continue;
+    }
+    const bytes = w.src ? fs.readFileSync(path.join(reportDir, w.src)) : Buffer.alloc(24);
+    check(w.width > 0 && w.width === bytes.readUInt32BE(16) && w.height === bytes.readUInt32BE(20),
+          'the walk of ' + w.id + ' loaded at ' + w.width + ' x ' + w.height);
+    const decoded = await evaluate(`(async () => {
+      const data = Uint8Array.from(atob('${bytes.toString('base64')}'), (c) => c.charCodeAt(0));
+      const decoder = new ImageDecoder({data, type: 'image/png'});
+      await decoder.tracks.ready;
+      const track = decoder.tracks.selectedTrack;
+      const frames = [];
+      for (let i = 0; i < Math.min(track.frameCount, 2); i++) {
+        const {image} = await decoder.decode({frameIndex: i});
+        const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        image.close();
+        frames.push(Array.from(context.getImageData(0, 0, canvas.width, canvas.height).data).join());
+      }
+      return {animated: track.animated, frames: track.frameCount, differ: frames.length === 2 && frames[0] !== frames[1]};
+    })()`);
+    check(decoded && decoded.animated && decoded.frames === 2 && decoded.differ,
+          'the walk of ' + w.id + ' decodes as ' + JSON.stringify(decoded));
+  }
+  check(walks.length === kAll.length, 'the walks of ' + walks.length + ' rows, not ' + kAll.length);
+  console.log('browser: the walks loaded at their size and play their two frames ok');
 
   // The search, typed into its box.
   await click('#find');

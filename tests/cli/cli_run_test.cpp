@@ -371,7 +371,8 @@ TEST_F(Clients, UsageErrorsExitWithTwo) {
         {{"hex", "-d", "3"},
          "",
          "",
-         "wendrak-cli: --decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, export, "
+         "wendrak-cli: --decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, preview, "
+         "export, "
          "import "
          "and set-item: hex reads decimal, dec hexadecimal" +
              see,
@@ -1129,7 +1130,15 @@ TEST_F(Clients, ItemFollowsAWearablesChain) {
         {{"item", "-c", Utf8(dir), "--body", "orc", "5"},
          "",
          "",
-         "wendrak-cli: --body is human, elf or gargoyle, not \"orc\" (see wendrak-cli --help)\n",
+         "wendrak-cli: --body is human, male, female, elf, gargoyle or a body number from 0 to 65535, not "
+         "\"orc\" (see wendrak-cli --help)\n",
+         2},
+        {{"item", "-c", Utf8(dir), "--body", "1000", "5"},
+         "",
+         "",
+         "wendrak-cli: --body 1000 is a body only preview draws; item follows the paperdolls of human, elf "
+         "or "
+         "gargoyle (see wendrak-cli --help)\n",
          2},
         {{"item", "-c", Utf8(dir), "-f", "csv", "5-7", "20"},
          "",

@@ -16,7 +16,8 @@ const std::map<std::string_view, std::string> kGoodValues = {
     {"client", "x"},    {"from", "1"},          {"to", "1"},
     {"count", "1"},     {"output", "out.png"},  {"hue", "0x21"},
     {"html", "report"}, {"name", "robe"},       {"anim", "26A"},
-    {"layer", "20"},    {"items", "1F00-1FFF"}};
+    {"layer", "20"},    {"items", "1F00-1FFF"}, {"action", "2"},
+    {"dir", "all"}};
 
 std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool longForm) {
     std::vector<std::string> args = {"wendrak-cli", std::string(command)};
@@ -31,27 +32,29 @@ std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool
 
 // The commands that take each option, by its name (two rows share "from",
 // two "to" and two "anim").
-const std::set<std::string_view> kEvery = {"gump",    "anim",   "hex",      "dec", "free",
-                                           "gumpdef", "item",   "audit",    "png", "paperdoll",
-                                           "export",  "import", "set-item", "undo"};
+const std::set<std::string_view> kEvery = {"gump",    "anim",   "hex",    "dec",      "free",
+                                           "gumpdef", "item",   "audit",  "png",      "paperdoll",
+                                           "preview", "export", "import", "set-item", "undo"};
 const std::set<std::string_view> kSetItem = {"set-item"};
 const std::map<std::string_view, std::set<std::string_view>> kTakers = {
     {"decimal",
-     {"gump", "anim", "free", "gumpdef", "item", "audit", "png", "paperdoll", "export", "import",
+     {"gump", "anim", "free", "gumpdef", "item", "audit", "png", "paperdoll", "preview", "export", "import",
       "set-item"}},
     {"format", {"gump", "anim", "hex", "dec", "free", "item", "audit"}},
     {"hex-style", {"gump", "anim", "hex", "dec", "free", "item", "audit"}},
     {"client",
-     {"gump", "anim", "free", "gumpdef", "item", "audit", "png", "paperdoll", "export", "import", "set-item",
-      "undo"}},
+     {"gump", "anim", "free", "gumpdef", "item", "audit", "png", "paperdoll", "preview", "export", "import",
+      "set-item", "undo"}},
     {"from", {"free", "import"}},
     {"to", {"free", "export"}},
     {"count", {"free"}},
     {"items", {"free"}},
-    {"body", {"item", "audit", "paperdoll"}},
-    {"output", {"item", "png", "paperdoll"}},
-    {"hue", {"item", "audit", "png", "paperdoll", "export"}},
-    {"partial", {"item", "audit", "png", "paperdoll", "export"}},
+    {"body", {"item", "audit", "paperdoll", "preview"}},
+    {"action", {"preview"}},
+    {"dir", {"preview"}},
+    {"output", {"item", "png", "paperdoll", "preview"}},
+    {"hue", {"item", "audit", "png", "paperdoll", "preview", "export"}},
+    {"partial", {"item", "audit", "png", "paperdoll", "preview", "export"}},
     {"html", {"audit"}},
     {"write", {"gumpdef"}},
     {"dry-run", {"gumpdef", "import", "set-item", "undo"}},
@@ -86,7 +89,7 @@ TEST(Options, EachCommandTakesOrRefusesEachOption) {
         }
     }
     EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Hue)]),
-              "--hue is for item, audit, png, paperdoll and export");
+              "--hue is for item, audit, png, paperdoll, preview and export");
     EXPECT_EQ(Refusal(kOptions[static_cast<size_t>(Option::Html)]), "--html is for audit only");
     EXPECT_EQ(
         Refusal(kOptions[static_cast<size_t>(Option::Format)]),
@@ -141,6 +144,7 @@ TEST(Commands, EachRowSaysWhetherItNeedsAClientAndWhatItReads) {
         {"audit", ClientUse::Required, true, kChain | kKeepWearables},
         {"png", ClientUse::Required, true, 0},
         {"paperdoll", ClientUse::Required, true, kReadGumpDef | kReadEquipConv},
+        {"preview", ClientUse::Required, true, kReadEquipConv | kReadAnimations | kKeepAllItems},
         {"export", ClientUse::Required, true, 0},
         {"import", ClientUse::Required, true, 0},
         {"set-item", ClientUse::Required, true, kReadTileData},
@@ -274,12 +278,14 @@ TEST(Options, NegativeNumbersAreOperands) {
         {{"dec", "-f", "csv", "-FF"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-FF", "-fcsv"}, "", {"-FF"}, Format::Csv},
         {{"dec", "-d"},
-         "--decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, export, import and "
+         "--decimal is for gump, anim, free, gumpdef, item, audit, png, paperdoll, preview, export, import "
+         "and "
          "set-item: "
          "hex reads decimal, dec hexadecimal",
          {}},
         {{"dec", "-c", "x"},
-         "--client is for gump, anim, free, gumpdef, item, audit, png, paperdoll, export, import, set-item "
+         "--client is for gump, anim, free, gumpdef, item, audit, png, paperdoll, preview, export, import, "
+         "set-item "
          "and "
          "undo",
          {}},

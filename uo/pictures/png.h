@@ -39,4 +39,20 @@ enum class Effort { Default, Fast };
 // fails or a side is 0, and then `out` is empty.
 bool EncodePng(const Picture& picture, std::string& out, Effort effort = Effort::Default);
 
+// Frames of one size, each shown for its delay, drawn one at a time as they
+// are written: draw(from, frame, rgba) into a cleared width x height RGBA
+// canvas, row after row.
+struct Animation {
+    uint32_t width = 0, height = 0;
+    std::vector<uint16_t> delays;  // milliseconds, one a frame
+    void (*draw)(const void* from, uint32_t frame, uint8_t* rgba) = nullptr;
+    const void* from = nullptr;
+};
+
+// The animation as an animated PNG: the first frame is the image itself,
+// which a viewer that knows no animation shows alone; each frame replaces
+// the canvas whole, and the animation loops. False when zlib fails, a side
+// is 0 or there are no frames, and then `out` is empty.
+bool EncodeApng(const Animation& animation, std::string& out, Effort effort = Effort::Default);
+
 }  // namespace wendrak::uo
