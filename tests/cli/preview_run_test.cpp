@@ -319,7 +319,9 @@ TEST_F(Preview, NamesWhatItCannotDraw) {
         {{"10", "--body", "elf"}, "wendrak-cli: body 0x25D has no frames in any anim file\n"},
         {{"10", "--action", "3"}, "wendrak-cli: body 0x190, action 3 has no frames in anim.mul\n"},
         {{"10", "--body", "female"},
-         "wendrak-cli: body 0x191, action 0 has 256 frames a direction, more than the client counts (255)\n"},
+         "wendrak-cli: anim.mul: body 0x191, action 0, direction 0: its 256 frames are more than the client "
+         "counts "
+         "(255)\n"},
     };
     for (const Refused& f : refused) {
         std::vector<std::string> args = f.args;

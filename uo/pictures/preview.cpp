@@ -159,13 +159,6 @@ bool FigureAnimation::Lay(const Figure& figure, std::span<const uint32_t> drawn,
         }
         count = std::max(count, static_cast<uint32_t>(n));
     }
-    // A block may name one frame many times over; no walk has this many.
-    if (count > kMaxFramesPerDirection) {
-        why = "body " + Hex(figure.body) + ", action " + std::to_string(figure.action) + " has " +
-              Grouped(count) + " frames a direction, more than the client counts (" +
-              Grouped(kMaxFramesPerDirection) + ")";
-        return false;
-    }
     for (const uint32_t d : drawn) {
         Cell cell{SourceOf(d), {{&figure.frames.directions[SourceOf(d).direction], nullptr}}};
         for (const uint8_t layer : LayersDrawn(d)) {
