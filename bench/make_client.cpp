@@ -1035,8 +1035,9 @@ void WritePreviewClient(const fs::path& dir, Random& random) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames|preview] DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames|preview] DIR\n");
     return 2;
 }
 
