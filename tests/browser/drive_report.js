@@ -220,6 +220,26 @@ async function main(browser) {
   check(arts.length === kAll.length, 'the art of ' + arts.length + ' rows, not ' + kAll.length);
   console.log('browser: the items\' art loaded, and the ring without it shows the broken link ok');
 
+  // What Chromium's own decoder finds in a PNG: whether it is animated, its
+  // frames, whether its first two differ, and the first's pixels.
+  const played = (bytes) => evaluate(`(async () => {
+      const data = Uint8Array.from(atob('${bytes.toString('base64')}'), (c) => c.charCodeAt(0));
+      const decoder = new ImageDecoder({data, type: 'image/png'});
+      await decoder.tracks.ready;
+      const track = decoder.tracks.selectedTrack;
+      const frames = [];
+      for (let i = 0; i < Math.min(track.frameCount, 2); i++) {
+        const {image} = await decoder.decode({frameIndex: i});
+        const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        image.close();
+        frames.push(Array.from(context.getImageData(0, 0, canvas.width, canvas.height).data).join());
+      }
+      return {animated: track.animated, frames: track.frameCount, differ: frames.length === 2 && frames[0] !== frames[1],
+              first: frames[0]};
+    })()`);
+
   // Each walk that has frames on the male body: its picture loaded at the
   // size its file gives, and Chromium's own decoder finds the walk's two
   // frames in it, which differ, so that it plays.
@@ -237,27 +257,27 @@ async function main(browser) {
     const bytes = w.src ? fs.readFileSync(path.join(reportDir, w.src)) : Buffer.alloc(24);
     check(w.width > 0 && w.width === bytes.readUInt32BE(16) && w.height === bytes.readUInt32BE(20),
           'the walk of ' + w.id + ' loaded at ' + w.width + ' x ' + w.height);
-    const decoded = await evaluate(`(async () => {
-      const data = Uint8Array.from(atob('${bytes.toString('base64')}'), (c) => c.charCodeAt(0));
-      const decoder = new ImageDecoder({data, type: 'image/png'});
-      await decoder.tracks.ready;
-      const track = decoder.tracks.selectedTrack;
-      const frames = [];
-      for (let i = 0; i < Math.min(track.frameCount, 2); i++) {
-        const {image} = await decoder.decode({frameIndex: i});
-        const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        image.close();
-        frames.push(Array.from(context.getImageData(0, 0, canvas.width, canvas.height).data).join());
-      }
-      return {animated: track.animated, frames: track.frameCount, differ: frames.length === 2 && frames[0] !== frames[1]};
-    })()`);
+    const decoded = await played(bytes);
     check(decoded && decoded.animated && decoded.frames === 2 && decoded.differ,
           'the walk of ' + w.id + ' decodes as ' + JSON.stringify(decoded));
   }
   check(walks.length === kAll.length, 'the walks of ' + walks.length + ' rows, not ' + kAll.length);
   console.log('browser: the walks loaded at their size and play their two frames ok');
+
+  // The robe walking in preview's own pictures, on the male and the female
+  // body: each plays, and the two bodies differ.
+  const previews = process.env.WENDRAK_PREVIEWS;
+  if (previews) {
+    const seen = [];
+    for (const body of ['male', 'female']) {
+      const decoded = await played(fs.readFileSync(path.join(previews, 'robe-' + body + '.png')));
+      check(decoded && decoded.animated && decoded.frames === 2 && decoded.differ,
+            'preview of the robe on the ' + body + ' body decodes as ' + JSON.stringify(decoded));
+      seen.push(decoded && decoded.first);
+    }
+    check(seen[0] !== seen[1], 'the robe walks alike on the male and the female body');
+    console.log('browser: preview\'s robe walks on the male and the female body ok');
+  }
 
   // The search, typed into its box.
   await click('#find');

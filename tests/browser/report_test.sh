@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The audit's HTML report of a small client, checked in a real browser: the
-# client is written, its report made, and check_report.sh opens it; the
-# screenshot stays in OUT_DIR/report.png.
+# client is written, its report made, and check_report.sh opens it, with
+# preview's pictures of the robe on either body beside it; the screenshot
+# stays in OUT_DIR/report.png.
 #
 #   report_test.sh SAMPLE_CLIENT_PROGRAM WENDRAK_CLI OUT_DIR
 set -euo pipefail
@@ -15,4 +16,10 @@ rm -rf client report
 # In hue 3: the robes are partial hues, so only their greys take it.
 "$cli" audit -c client --html report --hue 3 >audit.txt 2>audit.err
 grep -q "note: the report is" audit.err || { cat audit.err >&2; exit 1; }
-bash "$here/check_report.sh" --drive report .
+# The robe walking on either body, as preview draws it, played beside the report.
+rm -rf previews && mkdir previews
+for body in male female; do
+    "$cli" preview -c client 1F03 --body "$body" -o "previews/robe-$body.png" 2>>previews.err ||
+        { cat previews.err >&2; exit 1; }
+done
+WENDRAK_PREVIEWS=$PWD/previews bash "$here/check_report.sh" --drive report .

@@ -187,9 +187,9 @@ int main(int argc, char** argv) {
         WriteFile(dir / "art.mul", mul.art);
     }
     WriteFile(dir / "gump.def", "# the apron's female gump shows its male art, dyed\n60622 {50622} 2\n");
-    // The male body walks too, for the report's walks.
-    const TestAnimAction frames[] = {
-        {0x26A, 0, 31}, {0x26A, 1, 31}, {0x26B, 0, 31}, {0x26E, 0, 31}, {400, 0, 31}};
+    // The bodies walk too, the male for the report's walks, both for preview.
+    const TestAnimAction frames[] = {{0x26A, 0, 31}, {0x26A, 1, 31}, {0x26B, 0, 31},
+                                     {0x26E, 0, 31}, {400, 0, 31},   {401, 0, 31}};
     const AnimMulFiles anim = WriteAnimIndex(AnimFile::Anim, frames, AnimRecordsFor(AnimFile::Anim, frames));
     WriteFile(dir / "anim.idx", anim.index);
     WriteFile(dir / "anim.mul", anim.mul);
