@@ -109,20 +109,21 @@ struct StoredFrames {
     };
     std::vector<Action> actions;
     std::vector<Part> parts;
-    // A MUL body's blocks where they were read at once (the window), then
-    // the parts read each on its own.
+    // The parts read each on its own, and a body's blocks or entries where
+    // they were read at once: the window, from windowFrom on.
     std::unique_ptr<unsigned char[]> bytes;
     uint64_t capacity = 0, used = 0;
     ReadRun window;
+    uint64_t windowFrom = 0;
     // Told before bytes grows by `more`, by a reader that bounds what it holds.
     void (*growing)(void* context, uint64_t more) = nullptr;
     void* context = nullptr;
 
     // Room for n bytes past used, which grows as far as needed.
     unsigned char* Room(uint64_t n);
-    // No actions; the window kept, or not.
+    // No actions; the window kept (and what was read after it let go), or
+    // not.
     void Restart(bool keepWindow);
-    uint64_t OutsideWindow() const { return used - window.length; }
 };
 
 // What one thread needs to decode stored frames, kept for the next.
@@ -309,13 +310,22 @@ private:
     // The entry of the route's answer; added is whether it is new, and
     // then its answer is still to be worked out.
     CheckedRoute& CheckedEntry(const AnimationRoute& route, bool& added);
-    // A body's records, read at once while its route is checked; no source
-    // otherwise.
+    // A body's records (of an anim index, or its UOP entries' rows), read
+    // at once while its route is checked; no source otherwise. Of a UOP
+    // body, where its actions' entries are too.
     ReadRun m_recordsRun;
     std::vector<unsigned char> m_records;
-    // The records, and the span of the .mul the blocks lie in as the
-    // window of stored, where they lie close.
+    std::optional<uint32_t> m_placesBody;
+    std::vector<std::optional<AnimFrames::Place>> m_places;  // an action each
+    // The records, and the span of the file the blocks or entries lie in
+    // as the window of stored, where they lie close.
     void ReadBodyAtOnce(const AnimationRoute& route, StoredFrames& stored);
+    void ReadUopBodyAtOnce(const AnimationRoute& route, StoredFrames& stored);
+    void ReadWindow(ByteSource* source, uint64_t low, uint64_t high, StoredFrames& stored);
+    void ForgetBody();
+    // n bytes at `at` of source, from the body's records where they hold
+    // them, else read into `read`; null where they cannot be read.
+    const unsigned char* RecordAt(ByteSource* source, uint64_t at, size_t n, unsigned char* read);
     void OpenAnimMul(size_t k);
     // An action's parts added to stored, read: where each lies found, then
     // its bytes read (those of the window taken from it).

@@ -102,7 +102,8 @@ void StoredFrames::Restart(bool keepWindow) {
     actions.clear();
     parts.clear();
     if (!keepWindow) window = {};
-    used = window.length;
+    if (!keepWindow) windowFrom = 0;
+    used = windowFrom + window.length;
 }
 
 void Client::FramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames,
@@ -127,13 +128,13 @@ Client::CheckedRoute& Client::Checked(const AnimationRoute& route) {
     if (!added) return checked;
     const uint32_t actions = ActionsOf(route);
     m_stored.Restart(false);
-    if (!route.file.empty() && !route.uop) ReadBodyAtOnce(route, m_stored);
+    ReadBodyAtOnce(route, m_stored);
     for (uint32_t a = 0; a < actions; ++a) {
         FramesOf(route, a, m_checking, FramePixels::CheckOnly);
         AddAction(checked.frames, m_checking);
     }
     // The windows are of this body alone; their buffers are kept.
-    m_recordsRun.source = nullptr;
+    ForgetBody();
     m_stored.window = {};
     CountTheOthers(checked.frames, route);
     return checked;
@@ -152,10 +153,11 @@ const RouteFrames& Client::InspectFrames(const AnimationRoute& route, ProblemLis
 
 namespace {
 
-// Where a job's bytes outside its window are enough that the route's
-// actions after go to the next job: jobs small enough for the threads to
-// share a large route.
-constexpr uint64_t kJobBytes = uint64_t{1} << 20;
+// What a job's bytes come to before the next route goes to the next job,
+// and what a route reads beyond its window before its next actions do:
+// jobs small enough for the threads to share the work, and for the bytes
+// to be in the processors' caches still when a worker decodes them.
+constexpr uint64_t kJobBytes = uint64_t{256} << 10;
 // The most that the jobs' bytes may come to at once, unless a single job
 // needs more; the jobs a thread may have waiting or at work.
 constexpr uint64_t kAheadBytes = uint64_t{32} << 20;
@@ -165,8 +167,15 @@ constexpr size_t kKeptUnpacked = size_t{4} << 20;
 
 struct AheadJob {
     StoredFrames stored;
-    RouteFrames answer;  // of its actions
-    size_t order = 0;    // of its answer among the answers
+    // The routes it holds the actions of (the first and the last perhaps
+    // in part): from which of its actions each begins, which of the
+    // answers it makes, and what its actions come to.
+    struct Piece {
+        size_t firstAction = 0;
+        size_t answer = 0;
+        RouteFrames frames;
+    };
+    std::vector<Piece> pieces;
 };
 
 // The jobs of routes checked ahead: made and read on the caller's thread,
@@ -191,17 +200,31 @@ struct Ahead {
     ActionFrames* callerFrames = nullptr;
 
     static void Decode(AheadJob& job, FrameDecoder& decoder, ActionFrames& frames) {
-        job.answer = {};
-        for (size_t i = 0; i < job.stored.actions.size(); ++i) {
-            DecodeStored(job.stored, i, decoder, frames, FramePixels::CheckOnly);
-            AddAction(job.answer, frames);
+        for (size_t k = 0; k < job.pieces.size(); ++k) {
+            AheadJob::Piece& piece = job.pieces[k];
+            const size_t end =
+                k + 1 < job.pieces.size() ? job.pieces[k + 1].firstAction : job.stored.actions.size();
+            for (size_t i = piece.firstAction; i < end; ++i) {
+                DecodeStored(job.stored, i, decoder, frames, FramePixels::CheckOnly);
+                AddAction(piece.frames, frames);
+            }
         }
     }
 
     // Under the lock.
     void Done(AheadJob& job) {
-        answers[job.order] = std::move(job.answer);
+        for (AheadJob::Piece& piece : job.pieces) answers[piece.answer] = std::move(piece.frames);
         idle.push_back(&job);
+    }
+
+    // The next of the routes' answers, made by the job from its next action on.
+    size_t Begin(AheadJob& job) {
+        lock.Take();
+        const size_t answer = answers.size();
+        answers.emplace_back();
+        lock.Give();
+        job.pieces.push_back({job.stored.actions.size(), answer, {}});
+        return answer;
     }
 
     static void Work(void* argument) {
@@ -258,14 +281,13 @@ struct Ahead {
         }
         lock.Give();
         job->stored.Restart(false);
+        job->pieces.clear();
         return job;
     }
 
     // The job read: decoded by a worker, or here where there are none.
     void Hand(AheadJob* job) {
         lock.Take();
-        job->order = answers.size();
-        answers.emplace_back();
         if (threads.empty()) {
             lock.Give();
             Decode(*job, *callerDecoder, *callerFrames);
@@ -308,24 +330,34 @@ void Client::CheckFramesAhead(std::span<const AnimationRoute> routes, unsigned t
         size_t firstAnswer;
     };
     std::vector<Target> targets;
+    // A job holds routes until it has kJobBytes; a route goes on in the
+    // next job where what it reads beyond its window comes to that much.
+    AheadJob* job = ahead.Take();
     for (const AnimationRoute& route : routes) {
         bool added = false;
         CheckedRoute& checked = CheckedEntry(route, added);
         if (!added) continue;
-        targets.push_back({&route, &checked, ahead.answers.size()});
+        if (job->stored.used >= kJobBytes) {
+            ahead.Hand(job);
+            job = ahead.Take();
+        }
+        targets.push_back({&route, &checked, ahead.Begin(*job)});
         const uint32_t actions = ActionsOf(route);
-        AheadJob* job = ahead.Take();
-        if (!route.file.empty() && !route.uop) ReadBodyAtOnce(route, job->stored);
+        ReadBodyAtOnce(route, job->stored);
+        uint64_t from = job->stored.used;
         for (uint32_t a = 0; a < actions; ++a) {
             ReadAction(route, a, job->stored);
-            if (a + 1 < actions && job->stored.OutsideWindow() >= kJobBytes) {
+            if (a + 1 < actions && job->stored.used - from >= kJobBytes) {
                 ahead.Hand(job);
                 job = ahead.Take();
+                ahead.Begin(*job);
+                from = 0;
             }
         }
-        ahead.Hand(job);
-        m_recordsRun.source = nullptr;
+        ForgetBody();
+        job->stored.window = {};
     }
+    ahead.Hand(job);
     ahead.Finish();
     for (size_t t = 0; t < targets.size(); ++t) {
         const size_t end = t + 1 < targets.size() ? targets[t + 1].firstAnswer : ahead.answers.size();
@@ -343,7 +375,39 @@ void Client::OpenAnimMul(size_t k) {
     if (!error.empty()) m_later.push_back({std::string(FileNameOf(m_animMulPath[k])), error});
 }
 
+namespace {
+
+// The client's files lay a body's blocks or entries one after another:
+// read at once where they lie that close, each on its own where not.
+bool LieClose(uint64_t low, uint64_t high, uint64_t sum) {
+    return sum > 0 && high - low <= 2 * sum + 65536 && high - low <= kMaxAnimBlockLength;
+}
+
+}  // namespace
+
+const unsigned char* Client::RecordAt(ByteSource* source, uint64_t at, size_t n, unsigned char* read) {
+    if (m_recordsRun.Holds(source, at, n)) return m_records.data() + (at - m_recordsRun.at);
+    if (source && source->ReadAt(at, read, n)) return read;
+    return nullptr;
+}
+
+void Client::ForgetBody() {
+    m_recordsRun.source = nullptr;
+    m_placesBody.reset();
+}
+
+void Client::ReadWindow(ByteSource* source, uint64_t low, uint64_t high, StoredFrames& stored) {
+    unsigned char* to = stored.Room(high - low);
+    if (!source->ReadAt(low, to, static_cast<size_t>(high - low))) return;
+    stored.window = {source, low, high - low};
+    stored.windowFrom = stored.used;
+    stored.used += high - low;
+}
+
 void Client::ReadBodyAtOnce(const AnimationRoute& route, StoredFrames& stored) {
+    stored.window = {};
+    if (route.file.empty()) return;
+    if (route.uop) return ReadUopBodyAtOnce(route, stored);
     const size_t k = static_cast<size_t>(route.mul);
     const AnimIndex* index = AnimIndexOf(route.mul);
     File* records = m_animIndexFile[k].get();
@@ -370,15 +434,43 @@ void Client::ReadBodyAtOnce(const AnimationRoute& route, StoredFrames& stored) {
         high = std::max(high, offset + length);
         sum += length;
     }
-    // The client's files lay a body's blocks one after another: read at
-    // once where they lie that close, each block on its own where not. The
-    // window is the first of stored's bytes.
-    if (sum == 0 || high - low > 2 * sum + 65536 || high - low > kMaxAnimBlockLength) return;
-    if (stored.used != 0) return;
-    unsigned char* to = stored.Room(high - low);
-    if (!mul->ReadAt(low, to, static_cast<size_t>(high - low))) return;
-    stored.window = {mul, low, high - low};
-    stored.used = high - low;
+    if (LieClose(low, high, sum)) ReadWindow(mul, low, high, stored);
+}
+
+void Client::ReadUopBodyAtOnce(const AnimationRoute& route, StoredFrames& stored) {
+    // Where each action's entry is, looked up once; the rows of those in
+    // the file of the first, and then their data, read at once where they
+    // lie close.
+    m_places.assign(kMaxUopActions, std::nullopt);
+    m_placesBody = route.body;
+    File* in = nullptr;
+    uint64_t low = UINT64_MAX, high = 0, sum = 0;
+    for (uint32_t a = 0; a < kMaxUopActions; ++a) {
+        m_places[a] = m_frames.PlaceOf(route.body, a);
+        if (!m_places[a] || m_places[a]->file >= m_frameFiles.size()) continue;
+        if (!in) in = m_frameFiles[m_places[a]->file].get();
+        if (in != m_frameFiles[m_places[a]->file].get()) continue;
+        low = std::min(low, m_places[a]->rowAt);
+        high = std::max(high, m_places[a]->rowAt + kUopEntrySize);
+        sum += kUopEntrySize;
+    }
+    if (!LieClose(low, high, sum)) return;
+    m_records.resize(static_cast<size_t>(high - low));
+    if (!in->ReadAt(low, m_records.data(), m_records.size())) return;
+    m_recordsRun = {in, low, high - low};
+    const uint64_t rowsAt = low;
+    low = UINT64_MAX, high = 0, sum = 0;
+    for (const std::optional<AnimFrames::Place>& place : m_places) {
+        if (!place || !m_recordsRun.Holds(in, place->rowAt, kUopEntrySize)) continue;
+        const UopRecord e = DecodeUopRow(m_records.data() + (place->rowAt - rowsAt), place->rowAt);
+        const uint64_t length = static_cast<uint32_t>(e.compressedLength);
+        const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint32_t>(e.headerLength);
+        if (length > kMaxAnimBlockLength || at > in->Size() || length > in->Size() - at) continue;
+        low = std::min(low, at);
+        high = std::max(high, at + length);
+        sum += length;
+    }
+    if (LieClose(low, high, sum)) ReadWindow(in, low, high, stored);
 }
 
 void Client::ReadAction(const AnimationRoute& route, uint32_t action, StoredFrames& stored) {
@@ -395,7 +487,7 @@ void Client::ReadAction(const AnimationRoute& route, uint32_t action, StoredFram
         StoredFrames::Part& p = stored.parts[i];
         if (!p.fault.empty()) continue;
         if (stored.window.Holds(p.source, p.offset, p.length)) {
-            p.at = p.offset - stored.window.at;
+            p.at = stored.windowFrom + (p.offset - stored.window.at);
             continue;
         }
         unsigned char* to = stored.Room(p.length);
@@ -433,14 +525,9 @@ void Client::FindMulParts(const AnimationRoute& route, uint32_t action, StoredFr
             offset = static_cast<uint32_t>(patch->second.position);
             length = static_cast<uint32_t>(patch->second.length);
         } else {
-            File* records = m_animIndexFile[k].get();
             unsigned char read[12];
-            const unsigned char* r = nullptr;
-            if (m_recordsRun.Holds(records, record * 12, sizeof read)) {
-                r = m_records.data() + (record * 12 - m_recordsRun.at);
-            } else if (records && records->ReadAt(record * 12, read, sizeof read)) {
-                r = read;
-            } else {
+            const unsigned char* r = RecordAt(m_animIndexFile[k].get(), record * 12, sizeof read, read);
+            if (!r) {
                 p.file = index->FileName();
                 p.fault = "cannot read its record";
                 continue;
@@ -466,14 +553,16 @@ void Client::FindMulParts(const AnimationRoute& route, uint32_t action, StoredFr
 }
 
 void Client::FindUopParts(const AnimationRoute& route, uint32_t action, StoredFrames& stored) {
-    const std::optional<AnimFrames::Place> place = m_frames.PlaceOf(route.body, action);
+    const std::optional<AnimFrames::Place> place =
+        m_placesBody == route.body ? m_places[action] : m_frames.PlaceOf(route.body, action);
     if (!place || place->file >= m_frameFiles.size()) return;
     stored.actions.back().blocks = (1 << kAnimDirections) - 1;
     File& file = *m_frameFiles[place->file];
     StoredFrames::Part& p = stored.parts.emplace_back();
     p.file = m_frames.FileName(place->file);
-    unsigned char row[kUopEntrySize];
-    if (!file.ReadAt(place->rowAt, row, sizeof row)) {
+    unsigned char read[kUopEntrySize];
+    const unsigned char* row = RecordAt(&file, place->rowAt, sizeof read, read);
+    if (!row) {
         p.fault = "cannot read its entry's row";
         return;
     }

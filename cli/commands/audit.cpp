@@ -2,6 +2,7 @@
 // one row each as item writes it, and at the end how many items were
 // checked and how many show each kind of broken link.
 #include <unordered_map>
+#include <unordered_set>
 
 #include "cli/workers.h"
 #include "report.h"
@@ -15,11 +16,12 @@ namespace {
 std::vector<AnimationRoute> RoutesOfTheWalk(const Client& client, Body body, const TileData& tiles) {
     const BodyIds ids = IdsOf(body);
     std::vector<AnimationRoute> routes;
+    std::unordered_set<uint32_t> anims;        // of the items, each once
     std::unordered_map<uint32_t, bool> drawn;  // whether the animation has frames
     bool own[2] = {};                          // the male body's, the female's
     NoteList notes;
     for (const ItemRecord& item : tiles.wearables) {
-        if (!item.Wearable()) continue;
+        if (!item.Wearable() || !anims.insert(item.anim).second) continue;
         notes.Clear();
         const Paperdoll male = PaperdollOf(client, body, item.anim, Gender::Male, notes);
         const Paperdoll female = PaperdollOf(client, body, item.anim, Gender::Female, notes);
