@@ -355,7 +355,6 @@ void Client::CheckFramesAhead(std::span<const AnimationRoute> routes, unsigned t
             }
         }
         ForgetBody();
-        job->stored.window = {};
     }
     ahead.Hand(job);
     ahead.Finish();

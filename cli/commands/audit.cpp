@@ -55,8 +55,8 @@ void RunAudit(Context& c) {
     ProblemList problems;
     uint64_t checked = 0, broken = 0;
     uint64_t counts[std::size(kBrokenKinds)] = {};
-    // The frames are most of the walk's work: each route's checked at once
-    // on every processor, before the walk asks for it.
+    // Checking the frames is most of the walk's work: the routes it will
+    // ask for are checked first, on every processor.
     const std::vector<AnimationRoute> routes = RoutesOfTheWalk(*c.client, c.options.body, *tiles);
     c.client->CheckFramesAhead(routes, Workers::Processors());
     for (size_t i = 0; i < tiles->wearables.size() && Writing(c); ++i) {
