@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -70,6 +71,65 @@ struct RouteFrames {
     uint32_t damaged = 0;  // problems, one a MUL block or a UOP entry
     Problem firstDamage;
     bool Has(uint32_t action) const { return action < blocks.size() && blocks[action] != 0; }
+};
+
+// Where a run of a file's bytes was read to: bytes [at, at + length) of
+// source.
+struct ReadRun {
+    const ByteSource* source = nullptr;
+    uint64_t at = 0, length = 0;
+    // Whether it holds bytes [offset, offset + n) of s.
+    bool Holds(const ByteSource* s, uint64_t offset, uint64_t n) const {
+        return s == source && s && offset >= at && offset - at <= length && n <= length - (offset - at);
+    }
+};
+
+// Actions' frames as they are stored, read and not yet decoded, so that
+// decoding needs no file and can be done on another thread: each part a
+// MUL direction's block or a UOP action's entry, or why it cannot be read.
+struct StoredFrames {
+    struct Part {
+        std::string_view file;     // the file the part is of, which its problem names
+        uint32_t direction = 0;    // MUL; a UOP entry holds the action's five
+        uint16_t compression = 0;  // UOP
+        uint32_t unpacked = 0;     // UOP: its length unpacked
+        std::string fault;         // why it cannot be read; else its bytes are read
+        // Where it lies in its file until it is read (and then what reading
+        // it fails with), and then where in bytes.
+        ByteSource* source = nullptr;
+        uint64_t offset = 0, length = 0;
+        const char* unreadable = "";
+        uint64_t at = 0;
+    };
+    struct Action {
+        const AnimationRoute* route = nullptr;
+        uint32_t action = 0;
+        uint8_t blocks = 0;  // as ActionFrames::blocks
+        size_t firstPart = 0, parts = 0;
+    };
+    std::vector<Action> actions;
+    std::vector<Part> parts;
+    // The parts read each on its own, and a body's blocks or entries where
+    // they were read at once: the window, from windowFrom on.
+    std::unique_ptr<unsigned char[]> bytes;
+    uint64_t capacity = 0, used = 0;
+    ReadRun window;
+    uint64_t windowFrom = 0;
+    // Told before bytes grows by `more`, by a reader that bounds what it holds.
+    void (*growing)(void* context, uint64_t more) = nullptr;
+    void* context = nullptr;
+
+    // Room for n bytes past used, which grows as far as needed.
+    unsigned char* Room(uint64_t n);
+    // No actions; the window kept (and what was read after it let go), or
+    // not.
+    void Restart(bool keepWindow);
+};
+
+// What one thread needs to decode stored frames, kept for the next.
+struct FrameDecoder {
+    std::unique_ptr<GumpUnpacker> unpacker;
+    std::vector<unsigned char> unpacked;
 };
 
 // What a paperdoll shows for a gump, and why.
@@ -145,6 +205,12 @@ public:
     // The same, with its damage's problem added to problems the first time
     // it is asked for, as Inspect does for a gump.
     const RouteFrames& InspectFrames(const AnimationRoute& route, ProblemList& problems);
+    // Every action of each route checked before it is asked for, with the
+    // same answers as one by one: the blocks and entries read here, in
+    // order, and decoded on `threads` threads (with 1, here as they are
+    // read). The routes must outlive the call; one already checked is left
+    // as it is.
+    void CheckFramesAhead(std::span<const AnimationRoute> routes, unsigned threads);
 
     // The problems of the files read only once a command needed them (the
     // anim indexes): told after the command's answers.
@@ -232,8 +298,8 @@ private:
     std::string m_verdataName;
     std::unordered_map<uint64_t, VerdataPatch> m_animPatches;  // of anim.idx's records
     std::vector<std::unique_ptr<File>> m_frameFiles;  // the AnimationFrame files, as m_frames has them
-    std::unique_ptr<GumpUnpacker> m_unpacker;
-    std::vector<unsigned char> m_block, m_unpacked;
+    FrameDecoder m_decoder;
+    StoredFrames m_stored;  // of FramesOf, and of a route checked one by one
     struct CheckedRoute {
         RouteFrames frames;
         bool told = false;
@@ -241,20 +307,31 @@ private:
     std::unordered_map<uint64_t, CheckedRoute> m_checked;  // by file and body
     ActionFrames m_checking;
     CheckedRoute& Checked(const AnimationRoute& route);
-    // A body's records and the span of the .mul its blocks lie in, each
-    // read at once while its route is checked; no source otherwise.
-    struct Window {
-        const ByteSource* source = nullptr;
-        uint64_t at = 0;
-        std::vector<unsigned char> bytes;
-        // Bytes [offset, offset + n) of s where the window holds them all.
-        const unsigned char* Find(const ByteSource* s, uint64_t offset, uint64_t n) const;
-    };
-    Window m_records, m_blocks;
-    void ReadBodyAtOnce(const AnimationRoute& route);
+    // The entry of the route's answer; added is whether it is new, and
+    // then its answer is still to be worked out.
+    CheckedRoute& CheckedEntry(const AnimationRoute& route, bool& added);
+    // A body's records (of an anim index, or its UOP entries' rows), read
+    // at once while its route is checked; no source otherwise. Of a UOP
+    // body, where its actions' entries are too.
+    ReadRun m_recordsRun;
+    std::vector<unsigned char> m_records;
+    std::optional<uint32_t> m_placesBody;
+    std::vector<std::optional<AnimFrames::Place>> m_places;  // an action each
+    // The records, and the span of the file the blocks or entries lie in
+    // as the window of stored, where they lie close.
+    void ReadBodyAtOnce(const AnimationRoute& route, StoredFrames& stored);
+    void ReadUopBodyAtOnce(const AnimationRoute& route, StoredFrames& stored);
+    void ReadWindow(ByteSource* source, uint64_t low, uint64_t high, StoredFrames& stored);
+    void ForgetBody();
+    // n bytes at `at` of source, from the body's records where they hold
+    // them, else read into `read`; null where they cannot be read.
+    const unsigned char* RecordAt(ByteSource* source, uint64_t at, size_t n, unsigned char* read);
     void OpenAnimMul(size_t k);
-    void MulFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames, FramePixels pixels);
-    void UopFramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames, FramePixels pixels);
+    // An action's parts added to stored, read: where each lies found, then
+    // its bytes read (those of the window taken from it).
+    void ReadAction(const AnimationRoute& route, uint32_t action, StoredFrames& stored);
+    void FindMulParts(const AnimationRoute& route, uint32_t action, StoredFrames& stored);
+    void FindUopParts(const AnimationRoute& route, uint32_t action, StoredFrames& stored);
     mutable ProblemList m_later;
     BodyConv m_bodyConv;
     MobTypes m_mobTypes;

@@ -306,5 +306,106 @@ TEST(ClientFrames, ReadsEachBlockWhereTheRouteTakesItFrom) {
     fs::remove_all(dir);
 }
 
+// A client's folder of routes of every kind, damaged: anim.mul bodies
+// with a verdata.mul patch over a direction, one past verdata's end, a
+// block that does not decode and a record past anim.mul's end; UOP bodies
+// with a transformed entry, entries that do not decode, and one large
+// enough that its actions are read into several jobs.
+void WriteDamagedFrames(const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    testing::WriteFile(dir / "gumpidx.mul", std::string(12, '\xFF'));
+    testing::WriteFile(dir / "gumpart.mul", "");
+    const testing::TestAnimAction mul[] = {
+        {150, 0, 0x1F}, {150, 4, 0x0B}, {150, 5, 0x1F, "\x01\x02\x03"}, {400, 0, 0x1F},
+        {400, 2, 0x1F}, {400, 7, 0x15}, {400, 9, 0x1F, "\x01\x02\x03"}, {400, 30, 0x1F}};
+    testing::AnimMulFiles anim =
+        testing::WriteAnimIndex(AnimFile::Anim, mul, testing::AnimRecordsFor(AnimFile::Anim, mul));
+    const uint64_t first = AnimRecordsOf(AnimFile::Anim, 400).firstRecord;
+    testing::PutAnimRecord(anim.index, first + 30 * kAnimDirections + 2, 1 << 24, 100);
+    testing::WriteFile(dir / "anim.idx", anim.index);
+    testing::WriteFile(dir / "anim.mul", anim.mul);
+    const testing::TestPatch patches[] = {
+        {kVerdataAnim, static_cast<int32_t>(first + 2 * kAnimDirections + 1),
+         testing::MulBlockBytes(testing::PatternBlock(99, 3))},
+        {kVerdataAnim, static_cast<int32_t>(first + 2 * kAnimDirections + 3), "", 0, 1 << 20, 600}};
+    testing::WriteFile(dir / "verdata.mul", testing::WriteVerdata(patches));
+
+    std::vector<testing::TestAnimAction> uop = {{0x3E8, 1, 0x1F}, {0x3E8, 3, 0x1F}, {0x3E8, 4, 0x1F, "AMOU"}};
+    uop[0].compression = 3;
+    // Body 0x3E9's actions are about 450 KB each, stored: a job of
+    // 1 MiB holds few of them. Actions 5 and 7 do not decode.
+    TestFrame large{150, -150, 300, 300, {}};
+    for (int i = 0; i < 300 * 300; ++i) large.pixels.push_back(i % 7 == 0 ? -1 : 1 + i % 250);
+    for (uint32_t a = 0; a < 9; ++a) {
+        testing::TestUopAction entry;
+        entry.body = 0x3E9;
+        entry.action = a;
+        for (TestBlock& d : entry.directions) {
+            d = testing::PatternBlock(a);
+            d.frames = {large};
+        }
+        uop.push_back({0x3E9, a, 0x1F, a == 5 || a == 7 ? "AMOU" : testing::UopActionBytes(entry), 0});
+    }
+    testing::WriteFile(dir / "AnimationFrame1.uop", testing::WriteAnimFrameUop(uop, 4));
+    testing::WriteFile(dir / "mobtypes.txt", "1000 HUMAN 10000\n1001 MONSTER 10000\n");
+}
+
+// Checked ahead, on any number of threads, every route comes to what it
+// comes to checked one by one: the same blocks, frames, damage and first
+// damage, told the same way; the answers are kept, not worked out again
+// when asked for.
+TEST(ClientFrames, CheckedAheadTheSameAsOneByOne) {
+    const fs::path dir = fs::temp_directory_path() / "wendrak-anim-frames-ahead";
+    WriteDamagedFrames(dir);
+    const uint32_t bodies[] = {400, 150, 0x3E9, 0x3E8, 400, 0x3E9, 300};
+
+    Client one;
+    ProblemList problems;
+    ASSERT_TRUE(one.Open(dir.string(), kReadAnimations, problems));
+    std::vector<AnimationRoute> routes;
+    std::vector<RouteFrames> want;
+    ProblemList told;
+    for (uint32_t body : bodies) {
+        routes.push_back(one.AnimationOf(body));
+        want.push_back(one.InspectFrames(routes.back(), told));
+    }
+    one.CloseFiles();
+    ASSERT_TRUE(routes[2].uop);
+    ASSERT_FALSE(routes[1].uop);
+    // The patch past verdata's end and a block's five directions; a
+    // block's five; two entries; one.
+    EXPECT_EQ(want[0].damaged, 6u);
+    EXPECT_NE(want[0].firstDamage.what.find("action 2, direction 3: "), std::string::npos);
+    EXPECT_EQ(want[1].damaged, 5u);
+    EXPECT_EQ(want[2].damaged, 2u);
+    EXPECT_EQ(want[3].damaged, 1u);
+    EXPECT_NE(want[2].firstDamage.what.find("action 5: "), std::string::npos) << want[2].firstDamage.what;
+    EXPECT_GT(want[2].frames, 0u);
+    EXPECT_TRUE(routes[6].file.empty());
+
+    for (unsigned threads : {1u, 2u, 5u, 16u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        Client ahead;
+        ASSERT_TRUE(ahead.Open(dir.string(), kReadAnimations, problems));
+        std::vector<AnimationRoute> aheadRoutes;
+        for (uint32_t body : bodies) aheadRoutes.push_back(ahead.AnimationOf(body));
+        ahead.CheckFramesAhead(aheadRoutes, threads);
+        // Without its files the client could only answer from what it kept.
+        ahead.CloseFiles();
+        ProblemList aheadTold;
+        for (size_t i = 0; i < std::size(bodies); ++i) {
+            SCOPED_TRACE("body " + std::to_string(bodies[i]));
+            const RouteFrames& got = ahead.InspectFrames(aheadRoutes[i], aheadTold);
+            EXPECT_EQ(got.blocks, want[i].blocks);
+            EXPECT_EQ(got.frames, want[i].frames);
+            EXPECT_EQ(got.damaged, want[i].damaged);
+            EXPECT_EQ(got.firstDamage, want[i].firstDamage) << got.firstDamage.Text();
+        }
+        EXPECT_EQ(aheadTold, told);
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace wendrak::uo
