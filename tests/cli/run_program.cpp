@@ -121,15 +121,23 @@ int Finish(HANDLE process, DWORD wait) {
 RunResult RunWithOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
                         const std::string& input, const std::optional<std::string>& client,
                         const std::filesystem::path* output) {
-    Scratch scratch;
-    WriteFile(scratch.in, input);
-    HANDLE out = Inheritable(output ? *output : scratch.out, true);
-    HANDLE process = Start(program, args, scratch, out, client);
-    CloseHandle(out);
+    // Under Wine on a loaded machine a process now and then cannot be
+    // started, or ends with -1 before it runs a line of its own: the program
+    // never exits so, and says something whenever it fails. Such a run is
+    // made again, twice at most.
     RunResult r;
-    r.status = Finish(process, INFINITE);
-    if (!output) r.out = ReadFile(scratch.out);
-    r.err = ReadFile(scratch.err);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) Sleep(250);
+        Scratch scratch;
+        WriteFile(scratch.in, input);
+        HANDLE out = Inheritable(output ? *output : scratch.out, true);
+        HANDLE process = Start(program, args, scratch, out, client);
+        CloseHandle(out);
+        r.status = Finish(process, INFINITE);
+        r.out = output ? std::string() : ReadFile(scratch.out);
+        r.err = ReadFile(scratch.err);
+        if (r.status != -1 || !r.err.empty() || !r.out.empty()) break;
+    }
     return r;
 }
 
