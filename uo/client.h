@@ -130,7 +130,9 @@ struct StoredFrames {
     size_t unread = 0;          // the first part still to be read
     // What the windows and the parts read on their own are read into.
     std::unique_ptr<unsigned char[]> bytes;
-    uint64_t capacity = 0, used = 0;
+    // Of its capacity, used bytes are taken, the first `filled` of them read;
+    // it grows to `least` at once.
+    uint64_t capacity = 0, used = 0, filled = 0, least = 0;
     // Told before bytes grows by `more`, by a reader that bounds what it holds.
     void (*growing)(void* context, uint64_t more) = nullptr;
     void* context = nullptr;

@@ -88,10 +88,10 @@ void CountTheOthers(RouteFrames& r, const AnimationRoute& route) {
 
 uint64_t StoredFrames::Take(uint64_t n) {
     if (n > capacity - used) {
-        const uint64_t grown = std::max(used + n, capacity + capacity / 2);
+        const uint64_t grown = std::max({used + n, capacity + capacity / 2, least});
         if (growing) growing(context, grown - capacity);
         std::unique_ptr<unsigned char[]> to(new unsigned char[static_cast<size_t>(grown)]);
-        if (used > 0) std::memcpy(to.get(), bytes.get(), static_cast<size_t>(used));
+        if (filled > 0) std::memcpy(to.get(), bytes.get(), static_cast<size_t>(filled));
         bytes = std::move(to);
         capacity = grown;
     }
@@ -124,11 +124,12 @@ void StoredFrames::Restart(bool keepWindow) {
         windows.assign(1, kept);
         window = 0;
         used = kept.at + kept.length;
+        filled = std::min(filled, used);
         return;
     }
     windows.clear();
     window = kNoWindow;
-    used = 0;
+    used = filled = 0;
 }
 
 void StoredFrames::Read() {
@@ -144,6 +145,7 @@ void StoredFrames::Read() {
         if (!p.source->ReadAt(p.offset, bytes.get() + p.at, static_cast<size_t>(p.length)))
             p.fault = p.unreadable;
     }
+    filled = used;
 }
 
 void Client::FramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames,
@@ -322,6 +324,9 @@ struct Ahead {
             job = jobs.emplace_back(std::make_unique<AheadJob>()).get();
             job->stored.growing = Growing;
             job->stored.context = this;
+            // Grown once to what a job mostly comes to, so that finding
+            // seldom stops to grow its bytes.
+            job->stored.least = 2 * kJobBytes;
         }
         lock.Give();
         job->stored.Restart(false);
