@@ -84,22 +84,26 @@ struct ReadRun {
     }
 };
 
-// Actions' frames as they are stored, read and not yet decoded, so that
-// decoding needs no file and can be done on another thread: each part a
-// MUL direction's block or a UOP action's entry, or why it cannot be read.
+// Actions' frames as they are stored: where each part lies found first (in
+// the client's records and rows, on the thread that has the client), then
+// its bytes read, on any thread, and decoded apart, which needs no file:
+// each part a MUL direction's block or a UOP action's entry, or why it
+// cannot be read.
 struct StoredFrames {
+    static constexpr size_t kNoWindow = SIZE_MAX;
     struct Part {
         std::string_view file;     // the file the part is of, which its problem names
         uint32_t direction = 0;    // MUL; a UOP entry holds the action's five
         uint16_t compression = 0;  // UOP
         uint32_t unpacked = 0;     // UOP: its length unpacked
         std::string fault;         // why it cannot be read; else its bytes are read
-        // Where it lies in its file until it is read (and then what reading
-        // it fails with), and then where in bytes.
+        // Where it lies in its file, what reading it fails with, and where
+        // in bytes it is read to: in the window it lies in, or on its own.
         ByteSource* source = nullptr;
         uint64_t offset = 0, length = 0;
         const char* unreadable = "";
         uint64_t at = 0;
+        size_t window = kNoWindow;
     };
     struct Action {
         const AnimationRoute* route = nullptr;
@@ -107,23 +111,48 @@ struct StoredFrames {
         uint8_t blocks = 0;  // as ActionFrames::blocks
         size_t firstPart = 0, parts = 0;
     };
+    // A span of a file that holds a body's blocks or entries close together,
+    // read at once into bytes at `at`.
+    struct Window {
+        enum class State : uint8_t { Unread, Read, Unreadable };
+        ByteSource* source = nullptr;
+        uint64_t offset = 0, length = 0;
+        uint64_t at = 0;
+        State state = State::Unread;
+        bool Holds(const ByteSource* s, uint64_t from, uint64_t n) const {
+            return ReadRun{source, offset, length}.Holds(s, from, n);
+        }
+    };
     std::vector<Action> actions;
     std::vector<Part> parts;
-    // The parts read each on its own, and a body's blocks or entries where
-    // they were read at once: the window, from windowFrom on.
+    std::vector<Window> windows;
+    size_t window = kNoWindow;  // of the body whose parts are being found, if it has one
+    size_t unread = 0;          // the first part still to be read
+    // What the windows and the parts read on their own are read into.
     std::unique_ptr<unsigned char[]> bytes;
-    uint64_t capacity = 0, used = 0;
-    ReadRun window;
-    uint64_t windowFrom = 0;
+    // Of its capacity, used bytes are taken, the first `filled` of them read;
+    // it grows to `least` at once.
+    uint64_t capacity = 0, used = 0, filled = 0, least = 0;
     // Told before bytes grows by `more`, by a reader that bounds what it holds.
     void (*growing)(void* context, uint64_t more) = nullptr;
     void* context = nullptr;
 
-    // Room for n bytes past used, which grows as far as needed.
-    unsigned char* Room(uint64_t n);
-    // No actions; the window kept (and what was read after it let go), or
-    // not.
+    // n bytes past used taken, bytes grown as far as needed: where they are.
+    uint64_t Take(uint64_t n);
+    // Bytes [offset, offset + length) of source, the window of the body
+    // whose parts are found next.
+    void AddWindow(ByteSource* source, uint64_t offset, uint64_t length);
+    // Where a part found lies in bytes: in the body's window where it holds
+    // it, else on its own.
+    void Place(Part& part);
+    // No actions; the body's window kept (and what was taken after it let
+    // go), or not.
     void Restart(bool keepWindow);
+    // The windows and the parts found since the last Read read: a part whose
+    // window could not be read is read on its own, and one that cannot be
+    // read gets its `unreadable` as its fault. It reads from the parts'
+    // sources alone, on any thread.
+    void Read();
 };
 
 // What one thread needs to decode stored frames, kept for the next.
@@ -317,19 +346,18 @@ private:
     std::vector<unsigned char> m_records;
     std::optional<uint32_t> m_placesBody;
     std::vector<std::optional<AnimFrames::Place>> m_places;  // an action each
-    // The records, and the span of the file the blocks or entries lie in
-    // as the window of stored, where they lie close.
-    void ReadBodyAtOnce(const AnimationRoute& route, StoredFrames& stored);
-    void ReadUopBodyAtOnce(const AnimationRoute& route, StoredFrames& stored);
-    void ReadWindow(ByteSource* source, uint64_t low, uint64_t high, StoredFrames& stored);
+    // The records read, and the span of the file the blocks or entries lie
+    // in made the window of stored, where they lie close.
+    void FindBody(const AnimationRoute& route, StoredFrames& stored);
+    void FindUopBody(const AnimationRoute& route, StoredFrames& stored);
     void ForgetBody();
     // n bytes at `at` of source, from the body's records where they hold
     // them, else read into `read`; null where they cannot be read.
     const unsigned char* RecordAt(ByteSource* source, uint64_t at, size_t n, unsigned char* read);
     void OpenAnimMul(size_t k);
-    // An action's parts added to stored, read: where each lies found, then
-    // its bytes read (those of the window taken from it).
-    void ReadAction(const AnimationRoute& route, uint32_t action, StoredFrames& stored);
+    // An action's parts added to stored, each placed in its bytes: where it
+    // lies found, to be read by StoredFrames::Read.
+    void FindAction(const AnimationRoute& route, uint32_t action, StoredFrames& stored);
     void FindMulParts(const AnimationRoute& route, uint32_t action, StoredFrames& stored);
     void FindUopParts(const AnimationRoute& route, uint32_t action, StoredFrames& stored);
     mutable ProblemList m_later;

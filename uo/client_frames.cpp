@@ -1,8 +1,8 @@
-// The client's animation frames: each action's blocks or entry read where
-// its route takes them from, then decoded, and every action of a route
-// checked once. Reading and decoding are apart, so that routes checked
-// ahead are read on the caller's thread (on Windows a file's reads seek
-// its one handle) and decoded on others.
+// The client's animation frames: where each action's blocks or entry lie
+// found as its route takes them, then read, then decoded, and every action
+// of a route checked once. Finding is apart from reading and decoding, so
+// that routes checked ahead are found in order on the caller's thread,
+// which has the client's records, and read and decoded on others.
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -86,30 +86,73 @@ void CountTheOthers(RouteFrames& r, const AnimationRoute& route) {
 
 }  // namespace
 
-unsigned char* StoredFrames::Room(uint64_t n) {
+uint64_t StoredFrames::Take(uint64_t n) {
     if (n > capacity - used) {
-        const uint64_t grown = std::max(used + n, capacity + capacity / 2);
+        const uint64_t grown = std::max({used + n, capacity + capacity / 2, least});
         if (growing) growing(context, grown - capacity);
         std::unique_ptr<unsigned char[]> to(new unsigned char[static_cast<size_t>(grown)]);
-        if (used > 0) std::memcpy(to.get(), bytes.get(), static_cast<size_t>(used));
+        if (filled > 0) std::memcpy(to.get(), bytes.get(), static_cast<size_t>(filled));
         bytes = std::move(to);
         capacity = grown;
     }
-    return bytes.get() + used;
+    used += n;
+    return used - n;
+}
+
+void StoredFrames::AddWindow(ByteSource* source, uint64_t offset, uint64_t length) {
+    const uint64_t at = Take(length);
+    windows.push_back({source, offset, length, at, Window::State::Unread});
+    window = windows.size() - 1;
+}
+
+void StoredFrames::Place(Part& part) {
+    if (window != kNoWindow && windows[window].Holds(part.source, part.offset, part.length)) {
+        part.window = window;
+        part.at = windows[window].at + (part.offset - windows[window].offset);
+        return;
+    }
+    part.window = kNoWindow;
+    part.at = Take(part.length);
 }
 
 void StoredFrames::Restart(bool keepWindow) {
     actions.clear();
     parts.clear();
-    if (!keepWindow) window = {};
-    if (!keepWindow) windowFrom = 0;
-    used = windowFrom + window.length;
+    unread = 0;
+    if (keepWindow && window != kNoWindow) {
+        const Window kept = windows[window];
+        windows.assign(1, kept);
+        window = 0;
+        used = kept.at + kept.length;
+        filled = std::min(filled, used);
+        return;
+    }
+    windows.clear();
+    window = kNoWindow;
+    used = filled = 0;
+}
+
+void StoredFrames::Read() {
+    for (Window& w : windows) {
+        if (w.state != Window::State::Unread) continue;
+        const bool read = w.source->ReadAt(w.offset, bytes.get() + w.at, static_cast<size_t>(w.length));
+        w.state = read ? Window::State::Read : Window::State::Unreadable;
+    }
+    for (; unread < parts.size(); ++unread) {
+        Part& p = parts[unread];
+        if (!p.fault.empty()) continue;
+        if (p.window != kNoWindow && windows[p.window].state == Window::State::Read) continue;
+        if (!p.source->ReadAt(p.offset, bytes.get() + p.at, static_cast<size_t>(p.length)))
+            p.fault = p.unreadable;
+    }
+    filled = used;
 }
 
 void Client::FramesOf(const AnimationRoute& route, uint32_t action, ActionFrames& frames,
                       FramePixels pixels) {
     m_stored.Restart(true);
-    ReadAction(route, action, m_stored);
+    FindAction(route, action, m_stored);
+    m_stored.Read();
     DecodeStored(m_stored, 0, m_decoder, frames, pixels);
 }
 
@@ -128,14 +171,14 @@ Client::CheckedRoute& Client::Checked(const AnimationRoute& route) {
     if (!added) return checked;
     const uint32_t actions = ActionsOf(route);
     m_stored.Restart(false);
-    ReadBodyAtOnce(route, m_stored);
+    FindBody(route, m_stored);
     for (uint32_t a = 0; a < actions; ++a) {
         FramesOf(route, a, m_checking, FramePixels::CheckOnly);
         AddAction(checked.frames, m_checking);
     }
     // The windows are of this body alone; their buffers are kept.
     ForgetBody();
-    m_stored.window = {};
+    m_stored.Restart(false);
     CountTheOthers(checked.frames, route);
     return checked;
 }
@@ -156,7 +199,8 @@ namespace {
 // What a job's bytes come to before the next route goes to the next job,
 // and what a route reads beyond its window before its next actions do:
 // jobs small enough for the threads to share the work, and for the bytes
-// to be in the processors' caches still when a worker decodes them.
+// to be in the processor's caches still when the worker that read them
+// decodes them.
 constexpr uint64_t kJobBytes = uint64_t{256} << 10;
 // The most that the jobs' bytes may come to at once, unless a single job
 // needs more; the jobs a thread may have waiting or at work.
@@ -178,7 +222,7 @@ struct AheadJob {
     std::vector<Piece> pieces;
 };
 
-// The jobs of routes checked ahead: made and read on the caller's thread,
+// The jobs of routes checked ahead: found on the caller's thread, read and
 // decoded on the workers, their answers kept in the order they were made.
 // Every job's bytes count towards the budget, those of the jobs waiting to
 // be made again too, so that what the check holds stays bounded however
@@ -199,7 +243,9 @@ struct Ahead {
     FrameDecoder* callerDecoder = nullptr;  // for the jobs done on the caller's thread
     ActionFrames* callerFrames = nullptr;
 
+    // The job's bytes read, and its actions decoded into its pieces.
     static void Decode(AheadJob& job, FrameDecoder& decoder, ActionFrames& frames) {
+        job.stored.Read();
         for (size_t k = 0; k < job.pieces.size(); ++k) {
             AheadJob::Piece& piece = job.pieces[k];
             const size_t end =
@@ -266,7 +312,7 @@ struct Ahead {
         a.lock.Give();
     }
 
-    // A job to read into, none of its actions read yet.
+    // A job to find parts into, none of its actions found yet.
     AheadJob* Take() {
         lock.Take();
         while (idle.empty() && jobs.size() >= mostJobs) room.Wait(lock);
@@ -278,6 +324,9 @@ struct Ahead {
             job = jobs.emplace_back(std::make_unique<AheadJob>()).get();
             job->stored.growing = Growing;
             job->stored.context = this;
+            // Grown once to what a job mostly comes to, so that finding
+            // seldom stops to grow its bytes.
+            job->stored.least = 2 * kJobBytes;
         }
         lock.Give();
         job->stored.Restart(false);
@@ -285,7 +334,8 @@ struct Ahead {
         return job;
     }
 
-    // The job read: decoded by a worker, or here where there are none.
+    // The job found: read and decoded by a worker, or here where there are
+    // none.
     void Hand(AheadJob* job) {
         lock.Take();
         if (threads.empty()) {
@@ -343,10 +393,10 @@ void Client::CheckFramesAhead(std::span<const AnimationRoute> routes, unsigned t
         }
         targets.push_back({&route, &checked, ahead.Begin(*job)});
         const uint32_t actions = ActionsOf(route);
-        ReadBodyAtOnce(route, job->stored);
+        FindBody(route, job->stored);
         uint64_t from = job->stored.used;
         for (uint32_t a = 0; a < actions; ++a) {
-            ReadAction(route, a, job->stored);
+            FindAction(route, a, job->stored);
             if (a + 1 < actions && job->stored.used - from >= kJobBytes) {
                 ahead.Hand(job);
                 job = ahead.Take();
@@ -395,18 +445,10 @@ void Client::ForgetBody() {
     m_placesBody.reset();
 }
 
-void Client::ReadWindow(ByteSource* source, uint64_t low, uint64_t high, StoredFrames& stored) {
-    unsigned char* to = stored.Room(high - low);
-    if (!source->ReadAt(low, to, static_cast<size_t>(high - low))) return;
-    stored.window = {source, low, high - low};
-    stored.windowFrom = stored.used;
-    stored.used += high - low;
-}
-
-void Client::ReadBodyAtOnce(const AnimationRoute& route, StoredFrames& stored) {
-    stored.window = {};
+void Client::FindBody(const AnimationRoute& route, StoredFrames& stored) {
+    stored.window = StoredFrames::kNoWindow;
     if (route.file.empty()) return;
-    if (route.uop) return ReadUopBodyAtOnce(route, stored);
+    if (route.uop) return FindUopBody(route, stored);
     const size_t k = static_cast<size_t>(route.mul);
     const AnimIndex* index = AnimIndexOf(route.mul);
     File* records = m_animIndexFile[k].get();
@@ -433,13 +475,13 @@ void Client::ReadBodyAtOnce(const AnimationRoute& route, StoredFrames& stored) {
         high = std::max(high, offset + length);
         sum += length;
     }
-    if (LieClose(low, high, sum)) ReadWindow(mul, low, high, stored);
+    if (LieClose(low, high, sum)) stored.AddWindow(mul, low, high - low);
 }
 
-void Client::ReadUopBodyAtOnce(const AnimationRoute& route, StoredFrames& stored) {
+void Client::FindUopBody(const AnimationRoute& route, StoredFrames& stored) {
     // Where each action's entry is, looked up once; the rows of those in
-    // the file of the first, and then their data, read at once where they
-    // lie close.
+    // the file of the first read at once, and their data made a window,
+    // where they lie close.
     m_places.assign(kMaxUopActions, std::nullopt);
     m_placesBody = route.body;
     File* in = nullptr;
@@ -469,10 +511,10 @@ void Client::ReadUopBodyAtOnce(const AnimationRoute& route, StoredFrames& stored
         high = std::max(high, at + length);
         sum += length;
     }
-    if (LieClose(low, high, sum)) ReadWindow(in, low, high, stored);
+    if (LieClose(low, high, sum)) stored.AddWindow(in, low, high - low);
 }
 
-void Client::ReadAction(const AnimationRoute& route, uint32_t action, StoredFrames& stored) {
+void Client::FindAction(const AnimationRoute& route, uint32_t action, StoredFrames& stored) {
     stored.actions.push_back({&route, action, 0, stored.parts.size(), 0});
     if (route.file.empty() || action >= ActionsOf(route)) return;
     if (route.uop) {
@@ -483,19 +525,7 @@ void Client::ReadAction(const AnimationRoute& route, uint32_t action, StoredFram
     StoredFrames::Action& a = stored.actions.back();
     a.parts = stored.parts.size() - a.firstPart;
     for (size_t i = a.firstPart; i < stored.parts.size(); ++i) {
-        StoredFrames::Part& p = stored.parts[i];
-        if (!p.fault.empty()) continue;
-        if (stored.window.Holds(p.source, p.offset, p.length)) {
-            p.at = stored.windowFrom + (p.offset - stored.window.at);
-            continue;
-        }
-        unsigned char* to = stored.Room(p.length);
-        if (!p.source->ReadAt(p.offset, to, static_cast<size_t>(p.length))) {
-            p.fault = p.unreadable;
-            continue;
-        }
-        p.at = stored.used;
-        stored.used += p.length;
+        if (stored.parts[i].fault.empty()) stored.Place(stored.parts[i]);
     }
 }
 

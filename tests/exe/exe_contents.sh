@@ -15,7 +15,7 @@ set -euo pipefail
 exe=$1 map=$2 objdump=$3 limit=$4
 shift 4
 allowed=" $* "
-windows_dlls=" advapi32 comctl32 comdlg32 gdi32 kernel32 msvcrt ole32 oleaut32 shell32 shlwapi user32 uxtheme version "
+windows_dlls=" advapi32 comctl32 comdlg32 gdi32 kernel32 msvcrt ntdll ole32 oleaut32 shell32 shlwapi user32 uxtheme version "
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 

@@ -384,7 +384,7 @@ TEST(ClientFrames, CheckedAheadTheSameAsOneByOne) {
     EXPECT_GT(want[2].frames, 0u);
     EXPECT_TRUE(routes[6].file.empty());
 
-    for (unsigned threads : {1u, 2u, 5u, 16u}) {
+    for (unsigned threads = 1; threads <= 16; ++threads) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         Client ahead;
         ASSERT_TRUE(ahead.Open(dir.string(), kReadAnimations, problems));

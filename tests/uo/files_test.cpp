@@ -10,6 +10,7 @@
 #endif
 
 #include "uo/system/files.h"
+#include "uo/system/threads.h"
 #include "client_writer.h"
 
 namespace wendrak::uo {
@@ -195,6 +196,85 @@ TEST_F(FileToChangeTest, TruncateCutsTheFileToItsSize) {
     file.reset();
     EXPECT_EQ(testing::ReadFile(m_path), "0123456789!");
     EXPECT_EQ(fs::file_size(m_path), 11u);
+}
+
+// One file read from several threads at once: every read, each at its own
+// offset and of its own length, gets the bytes at that offset.
+using FileReadTest = FileBesideTest;
+
+// The file's bytes, each made of its offset: read at another, they differ.
+unsigned char ByteAt(uint64_t offset) {
+    const uint64_t mixed = (offset + 1) * 0x9E3779B97F4A7C15ull;
+    return static_cast<unsigned char>(mixed >> 56 ^ mixed >> 24);
+}
+
+struct Reader {
+    File* file = nullptr;
+    uint64_t seed = 0;
+    Lock* lock = nullptr;
+    Condition* go = nullptr;
+    bool* started = nullptr;
+    uint32_t reads = 0, failed = 0, wrong = 0;
+
+    static void Run(void* argument) {
+        Reader& r = *static_cast<Reader*>(argument);
+        r.lock->Take();
+        while (!*r.started) r.go->Wait(*r.lock);
+        r.lock->Give();
+        std::vector<unsigned char> got;
+        uint64_t state = r.seed;
+        for (uint32_t i = 0; i < 3000; ++i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const uint64_t length = 1 + (state >> 33) % 6000;
+            const uint64_t offset = (state >> 13) % (r.file->Size() - length + 1);
+            got.assign(static_cast<size_t>(length), 0);
+            ++r.reads;
+            if (!r.file->ReadAt(offset, got.data(), got.size())) {
+                ++r.failed;
+                continue;
+            }
+            for (uint64_t k = 0; k < length; ++k)
+                r.wrong += got[static_cast<size_t>(k)] != ByteAt(offset + k);
+        }
+    }
+};
+
+TEST_F(FileReadTest, SeveralThreadsReadOneFileAtOnce) {
+    std::string bytes(3 << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(ByteAt(i));
+    testing::WriteFile(m_path, bytes);
+    std::string error;
+    std::unique_ptr<File> file = File::Open(Path(), error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_EQ(file->Size(), bytes.size());
+
+    Lock lock;
+    Condition go;
+    bool started = false;
+    Reader readers[8];
+    std::vector<uintptr_t> threads;
+    for (size_t i = 0; i < std::size(readers); ++i) {
+        readers[i] = {file.get(), 0x5EED0000u + i, &lock, &go, &started};
+        uintptr_t thread;
+        if (StartThread(Reader::Run, &readers[i], thread)) threads.push_back(thread);
+    }
+    ASSERT_EQ(threads.size(), std::size(readers));
+    lock.Take();
+    started = true;
+    go.WakeAll();
+    lock.Give();
+    for (uintptr_t thread : threads) JoinThread(thread);
+    for (const Reader& r : readers) {
+        EXPECT_EQ(r.reads, 3000u);
+        EXPECT_EQ(r.failed, 0u);
+        EXPECT_EQ(r.wrong, 0u);
+    }
+    // Past the end nothing is read, and a read after it is as before.
+    unsigned char last[2];
+    EXPECT_FALSE(file->ReadAt(bytes.size() - 1, last, 2));
+    ASSERT_TRUE(file->ReadAt(bytes.size() - 2, last, 2));
+    EXPECT_EQ(last[0], ByteAt(bytes.size() - 2));
+    EXPECT_EQ(last[1], ByteAt(bytes.size() - 1));
 }
 
 // The lock of a folder is the file at its name: removed or replaced, it

@@ -15,7 +15,8 @@ public:
     virtual ~ByteSource() = default;
     virtual uint64_t Size() const = 0;
     // Reads exactly n bytes at offset; false when they are not all inside the
-    // source or the read fails.
+    // source or the read fails. Of a file or bytes in memory, it may be
+    // called from several threads at once.
     virtual bool ReadAt(uint64_t offset, void* out, size_t n) = 0;
 };
 

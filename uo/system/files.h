@@ -142,6 +142,8 @@ public:
     File& operator=(const File&) = delete;
 
     uint64_t Size() const override { return m_size; }
+    // May be called from several threads at once: each read is at its own
+    // offset, and moves nothing that another read depends on.
     bool ReadAt(uint64_t offset, void* out, size_t n) override;
 
 protected:
@@ -161,6 +163,8 @@ bool ReadWholeFile(const std::string& path, uint64_t most, std::string_view tooL
 // cannot be opened, and error says so.
 class FileToChange : public File {
 public:
+    // Its writes and Truncate may move the handle's position (Windows):
+    // they are made on one thread, while no other reads the file.
     static std::unique_ptr<FileToChange> Open(const std::string& path, std::string& error);
 
     // False, with error set to why, when not all of bytes could be written.

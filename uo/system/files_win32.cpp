@@ -1,10 +1,21 @@
 // files_system.h on Windows: handles, UTF-16 paths, LockFileEx and
 // MoveFileEx; and the UTF-16 text of utf16.h.
 #include <windows.h>
+#include <winternl.h>
 
 #include "uo/system/files.h"
 #include "uo/system/files_system.h"
 #include "uo/system/utf16.h"
+
+// ReadAt reads with ReadFile's own call for an OVERLAPPED offset: on a
+// handle opened for waiting reads it reads at the offset given, whatever the
+// handle's position, so that several threads may read one handle at once.
+// Called without an event or a completion to post, it costs Wine no round
+// trip to its server, which ReadFile's completion takes on every read (fifty
+// times the cost of the read itself). winternl.h does not declare it.
+extern "C" NTSTATUS NTAPI NtReadFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apc, void* apcContext,
+                                     IO_STATUS_BLOCK* io, void* buffer, ULONG length, LARGE_INTEGER* offset,
+                                     ULONG* key);
 
 namespace wendrak::uo {
 
@@ -250,16 +261,19 @@ bool MakeBlocking(SystemFile, Failure&) {
     return true;
 }
 
-// A seek and a plain read: a read with an OVERLAPPED offset costs Wine a
-// round trip to its server, fifty times the time of the two calls.
 bool ReadAt(SystemFile file, uint64_t offset, void* out, size_t n) {
-    if (!SeekTo(Handle(file), offset)) return false;
     auto* to = static_cast<char*>(out);
     while (n > 0) {
-        const DWORD want = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
-        DWORD got = 0;
-        if (!ReadFile(Handle(file), to, want, &got, nullptr) || got == 0) return false;
-        to += got, n -= got;
+        const ULONG want = n > (1u << 30) ? (1u << 30) : static_cast<ULONG>(n);
+        IO_STATUS_BLOCK io{};
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        const NTSTATUS status =
+            NtReadFile(Handle(file), nullptr, nullptr, nullptr, &io, to, want, &at, nullptr);
+        // Anything but success (an end of file, an error; never pending on
+        // such a handle) reads nothing more.
+        if (status != 0 || io.Information == 0 || io.Information > want) return false;
+        to += io.Information, offset += io.Information, n -= io.Information;
     }
     return true;
 }
