@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -10,6 +12,11 @@
 #include "uo/formats/anim_frame.h"
 
 namespace wendrak::fuzz {
+
+// The input's bytes as the decoders take them.
+inline std::span<const unsigned char> Bytes(std::string_view s) {
+    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
 
 // Only kept frames have pixels, as many as their size; a drawn pixel has
 // its top bit; a frame draws inside a canvas of its size and no further.

@@ -10,12 +10,9 @@ namespace {
 
 using namespace wendrak;
 using namespace wendrak::uo;
+using wendrak::fuzz::Bytes;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
-
-std::span<const unsigned char> Bytes(std::string_view s) {
-    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
-}
 
 void Raw(Input& in) {
     const std::string_view block = in.Rest();

@@ -14,12 +14,9 @@ namespace {
 
 using namespace wendrak;
 using namespace wendrak::uo;
+using wendrak::fuzz::Bytes;
 using wendrak::fuzz::Input;
 using wendrak::fuzz::Require;
-
-std::span<const unsigned char> Bytes(std::string_view s) {
-    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
-}
 
 // The action, the count a direction (0: over five), then the data.
 void Raw(Input& in) {
