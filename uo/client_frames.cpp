@@ -203,11 +203,12 @@ namespace {
 // decodes them.
 constexpr uint64_t kJobBytes = uint64_t{256} << 10;
 // The most that the jobs' bytes may come to at once, unless a single job
-// needs more; the jobs a thread may have waiting or at work.
-constexpr uint64_t kAheadBytes = uint64_t{32} << 20;
+// needs more (audit --html keeps within 16 MiB with its pictures); the jobs
+// a thread may have waiting or at work.
+constexpr uint64_t kAheadBytes = uint64_t{8} << 20;
 constexpr unsigned kJobsPerThread = 2;
 // A worker lets its decoder's buffers go after a job that grew them past this.
-constexpr size_t kKeptUnpacked = size_t{4} << 20;
+constexpr size_t kKeptUnpacked = size_t{1} << 20;
 
 struct AheadJob {
     StoredFrames stored;
