@@ -121,18 +121,17 @@ UopActions AnimFrames::Actions(uint32_t body) const {
     return result;
 }
 
-std::optional<size_t> AnimFrames::FileOf(uint32_t body, uint32_t action) const {
-    if (body > kMaxAnimBody || action >= kMaxUopActions) return std::nullopt;
-    const std::optional<size_t> at = Find(UopAnimFrameNameHash(body, action));
-    if (!at) return std::nullopt;
-    return m_files[*at];
-}
-
 std::optional<AnimFrames::Place> AnimFrames::PlaceOf(uint32_t body, uint32_t action) const {
     if (body > kMaxAnimBody || action >= kMaxUopActions) return std::nullopt;
     const std::optional<size_t> at = Find(UopAnimFrameNameHash(body, action));
     if (!at) return std::nullopt;
     return Place{m_files[*at], m_rows[*at]};
+}
+
+std::optional<size_t> AnimFrames::FileOf(uint32_t body, uint32_t action) const {
+    const std::optional<Place> place = PlaceOf(body, action);
+    if (!place) return std::nullopt;
+    return place->file;
 }
 
 AnimFrames ReadAnimFrames(std::span<const AnimFrameFile> files) {
