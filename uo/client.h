@@ -235,10 +235,10 @@ public:
     // it is asked for, as Inspect does for a gump.
     const RouteFrames& InspectFrames(const AnimationRoute& route, ProblemList& problems);
     // Every action of each route checked before it is asked for, with the
-    // same answers as one by one: the blocks and entries read here, in
-    // order, and decoded on `threads` threads (with 1, here as they are
-    // read). The routes must outlive the call; one already checked is left
-    // as it is.
+    // same answers as one by one: where the blocks and entries lie found
+    // here, in order, and they are read and decoded on `threads` - 1 other
+    // threads (with 1, here as they are found). The routes must outlive the
+    // call; one already checked is left as it is.
     void CheckFramesAhead(std::span<const AnimationRoute> routes, unsigned threads);
 
     // The problems of the files read only once a command needed them (the

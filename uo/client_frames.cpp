@@ -9,7 +9,6 @@
 
 #include "client.h"
 #include "uo/base/text.h"
-#include "uo/formats/uop.h"
 #include "uo/system/threads.h"
 
 namespace wendrak::uo {
@@ -224,7 +223,9 @@ struct AheadJob {
 };
 
 // The jobs of routes checked ahead: found on the caller's thread, read and
-// decoded on the workers, their answers kept in the order they were made.
+// decoded on the workers, their answers taken from them on the caller's
+// thread, when a job is found into again and at the end, and kept in the
+// order they were made.
 // Every job's bytes count towards the budget, those of the jobs waiting to
 // be made again too, so that what the check holds stays bounded however
 // many routes it has.
@@ -235,9 +236,9 @@ struct Ahead {
     std::vector<std::unique_ptr<AheadJob>> jobs;
     std::vector<AheadJob*> idle;
     std::deque<AheadJob*> queue;
-    std::vector<RouteFrames> answers;
-    uint64_t held = 0;  // the capacity of every job's bytes
-    size_t busy = 0;    // jobs handed out and not yet done
+    std::vector<RouteFrames> answers;  // the caller's alone
+    uint64_t held = 0;                 // the capacity of every job's bytes
+    size_t busy = 0;                   // jobs handed out and not yet done
     size_t mostJobs = 1;
     bool ending = false;
     std::vector<uintptr_t> threads;
@@ -258,20 +259,17 @@ struct Ahead {
         }
     }
 
-    // Under the lock.
-    void Done(AheadJob& job) {
+    // On the caller's thread, of a job that is done.
+    void TakeAnswers(AheadJob& job) {
         for (AheadJob::Piece& piece : job.pieces) answers[piece.answer] = std::move(piece.frames);
-        idle.push_back(&job);
+        job.pieces.clear();
     }
 
     // The next of the routes' answers, made by the job from its next action on.
     size_t Begin(AheadJob& job) {
-        lock.Take();
-        const size_t answer = answers.size();
         answers.emplace_back();
-        lock.Give();
-        job.pieces.push_back({job.stored.actions.size(), answer, {}});
-        return answer;
+        job.pieces.push_back({job.stored.actions.size(), answers.size() - 1, {}});
+        return answers.size() - 1;
     }
 
     static void Work(void* argument) {
@@ -288,7 +286,7 @@ struct Ahead {
             Decode(*job, decoder, frames);
             if (decoder.unpacked.capacity() > kKeptUnpacked) decoder = {};
             a.lock.Take();
-            a.Done(*job);
+            a.idle.push_back(job);
             --a.busy;
             a.room.WakeAll();
         }
@@ -330,8 +328,8 @@ struct Ahead {
             job->stored.least = 2 * kJobBytes;
         }
         lock.Give();
+        TakeAnswers(*job);
         job->stored.Restart(false);
-        job->pieces.clear();
         return job;
     }
 
@@ -343,7 +341,7 @@ struct Ahead {
             lock.Give();
             Decode(*job, *callerDecoder, *callerFrames);
             lock.Take();
-            Done(*job);
+            idle.push_back(job);
         } else {
             ++busy;
             queue.push_back(job);
@@ -359,6 +357,7 @@ struct Ahead {
         lock.Give();
         for (uintptr_t thread : threads) JoinThread(thread);
         threads.clear();
+        for (const std::unique_ptr<AheadJob>& job : jobs) TakeAnswers(*job);
     }
 };
 
@@ -368,7 +367,9 @@ void Client::CheckFramesAhead(std::span<const AnimationRoute> routes, unsigned t
     Ahead ahead;
     ahead.callerDecoder = &m_decoder;
     ahead.callerFrames = &m_checking;
-    for (unsigned i = 0; threads > 1 && i < threads; ++i) {
+    // This thread finds the jobs; as many others read and decode them as
+    // leave it a processor of its own.
+    for (unsigned i = 0; i + 1 < threads; ++i) {
         uintptr_t thread;
         if (!StartThread(Ahead::Work, &ahead, thread)) break;
         ahead.threads.push_back(thread);
@@ -480,37 +481,24 @@ void Client::FindBody(const AnimationRoute& route, StoredFrames& stored) {
 }
 
 void Client::FindUopBody(const AnimationRoute& route, StoredFrames& stored) {
-    // Where each action's entry is, looked up once; the rows of those in
-    // the file of the first read at once, and their data made a window,
-    // where they lie close.
+    // Where each action's entry is, looked up once, and the data of those
+    // in the file of the first made a window where they lie close.
     m_places.assign(kMaxUopActions, std::nullopt);
     m_placesBody = route.body;
     File* in = nullptr;
     uint64_t low = UINT64_MAX, high = 0, sum = 0;
     for (uint32_t a = 0; a < kMaxUopActions; ++a) {
         m_places[a] = m_frames.PlaceOf(route.body, a);
-        if (!m_places[a] || m_places[a]->file >= m_frameFiles.size()) continue;
-        if (!in) in = m_frameFiles[m_places[a]->file].get();
-        if (in != m_frameFiles[m_places[a]->file].get()) continue;
-        low = std::min(low, m_places[a]->rowAt);
-        high = std::max(high, m_places[a]->rowAt + kUopEntrySize);
-        sum += kUopEntrySize;
-    }
-    if (!LieClose(low, high, sum)) return;
-    m_records.resize(static_cast<size_t>(high - low));
-    if (!in->ReadAt(low, m_records.data(), m_records.size())) return;
-    m_recordsRun = {in, low, high - low};
-    const uint64_t rowsAt = low;
-    low = UINT64_MAX, high = 0, sum = 0;
-    for (const std::optional<AnimFrames::Place>& place : m_places) {
-        if (!place || !m_recordsRun.Holds(in, place->rowAt, kUopEntrySize)) continue;
-        const UopRecord e = DecodeUopRow(m_records.data() + (place->rowAt - rowsAt), place->rowAt);
-        const uint64_t length = static_cast<uint32_t>(e.compressedLength);
-        const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint32_t>(e.headerLength);
-        if (length > kMaxAnimBlockLength || at > in->Size() || length > in->Size() - at) continue;
-        low = std::min(low, at);
-        high = std::max(high, at + length);
-        sum += length;
+        const std::optional<AnimFrames::Place>& place = m_places[a];
+        if (!place || place->file >= m_frameFiles.size()) continue;
+        if (!in) in = m_frameFiles[place->file].get();
+        if (in != m_frameFiles[place->file].get()) continue;
+        if (place->stored > kMaxAnimBlockLength || place->dataAt > in->Size() ||
+            place->stored > in->Size() - place->dataAt)
+            continue;
+        low = std::min(low, place->dataAt);
+        high = std::max(high, place->dataAt + place->stored);
+        sum += place->stored;
     }
     if (LieClose(low, high, sum)) stored.AddWindow(in, low, high - low);
 }
@@ -590,30 +578,20 @@ void Client::FindUopParts(const AnimationRoute& route, uint32_t action, StoredFr
     File& file = *m_frameFiles[place->file];
     StoredFrames::Part& p = stored.parts.emplace_back();
     p.file = m_frames.FileName(place->file);
-    unsigned char read[kUopEntrySize];
-    const unsigned char* row = RecordAt(&file, place->rowAt, sizeof read, read);
-    if (!row) {
-        p.fault = "cannot read its entry's row";
-        return;
-    }
-    const UopRecord e = DecodeUopRow(row, place->rowAt);
-    p.fault = CheckEntryLengths(e.compression, static_cast<uint32_t>(e.compressedLength),
-                                static_cast<uint32_t>(e.decompressedLength));
+    p.fault = CheckEntryLengths(place->compression, place->stored, place->unpacked);
     if (!p.fault.empty()) return;
-    const uint64_t length = static_cast<uint32_t>(e.compressedLength);
-    const uint64_t unpacked = static_cast<uint32_t>(e.decompressedLength);
-    const uint64_t at = static_cast<uint64_t>(e.dataOffset) + static_cast<uint32_t>(e.headerLength);
+    const uint64_t length = place->stored, unpacked = place->unpacked;
     if (length > kMaxAnimBlockLength || unpacked > kMaxAnimBlockLength) {
         p.fault = "its entry of " + Grouped(std::max(length, unpacked)) +
                   " bytes is past the largest that is read (" + Grouped(kMaxAnimBlockLength) + ")";
-    } else if (at > file.Size() || length > file.Size() - at) {
+    } else if (place->dataAt > file.Size() || length > file.Size() - place->dataAt) {
         p.fault = "its data lies past the file's end";
     } else {
         p.source = &file;
-        p.offset = at;
+        p.offset = place->dataAt;
         p.length = length;
-        p.compression = e.compression;
-        p.unpacked = static_cast<uint32_t>(unpacked);
+        p.compression = place->compression;
+        p.unpacked = place->unpacked;
         p.unreadable = "cannot read its data";
     }
 }

@@ -437,7 +437,7 @@ TEST(UopAnimFrames, ABadFileOrEntrySpoilsOnlyItsOwn) {
 // The cap is over all files: the entry that passes it, and the rest, are
 // not kept, and the file where that happens says so.
 TEST(UopAnimFrames, KeepsNoMoreThanTheCapOverAllFiles) {
-    constexpr size_t kCap = size_t{1} << 20;
+    constexpr size_t kCap = size_t{1} << 19;
     std::vector<TestAnimAction> first, second;
     for (size_t i = 0; i < kCap - 1; ++i) first.push_back({uint32_t(i / 100), uint32_t(i % 100)});
     second.push_back({65000, 1});
@@ -448,7 +448,7 @@ TEST(UopAnimFrames, KeepsNoMoreThanTheCapOverAllFiles) {
     EXPECT_EQ(frames.Entries(), kCap);
     EXPECT_EQ(
         Texts(frames.Problems()),
-        std::vector<std::string>{"AnimationFrame2.uop: more than 1,048,576 entries over all files: 2 of "
+        std::vector<std::string>{"AnimationFrame2.uop: more than 524,288 entries over all files: 2 of "
                                  "this file's are not read"});
     EXPECT_EQ(frames.ActionsWithFrames(0), 100u);
     EXPECT_EQ(frames.Actions(65000).count, 1u);

@@ -12,8 +12,9 @@ namespace {
 
 // Real clients have some tens of thousands of entries over all files; past
 // this many the rest are not kept, so no files can make the table large
-// (17 bytes a place, at most twice as many places as entries: 34 MiB).
-constexpr size_t kMaxEntries = size_t{1} << 20;
+// (32 bytes an entry and 12 a place, at most twice as many places as
+// entries: 28 MiB).
+constexpr size_t kMaxEntries = size_t{1} << 19;
 // The files a table entry can say it is in.
 constexpr size_t kMaxFiles = 255;
 
@@ -49,56 +50,52 @@ uint64_t UopAnimFrameNameHash(uint32_t body, uint32_t action) {
     return kNames.Hash(std::string_view(name, sizeof name));
 }
 
-std::optional<size_t> AnimFrames::Find(uint64_t hash) const {
+std::optional<uint32_t> AnimFrames::Find(uint64_t hash) const {
     if (m_hashes.empty() || hash == 0) return std::nullopt;
     const size_t mask = m_hashes.size() - 1;
     for (size_t i = hash & mask; m_hashes[i] != 0; i = (i + 1) & mask) {
-        if (m_hashes[i] == hash) return i;
+        if (m_hashes[i] == hash) return m_numbers[i];
     }
     return std::nullopt;
 }
 
 void AnimFrames::Grow() {
     std::vector<uint64_t> hashes(m_hashes.empty() ? 4096 : m_hashes.size() * 2, 0);
-    std::vector<uint8_t> files(hashes.size(), 0);
-    std::vector<uint64_t> rows(hashes.size(), 0);
+    std::vector<uint32_t> numbers(hashes.size(), 0);
     const size_t mask = hashes.size() - 1;
     for (size_t i = 0; i < m_hashes.size(); ++i) {
         if (m_hashes[i] == 0) continue;
         size_t at = m_hashes[i] & mask;
         while (hashes[at] != 0) at = (at + 1) & mask;
         hashes[at] = m_hashes[i];
-        files[at] = m_files[i];
-        rows[at] = m_rows[i];
+        numbers[at] = m_numbers[i];
     }
     m_hashes.swap(hashes);
-    m_files.swap(files);
-    m_rows.swap(rows);
+    m_numbers.swap(numbers);
 }
 
 // Keeps the table at most half full, so a probe ends soon.
-bool AnimFrames::Add(uint64_t hash, uint8_t file, uint64_t rowAt) {
-    if (m_used == kMaxEntries) return false;
-    if ((m_used + 1) * 2 > m_hashes.size()) Grow();
+bool AnimFrames::Add(uint64_t hash, const Place& place) {
+    if (m_entries.size() == kMaxEntries) return false;
+    if ((m_entries.size() + 1) * 2 > m_hashes.size()) Grow();
     const size_t mask = m_hashes.size() - 1;
     size_t at = hash & mask;
     while (m_hashes[at] != 0) at = (at + 1) & mask;
     m_hashes[at] = hash;
-    m_files[at] = file;
-    m_rows[at] = rowAt;
-    ++m_used;
+    m_numbers[at] = static_cast<uint32_t>(m_entries.size());
+    m_entries.push_back(place);
     return true;
 }
 
 std::optional<size_t> AnimFrames::FirstFile(uint32_t body) const {
-    if (body > kMaxAnimBody || m_used == 0) return std::nullopt;
+    if (body > kMaxAnimBody || m_entries.empty()) return std::nullopt;
     char name[kNameLength];
     WriteName(name, body, 0);
     for (uint32_t a = 0; a < kMaxUopActions; ++a) {
         name[kPrefixLength + 7] = static_cast<char>('0' + a / 10);
         name[kPrefixLength + 8] = static_cast<char>('0' + a % 10);
         if (const std::optional<size_t> at = Find(kNames.Hash(std::string_view(name, sizeof name)))) {
-            return m_files[*at];
+            return m_entries[*at].file;
         }
     }
     return std::nullopt;
@@ -106,7 +103,7 @@ std::optional<size_t> AnimFrames::FirstFile(uint32_t body) const {
 
 UopActions AnimFrames::Actions(uint32_t body) const {
     UopActions result;
-    if (body > kMaxAnimBody || m_used == 0) return result;
+    if (body > kMaxAnimBody || m_entries.empty()) return result;
     char name[kNameLength];
     WriteName(name, body, 0);
     for (uint32_t a = 0; a < kMaxUopActions; ++a) {
@@ -116,7 +113,7 @@ UopActions AnimFrames::Actions(uint32_t body) const {
         if (!at) continue;
         ++result.count;
         result.which[a / 64] |= uint64_t{1} << (a % 64);
-        if (!result.firstFile) result.firstFile = m_files[*at];
+        if (!result.firstFile) result.firstFile = m_entries[*at].file;
     }
     return result;
 }
@@ -125,7 +122,7 @@ std::optional<AnimFrames::Place> AnimFrames::PlaceOf(uint32_t body, uint32_t act
     if (body > kMaxAnimBody || action >= kMaxUopActions) return std::nullopt;
     const std::optional<size_t> at = Find(UopAnimFrameNameHash(body, action));
     if (!at) return std::nullopt;
-    return Place{m_files[*at], m_rows[*at]};
+    return m_entries[*at];
 }
 
 std::optional<size_t> AnimFrames::FileOf(uint32_t body, uint32_t action) const {
@@ -163,7 +160,14 @@ AnimFrames ReadAnimFrames(std::span<const AnimFrameFile> files) {
                 ++repeats;
                 continue;
             }
-            if (!result.Add(r.nameHash, static_cast<uint8_t>(f), r.rowAt)) {
+            const AnimFrames::Place place{
+                r.rowAt,
+                static_cast<uint64_t>(r.dataOffset) + static_cast<uint32_t>(r.headerLength),
+                static_cast<uint32_t>(r.compressedLength),
+                static_cast<uint32_t>(r.decompressedLength),
+                r.compression,
+                static_cast<uint8_t>(f)};
+            if (!result.Add(r.nameHash, place)) {
                 ++dropped;
             }
         }

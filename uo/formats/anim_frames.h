@@ -1,8 +1,9 @@
 // The animation frames of bodies that mobtypes.txt flags as in UOP files:
 // AnimationFrame1.uop ... AnimationFrameN.uop, one entry for each body and
 // action that has frames, named "build/animationlegacyframe/BBBBBB/AA.bin".
-// Only the tables are read, once, and of each entry its name's hash and
-// where its row is; whether a body has an action is a lookup of that name.
+// Only the tables are read, once, and of each entry its name's hash, where
+// its row is and what the row says of its data; whether a body has an
+// action is a lookup of that name.
 //
 //   AnimFrameFile files[] = {{&source1, "AnimationFrame1.uop"}, ...};
 //   AnimFrames frames = ReadAnimFrames(files);
@@ -49,7 +50,7 @@ public:
     // Problems of the files, each naming its file.
     const ProblemList& Problems() const { return m_problems; }
     // Entries kept, over all files.
-    size_t Entries() const { return m_used; }
+    size_t Entries() const { return m_entries.size(); }
 
     // Which of the body's actions 0 to 99 have an entry; where an entry is
     // in two files, the first file given counts.
@@ -59,26 +60,31 @@ public:
     uint32_t ActionsWithFrames(uint32_t body) const { return Actions(body).count; }
     // The file that holds the action's entry.
     std::optional<size_t> FileOf(uint32_t body, uint32_t action) const;
-    // The same, and where the entry's row lies in that file.
+    // The same, where the entry's row lies in that file and what it says of
+    // the data: where it starts (past its header), its length stored and
+    // unpacked, and its compression. The lengths are as the row has them.
     struct Place {
-        size_t file;
-        uint64_t rowAt;
+        uint64_t rowAt = 0;
+        uint64_t dataAt = 0;
+        uint32_t stored = 0, unpacked = 0;
+        uint16_t compression = 0;
+        uint8_t file = 0;
     };
     std::optional<Place> PlaceOf(uint32_t body, uint32_t action) const;
 
 private:
     friend AnimFrames ReadAnimFrames(std::span<const AnimFrameFile>);
-    // Open addressing by name hash; a hash of 0 marks an empty place.
-    std::optional<size_t> Find(uint64_t hash) const;
-    bool Add(uint64_t hash, uint8_t file, uint64_t rowAt);  // false when there is no room left
+    // Open addressing by name hash; a hash of 0 marks an empty place. Find
+    // gives the entry's number.
+    std::optional<uint32_t> Find(uint64_t hash) const;
+    bool Add(uint64_t hash, const Place& place);  // false when there is no room left
     void Grow();
 
     std::vector<std::string> m_fileNames;
     ProblemList m_problems;
     std::vector<uint64_t> m_hashes;
-    std::vector<uint8_t> m_files;  // beside each hash: the file it is in
-    std::vector<uint64_t> m_rows;  // and where its row is
-    size_t m_used = 0;
+    std::vector<uint32_t> m_numbers;  // beside each hash: its entry's number in m_entries
+    std::vector<Place> m_entries;
 };
 
 // The name of a body's action in the files, and its hash.
