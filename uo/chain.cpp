@@ -99,6 +99,32 @@ Paperdoll PaperdollOf(const Client& client, Body body, uint32_t anim, Gender g, 
     return {own, GumpOf(conv->anim, other), conv->convertTo};
 }
 
+Wearers WearersOf(Body body, const Paperdoll& male, const Paperdoll& female) {
+    const BodyIds ids = IdsOf(body);
+    if (female.drawn == male.drawn) return {{{&male, ids.male}, {}}, 1};
+    return {{{&male, ids.male}, {&female, ids.female}}, 2};
+}
+
+void ChainRoutes::Add(uint32_t anim) {
+    if (!m_anims.insert(anim).second) return;
+    m_notes.Clear();
+    const Paperdoll male = PaperdollOf(m_client, m_body, anim, Gender::Male, m_notes);
+    const Paperdoll female = PaperdollOf(m_client, m_body, anim, Gender::Female, m_notes);
+    const Wearers wearers = WearersOf(m_body, male, female);
+    for (size_t k = 0; k < wearers.count; ++k) {
+        const WornBy& w = wearers.worn[k];
+        const auto [it, added] = m_drawn.try_emplace(w.paperdoll->drawn, false);
+        if (added) {
+            AnimationRoute route = m_client.AnimationOf(w.paperdoll->drawn);
+            it->second = !route.file.empty();
+            if (it->second) m_routes.push_back(std::move(route));
+        }
+        if (!it->second || !m_bodies.insert(w.body).second) continue;
+        AnimationRoute own = m_client.AnimationOf(w.body);
+        if (!own.file.empty()) m_routes.push_back(std::move(own));
+    }
+}
+
 namespace {
 
 // "lacks 3 of the body's actions (0, 23 to 24): it vanishes while the body
@@ -139,9 +165,9 @@ Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteL
     // Each body wears the animation its conversion gives; the column shows
     // the male body's, and a note tells of either that has no frames.
     const bool full = detail == Detail::Full;
-    const BodyIds ids = IdsOf(body);
-    for (const Paperdoll* p : {&male, &female}) {
-        if (p == &female && female.drawn == male.drawn) break;
+    const Wearers wearers = WearersOf(body, male, female);
+    for (size_t k = 0; k < wearers.count; ++k) {
+        const Paperdoll* p = wearers.worn[k].paperdoll;
         const AnimationRoute route = client.AnimationOf(p->drawn, full);
         if (p == &male) chain.animation = route.file;
         for (const std::string& note : route.notes) notes.Add(note);
@@ -168,7 +194,7 @@ Chain FollowChain(Client& client, Body body, uint32_t anim, Detail detail, NoteL
         }
         // The body's own actions that the item has no block for: the client
         // draws the body alone while it does them.
-        const AnimationRoute own = client.AnimationOf(p == &male ? ids.male : ids.female);
+        const AnimationRoute own = client.AnimationOf(wearers.worn[k].body);
         if (!own.file.empty()) AddLackedActions(client.FramesChecked(own), frames, whose, notes);
     }
     if (!client.Index().HasSlot(female.own) || !client.Index().HasSlot(male.own)) mark(Broken::NoSlot);

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "client.h"
 #include "core/gump_anim.h"
@@ -83,6 +86,40 @@ struct Paperdoll {
     uint32_t drawn;  // the animation the body wears
 };
 Paperdoll PaperdollOf(const Client& client, Body body, uint32_t anim, Gender g, NoteList& notes);
+
+// The paperdolls whose bodies a chain looks at the frames of: the male's,
+// and the female's where she wears another animation; each with its body's
+// own animation, which the chain compares the item's actions with.
+struct WornBy {
+    const Paperdoll* paperdoll;
+    uint32_t body;
+};
+struct Wearers {
+    WornBy worn[2];
+    size_t count;
+};
+Wearers WearersOf(Body body, const Paperdoll& male, const Paperdoll& female);
+
+// The routes that following the chains of many animations on the body
+// checks the frames of, found before the chains are followed so that
+// Client::CheckFramesAhead can check them all at once: each once over the
+// calls, in the order the chains first ask for them.
+class ChainRoutes {
+public:
+    ChainRoutes(const Client& client, Body body) : m_client(client), m_body(body) {}
+    void Add(uint32_t anim);
+    // Those added since the last Take.
+    std::vector<AnimationRoute> Take() { return std::move(m_routes); }
+
+private:
+    const Client& m_client;
+    Body m_body;
+    std::vector<AnimationRoute> m_routes;
+    std::unordered_set<uint32_t> m_anims;        // of the items
+    std::unordered_map<uint32_t, bool> m_drawn;  // whether the animation drawn has frames
+    std::unordered_set<uint32_t> m_bodies;       // the bodies' own, once added
+    NoteList m_notes;
+};
 
 // Follows the chain of a wearable's animation on the body and adds its
 // notes; the problems of the gumps and frames it looks at, each told once a

@@ -1,49 +1,10 @@
 // audit: every wearable item of tiledata.mul whose chain has a broken link,
 // one row each as item writes it, and at the end how many items were
 // checked and how many show each kind of broken link.
-#include <unordered_map>
-#include <unordered_set>
-
 #include "cli/workers.h"
 #include "report.h"
 
 namespace wendrak::cli {
-namespace {
-
-// The routes the walk will ask for the frames of, in the order it first
-// asks: the animation each body draws a wearable as after equipconv.def,
-// once each, and the body's own where it compares one with it.
-std::vector<AnimationRoute> RoutesOfTheWalk(const Client& client, Body body, const TileData& tiles) {
-    const BodyIds ids = IdsOf(body);
-    std::vector<AnimationRoute> routes;
-    std::unordered_set<uint32_t> anims;        // of the items, each once
-    std::unordered_map<uint32_t, bool> drawn;  // whether the animation has frames
-    bool own[2] = {};                          // the male body's, the female's
-    NoteList notes;
-    for (const ItemRecord& item : tiles.wearables) {
-        if (!item.Wearable() || !anims.insert(item.anim).second) continue;
-        notes.Clear();
-        const Paperdoll male = PaperdollOf(client, body, item.anim, Gender::Male, notes);
-        const Paperdoll female = PaperdollOf(client, body, item.anim, Gender::Female, notes);
-        for (const Paperdoll* p : {&male, &female}) {
-            if (p == &female && female.drawn == male.drawn) break;
-            const auto [it, added] = drawn.try_emplace(p->drawn, false);
-            if (added) {
-                AnimationRoute route = client.AnimationOf(p->drawn);
-                it->second = !route.file.empty();
-                if (it->second) routes.push_back(std::move(route));
-            }
-            const bool g = p == &female;
-            if (!it->second || own[g]) continue;
-            own[g] = true;
-            AnimationRoute route = client.AnimationOf(g ? ids.female : ids.male);
-            if (!route.file.empty()) routes.push_back(std::move(route));
-        }
-    }
-    return routes;
-}
-
-}  // namespace
 
 void RunAudit(Context& c) {
     const TileData* tiles = ItemsOf(c);
@@ -57,7 +18,11 @@ void RunAudit(Context& c) {
     uint64_t counts[std::size(kBrokenKinds)] = {};
     // Checking the frames is most of the walk's work: the routes it will
     // ask for are checked first, on every processor.
-    const std::vector<AnimationRoute> routes = RoutesOfTheWalk(*c.client, c.options.body, *tiles);
+    ChainRoutes ahead(*c.client, c.options.body);
+    for (const ItemRecord& item : tiles->wearables) {
+        if (item.Wearable()) ahead.Add(item.anim);
+    }
+    const std::vector<AnimationRoute> routes = ahead.Take();
     c.client->CheckFramesAhead(routes, Workers::Processors());
     for (size_t i = 0; i < tiles->wearables.size() && Writing(c); ++i) {
         ++checked;

@@ -95,17 +95,25 @@ void ForEachInput(Context& c, std::span<const Operand> operands, Each each) {
     }
 }
 
-// The same for IDs and ranges of IDs: each(id) for every ID.
+// The same for IDs and ranges of IDs: each(first, last) for every ID or
+// range, as it is read.
 template <typename Each>
-void ForEachId(Context& c, std::span<const Operand> operands, Each each) {
+void ForEachIdRange(Context& c, std::span<const Operand> operands, Each each) {
     ForEachInput(c, operands, [&](std::string_view token, const Where& where) {
         const IdToken t = ReadIdToken(token, c.options.notation);
         if (!t.ok) {
             c.diag.Error(where.Text() + ": " + t.error);
             return;
         }
-        for (uint64_t id = t.range.first; id <= t.range.last && Writing(c); ++id)
-            each(static_cast<uint32_t>(id));
+        each(t.range.first, t.range.last);
+    });
+}
+
+// The same: each(id) for every ID.
+template <typename Each>
+void ForEachId(Context& c, std::span<const Operand> operands, Each each) {
+    ForEachIdRange(c, operands, [&](uint64_t first, uint64_t last) {
+        for (uint64_t id = first; id <= last && Writing(c); ++id) each(static_cast<uint32_t>(id));
     });
 }
 

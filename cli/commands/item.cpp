@@ -2,9 +2,19 @@
 // to a wearable, its layer and its animation ID), its art's size, and for a
 // wearable the rest of its chain: both gumps, what each paperdoll shows,
 // and a note for every link that is broken.
+#include "cli/workers.h"
 #include "pictures.h"
 
 namespace wendrak::cli {
+namespace {
+
+// A range's IDs are answered this many at a time, the frames of each
+// stretch's wearables checked ahead on every processor where they are more
+// than a few routes: a single item is answered without waking a thread.
+constexpr uint64_t kStretch = 4096;
+constexpr size_t kFewRoutes = 8;
+
+}  // namespace
 
 void RunItem(Context& c) {
     const TileData* tiles = ItemsOf(c);
@@ -25,14 +35,26 @@ void RunItem(Context& c) {
     RecordWriter w(c.out, c.options.format, c.options.style, ColumnsOf(c), LargestId(c, 0));
     NoteList notes;
     ProblemList problems;
-    ForEachId(c, c.options.operands, [&](uint32_t id) {
-        notes.Clear();
-        problems.clear();
-        const ItemRow row =
-            EvaluateItem(*c.client, c.options.body, *tiles, id, Detail::Full, notes, problems);
-        NameTheMends(row, notes);
-        c.diag.Report(problems);
-        WriteItemRow(w, row, notes);
+    ChainRoutes ahead(*c.client, c.options.body);
+    ForEachIdRange(c, c.options.operands, [&](uint64_t first, uint64_t last) {
+        for (uint64_t from = first; from <= last && Writing(c); from += kStretch) {
+            const uint64_t to = std::min(last, from + kStretch - 1);
+            for (uint64_t id = from; id <= to && id < tiles->records.size(); ++id) {
+                if (tiles->records[id].Wearable()) ahead.Add(tiles->records[id].anim);
+            }
+            const std::vector<AnimationRoute> routes = ahead.Take();
+            if (routes.size() > kFewRoutes) c.client->CheckFramesAhead(routes, Workers::Processors());
+            for (uint64_t id = from; id <= to && Writing(c); ++id) {
+                notes.Clear();
+                problems.clear();
+                const ItemRow row = EvaluateItem(*c.client, c.options.body, *tiles, static_cast<uint32_t>(id),
+                                                 Detail::Full, notes, problems);
+                NameTheMends(row, notes);
+                c.diag.Report(problems);
+                WriteItemRow(w, row, notes);
+            }
+            if (to == last) break;
+        }
     });
 }
 
