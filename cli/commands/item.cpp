@@ -9,10 +9,11 @@ namespace wendrak::cli {
 namespace {
 
 // A range's IDs are answered this many at a time, the frames of each
-// stretch's wearables checked ahead on every processor where they are more
-// than a few routes: a single item is answered without waking a thread.
+// stretch's wearables checked ahead on every processor where they take
+// more routes than one item can (each body's drawn animation and its own):
+// a single item is answered without waking a thread.
 constexpr uint64_t kStretch = 4096;
-constexpr size_t kFewRoutes = 8;
+constexpr size_t kFewRoutes = 4;
 
 }  // namespace
 

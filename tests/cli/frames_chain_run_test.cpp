@@ -146,6 +146,14 @@ TEST_F(FrameChain, DamagedFramesAreABrokenLinkOfTheirOwn) {
         size_t rows = 0;
         for (size_t at = 0; (at = item.out.find(note, at)) != std::string::npos; at += note.size()) ++rows;
         EXPECT_EQ(rows, 3u) << item.out;
+        // A range's frames are checked ahead, on every processor: its
+        // answers are those of its IDs one by one.
+        const RunResult range = RunCli({"item", "-c", Utf8(c.dir), "-f", "json", "10-14"});
+        const RunResult ones =
+            RunCli({"item", "-c", Utf8(c.dir), "-f", "json", "10", "11", "12", "13", "14"});
+        EXPECT_EQ(range.out, ones.out) << c.dir;
+        EXPECT_EQ(range.err, ones.err) << c.dir;
+        EXPECT_EQ(range.err, "wendrak-cli: " + c.damage + "\n") << c.dir;
 
         const RunResult audit = RunCli({"audit", "-c", Utf8(c.dir), "-f", "csv"});
         EXPECT_EQ(audit.status, 1) << c.dir;
