@@ -1,21 +1,25 @@
 // The floor of `wendrak-cli audit --html` for the benchmark: the same
 // pictures, drawn and written as the report draws and writes them (the
-// library's paperdolls on the human body, its PNGs, each written beside its
-// file and renamed over it, the folder put on the disk at the end), from
-// the list of their names that the report left, and nothing else: no
-// tiledata, no chains, no page.
+// library's paperdolls on the human body, items' art, and each wearable on
+// the walking male body; its PNGs and animated PNGs, each written beside
+// its file and renamed over it, the folder put on the disk at the end),
+// from the list of their names that the report left, and nothing else: no
+// chains, no page. tiledata is read for the walks' items.
 //
 //   wendrak_report_floor CLIENT NAMES OUT_DIR
 //
 // NAMES holds a picture's name a line, as the report names them:
-// paperdoll-GENDER[-GUMP[-hue-N|-partial-N]].png.
+// paperdoll-GENDER[-GUMP[-hue-N|-partial-N]].png, art-0xITEM.png and
+// walk-0xITEM.png, the last two of a report made without a hue.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "uo/system/files.h"
 #include "uo/pictures/paperdoll.h"
+#include "uo/pictures/preview.h"
+#include "uo/system/files.h"
 
 using namespace wendrak;
 using namespace wendrak::uo;
@@ -47,6 +51,18 @@ bool ReadName(const std::string& name, Gender& gender, Shown& shown, uint32_t& h
     return rest.empty();
 }
 
+// The item of a name "PREFIX0xITEM.png"; false for a name of another form.
+bool ReadItemName(const std::string& name, const std::string& prefix, uint32_t& item) {
+    if (!name.starts_with(prefix + "0x") || !name.ends_with(".png")) return false;
+    char* end = nullptr;
+    item = static_cast<uint32_t>(std::strtoul(name.c_str() + prefix.size() + 2, &end, 16));
+    return std::string(end) == ".png";
+}
+
+bool Write(const char* dir, const std::string& name, const std::string& png, std::string& error) {
+    return WriteReplacing(PathIn(dir, name), png, error, Flush::Later);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,33 +73,65 @@ int main(int argc, char** argv) {
     Client client;
     ProblemList problems;
     BodyArt body;
+    Figure walker;
     std::string error;
-    if (!client.Open(argv[1], 0, problems) || !ReadBodyArt(client, Body::Human, body, problems) ||
-        !MakeFolder(argv[3], error)) {
+    if (!client.Open(argv[1], kReadAnimations | kReadEquipConv | kKeepWearables | kReadItemArt, problems) ||
+        !client.Tiles() || !ReadBodyArt(client, Body::Human, body, problems) ||
+        !BodyFigure(client, IdsOf(Body::Human).male, 0, walker, problems) || !MakeFolder(argv[3], error)) {
         std::fprintf(stderr, "%s: cannot draw from it or write to %s %s\n", argv[1], argv[3], error.c_str());
         return 1;
     }
+    const TileData& tiles = *client.Tiles();
     std::ifstream names(argv[2]);
     std::string name, png;
+    std::vector<uint8_t> pixels;
     size_t written = 0;
     while (std::getline(names, name)) {
         Gender gender;
         Shown shown;
         Paint paint;
         bool partial;
-        if (!ReadName(name, gender, shown, paint.number, partial) ||
-            HueFor(client, paint.number, partial, paint.hue)) {
-            std::fprintf(stderr, "%s: no picture of this client\n", name.c_str());
+        uint32_t id = 0;
+        bool encoded = false;
+        if (ReadName(name, gender, shown, paint.number, partial)) {
+            if (HueFor(client, paint.number, partial, paint.hue)) {
+                std::fprintf(stderr, "%s: no hue of this client\n", name.c_str());
+                return 1;
+            }
+            PaperdollArt doll;
+            NoteList notes;
+            doll.Make(client, body, shown, gender, paint, notes);
+            doll.Load(client, problems);
+            Picture picture{doll.Width(), doll.Height(), {}};
+            doll.AddTo(picture, 0);
+            encoded = EncodePng(picture, png, Effort::Fast);
+        } else if (ReadItemName(name, "art-", id)) {
+            ItemArt art;
+            if (client.ItemArtOf(ArtOfItem(id), art)) {
+                std::fprintf(stderr, "%s: no art of this client\n", name.c_str());
+                return 1;
+            }
+            pixels.assign(size_t{art.Width()} * art.Height() * 4, 0);
+            art.Draw(nullptr, pixels.data());
+            encoded = EncodePng({art.Width(), art.Height(), {}, pixels.data()}, png, Effort::Fast);
+        } else if (ReadItemName(name, "walk-", id)) {
+            const auto at = std::lower_bound(tiles.wearableIds.begin(), tiles.wearableIds.end(), id);
+            if (at == tiles.wearableIds.end() || *at != id) {
+                std::fprintf(stderr, "%s: no wearable of this client\n", name.c_str());
+                return 1;
+            }
+            const ItemToWear item[] = {
+                {id, &tiles.wearables[static_cast<size_t>(at - tiles.wearableIds.begin())]}};
+            NoteList notes;
+            Wear(client, item, std::nullopt, walker, notes);
+            const uint32_t facingDown[] = {0};
+            FigureAnimation walk;
+            encoded = walk.Lay(walker, facingDown, error) && EncodeApng(walk.Frames(), png, Effort::Fast);
+        } else {
+            std::fprintf(stderr, "%s: no picture of the report\n", name.c_str());
             return 1;
         }
-        PaperdollArt doll;
-        NoteList notes;
-        doll.Make(client, body, shown, gender, paint, notes);
-        doll.Load(client, problems);
-        Picture picture{doll.Width(), doll.Height(), {}};
-        doll.AddTo(picture, 0);
-        if (!EncodePng(picture, png, Effort::Fast) ||
-            !WriteReplacing(PathIn(argv[3], name), png, error, Flush::Later)) {
+        if (!encoded || !Write(argv[3], name, png, error)) {
             std::fprintf(stderr, "%s: cannot be written %s\n", name.c_str(), error.c_str());
             return 1;
         }

@@ -419,8 +419,8 @@ html_memory=$(max_rss_kib "${html_cmd[@]}")
 html_pictures=$(find "$tmp/report" -name '*.png' | wc -l)
 
 # The streamed report beside a floor that draws and writes the same
-# pictures as the report does and nothing else (bench/report_floor.cpp: no
-# tiledata, no chains, no page), in time and in peak memory: on a client
+# pictures as the report does (its paperdolls, items' art and walks) and
+# nothing else (bench/report_floor.cpp: no chains, no page), in time and in peak memory: on a client
 # shaped like a real 7.0.102 one (its definition files as shipped, which
 # give messages, and so an exit status of 1, where a reader refuses their
 # lines) and on one of 20,000 wearables. Medians of at most 5 runs in
@@ -436,7 +436,7 @@ report_rows() {  # key dir figure
         echo "bench: audit --html failed on $dir" >&2
         exit 1
     }
-    find "$out" -name 'paperdoll-*.png' -printf '%f\n' | sort >"$tmp/report-$key.names"
+    find "$out" -name '*.png' -printf '%f\n' | sort >"$tmp/report-$key.names"
     local floor_cmd=("$report_floor" "$dir" "$tmp/report-$key.names" "$floor_out")
     "${floor_cmd[@]}" >/dev/null
     while IFS= read -r name; do
