@@ -18,67 +18,85 @@ uint8_t Channel(uint32_t five) {
 
 }  // namespace
 
-std::optional<Rgba> ReadPng(std::string_view bytes, std::string& error) {
+bool WalkPngChunks(std::string_view bytes, PngChunk chunk, void* context, std::string& error) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < 8 || bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1A\n", 8)) {
         error = "no PNG signature";
-        return std::nullopt;
+        return false;
     }
-    Rgba image;
-    std::string idat;
-    bool ended = false, header = false;
-    for (size_t at = 8; at < bytes.size() && !ended;) {
+    for (size_t at = 8; at < bytes.size();) {
         if (bytes.size() - at < 12) {
             error = "a chunk cut short";
-            return std::nullopt;
+            return false;
         }
         const uint32_t length = Be32(p + at);
         if (length > bytes.size() - at - 12) {
             error = "a chunk past the end";
-            return std::nullopt;
+            return false;
         }
         const std::string_view type = bytes.substr(at + 4, 4);
-        const unsigned char* data = p + at + 8;
-        const uLong crc = crc32(0, p + at + 4, 4 + length);
-        if (crc != Be32(data + length)) {
+        if (crc32(0, p + at + 4, 4 + length) != Be32(p + at + 8 + length)) {
             error = "the CRC of " + std::string(type) + " is wrong";
-            return std::nullopt;
+            return false;
         }
-        if (type == "IHDR") {
-            if (length != 13 || data[8] != 8 || data[9] != 6 || data[10] != 0 || data[11] != 0 ||
-                data[12] != 0) {
-                error = "not an 8-bit RGBA picture as written";
-                return std::nullopt;
-            }
-            image.width = Be32(data);
-            image.height = Be32(data + 4);
-            header = true;
-        } else if (type == "IDAT") {
-            idat.append(reinterpret_cast<const char*>(data), length);
-        } else if (type == "IEND") {
-            ended = true;
-        }
+        if (!chunk(context, type, bytes.substr(at + 8, length), error)) return false;
+        if (type == "IEND") return true;
         at += 12 + length;
     }
-    if (!header || !ended) {
-        error = "no IHDR or no IEND";
-        return std::nullopt;
-    }
-    const size_t stride = size_t{image.width} * 4 + 1;
-    std::vector<uint8_t> raw(stride * image.height + 1);
+    error = "no IEND";
+    return false;
+}
+
+bool InflateRows(std::string_view data, uint32_t width, uint32_t height, std::vector<uint8_t>& pixels,
+                 std::string& error) {
+    const size_t stride = size_t{width} * 4 + 1;
+    std::vector<uint8_t> raw(stride * height + 1);
     uLongf got = raw.size();
-    if (uncompress(raw.data(), &got, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK ||
-        got != stride * image.height) {
+    if (uncompress(raw.data(), &got, reinterpret_cast<const Bytef*>(data.data()), data.size()) != Z_OK ||
+        got != stride * height) {
         error = "the image data does not inflate to its rows";
-        return std::nullopt;
+        return false;
     }
-    for (uint32_t y = 0; y < image.height; ++y) {
+    pixels.clear();
+    for (uint32_t y = 0; y < height; ++y) {
         if (raw[y * stride] != 0) {
             error = "a row with a filter";
-            return std::nullopt;
+            return false;
         }
-        image.pixels.insert(image.pixels.end(), raw.begin() + y * stride + 1, raw.begin() + (y + 1) * stride);
+        pixels.insert(pixels.end(), raw.begin() + static_cast<std::ptrdiff_t>(y * stride + 1),
+                      raw.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride));
     }
+    return true;
+}
+
+std::optional<Rgba> ReadPng(std::string_view bytes, std::string& error) {
+    Rgba image;
+    std::string idat;
+    bool header = false;
+    const bool read = WalkPngChunks(
+        bytes,
+        [&](std::string_view type, std::string_view data, std::string& e) {
+            const auto* d = reinterpret_cast<const unsigned char*>(data.data());
+            if (type == "IHDR") {
+                if (data.size() != 13 || d[8] != 8 || d[9] != 6 || d[10] != 0 || d[11] != 0 || d[12] != 0) {
+                    e = "not an 8-bit RGBA picture as written";
+                    return false;
+                }
+                image.width = Be32(d);
+                image.height = Be32(d + 4);
+                header = true;
+            } else if (type == "IDAT") {
+                idat.append(data);
+            }
+            return true;
+        },
+        error);
+    if (!read) return std::nullopt;
+    if (!header) {
+        error = "no IHDR";
+        return std::nullopt;
+    }
+    if (!InflateRows(idat, image.width, image.height, image.pixels, error)) return std::nullopt;
     return image;
 }
 

@@ -24,6 +24,25 @@ struct Rgba {
 // for anything else or a damaged file.
 std::optional<Rgba> ReadPng(std::string_view bytes, std::string& error);
 
+// What both readers share. Each chunk of a PNG file, its length and CRC
+// checked, to chunk(type, data) until IEND or until it returns false; false,
+// with why in error, where the file is damaged or a chunk was refused.
+using PngChunk = bool (*)(void* context, std::string_view type, std::string_view data, std::string& error);
+bool WalkPngChunks(std::string_view bytes, PngChunk chunk, void* context, std::string& error);
+template <typename Each>
+bool WalkPngChunks(std::string_view bytes, Each each, std::string& error) {
+    return WalkPngChunks(
+        bytes,
+        [](void* context, std::string_view type, std::string_view data, std::string& e) {
+            return (*static_cast<Each*>(context))(type, data, e);
+        },
+        &each, error);
+}
+// Image data that inflates to rows of 8-bit RGBA pixels of filter 0, the
+// pixels alone row after row into `pixels`.
+bool InflateRows(std::string_view data, uint32_t width, uint32_t height, std::vector<uint8_t>& pixels,
+                 std::string& error);
+
 // The picture as ImageMagick reads it (convert FILE -depth 8 rgba:-); none
 // when it cannot, or where ImageMagick cannot be run (the Windows build).
 std::optional<Rgba> ReadWithImageMagick(const std::filesystem::path& png);
