@@ -446,10 +446,9 @@ TEST(UopAnimFrames, KeepsNoMoreThanTheCapOverAllFiles) {
     Files files({testing::WriteAnimFrameUop(first, 5000), testing::WriteAnimFrameUop(second, 5000)});
     const AnimFrames frames = files.Read();
     EXPECT_EQ(frames.Entries(), kCap);
-    EXPECT_EQ(
-        Texts(frames.Problems()),
-        std::vector<std::string>{"AnimationFrame2.uop: more than 524,288 entries over all files: 2 of "
-                                 "this file's are not read"});
+    EXPECT_EQ(Texts(frames.Problems()),
+              std::vector<std::string>{"AnimationFrame2.uop: more than 524,288 entries over all files: 2 of "
+                                       "this file's are not read"});
     EXPECT_EQ(frames.ActionsWithFrames(0), 100u);
     EXPECT_EQ(frames.Actions(65000).count, 1u);
     EXPECT_TRUE(frames.Actions(65000).Has(1));
