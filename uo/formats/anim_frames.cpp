@@ -1,5 +1,6 @@
 #include "anim_frames.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "anim_index.h"
@@ -59,8 +60,10 @@ std::optional<uint32_t> AnimFrames::Find(uint64_t hash) const {
     return std::nullopt;
 }
 
-void AnimFrames::Grow() {
-    std::vector<uint64_t> hashes(m_hashes.empty() ? 4096 : m_hashes.size() * 2, 0);
+void AnimFrames::Grow(size_t entries) {
+    size_t places = m_hashes.empty() ? 4096 : m_hashes.size() * 2;
+    while (places < entries * 2) places *= 2;
+    std::vector<uint64_t> hashes(places, 0);
     std::vector<uint32_t> numbers(hashes.size(), 0);
     const size_t mask = hashes.size() - 1;
     for (size_t i = 0; i < m_hashes.size(); ++i) {
@@ -77,7 +80,7 @@ void AnimFrames::Grow() {
 // Keeps the table at most half full, so a probe ends soon.
 bool AnimFrames::Add(uint64_t hash, const Place& place) {
     if (m_entries.size() == kMaxEntries) return false;
-    if ((m_entries.size() + 1) * 2 > m_hashes.size()) Grow();
+    if ((m_entries.size() + 1) * 2 > m_hashes.size()) Grow(m_entries.size() + 1);
     const size_t mask = m_hashes.size() - 1;
     size_t at = hash & mask;
     while (m_hashes[at] != 0) at = (at + 1) & mask;
@@ -145,6 +148,13 @@ AnimFrames ReadAnimFrames(std::span<const AnimFrameFile> files) {
         UopTable table(*file.source, file.name);
         if (!table.Open(result.m_problems)) continue;
         const uint64_t size = file.source->Size();
+        // Room for the entries the header announces, as many as the file
+        // could hold rows for at most, so that the tables seldom grow.
+        const size_t announced = static_cast<size_t>(std::min<uint64_t>(
+            {table.Header().fileCount, size / kUopEntrySize, kMaxEntries - result.m_entries.size()}));
+        result.m_entries.reserve(result.m_entries.size() + announced);
+        if ((result.m_entries.size() + announced) * 2 > result.m_hashes.size())
+            result.Grow(result.m_entries.size() + announced);
         uint64_t repeats = 0, outside = 0, dropped = 0;
         for (UopRecord r; table.Next(r, result.m_problems);) {
             // Blocks are padded with empty entries.

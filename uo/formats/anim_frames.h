@@ -78,7 +78,8 @@ private:
     // gives the entry's number.
     std::optional<uint32_t> Find(uint64_t hash) const;
     bool Add(uint64_t hash, const Place& place);  // false when there is no room left
-    void Grow();
+    // Places for at least twice `entries`, and at least twice as many as before.
+    void Grow(size_t entries);
 
     std::vector<std::string> m_fileNames;
     ProblemList m_problems;
