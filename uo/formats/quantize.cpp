@@ -118,27 +118,41 @@ bool Cut(std::vector<Counted>& colours, const Box& box, Box& low, Box& high) {
     return true;
 }
 
-uint32_t Distance(uint32_t a, uint32_t b) {
-    uint32_t d = 0;
-    for (int ch = 0; ch < 3; ++ch) {
-        const int v = static_cast<int>(Channel(a, ch)) - static_cast<int>(Channel(b, ch));
-        d += static_cast<uint32_t>(v * v);
-    }
-    return d;
-}
-
-// The palette's colour nearest `colour` in 5-5-5 space; of equals, the first.
-uint32_t Nearest(const std::vector<uint16_t>& palette, uint32_t colour) {
-    uint32_t best = 0, least = UINT32_MAX;
-    for (uint32_t i = 0; i < palette.size() && least > 0; ++i) {
-        const uint32_t d = Distance(palette[i], colour);
-        if (d < least) {
-            least = d;
-            best = i;
+// A palette's colours channel by channel, to find the nearest of them.
+class Channels {
+public:
+    explicit Channels(const std::vector<uint16_t>& palette) {
+        for (uint16_t c : palette) {
+            for (int ch = 0; ch < 3; ++ch) m_values[ch].push_back(static_cast<int16_t>(Channel(c, ch)));
         }
+        m_distances.resize(palette.size());
     }
-    return best;
-}
+    // The colour nearest `colour` in 5-5-5 space; of equals, the first. The
+    // distances are worked out for all the colours and then the least
+    // found, loops the compiler makes vector operations of.
+    uint32_t Nearest(uint32_t colour) {
+        const auto r = static_cast<int16_t>(Channel(colour, 0)), g = static_cast<int16_t>(Channel(colour, 1)),
+                   b = static_cast<int16_t>(Channel(colour, 2));
+        const size_t n = m_values[0].size();
+        const int16_t *red = m_values[0].data(), *green = m_values[1].data(), *blue = m_values[2].data();
+        int16_t* d = m_distances.data();
+        // At most 3 x 31 x 31: 16 bits hold it, and twice as many go at once.
+        for (size_t i = 0; i < n; ++i) {
+            const int dr = red[i] - r, dg = green[i] - g, db = blue[i] - b;
+            d[i] = static_cast<int16_t>(dr * dr + dg * dg + db * db);
+        }
+        int16_t least = INT16_MAX;
+        for (size_t i = 0; i < n; ++i) least = std::min(least, d[i]);
+        for (size_t i = 0; i < n; ++i) {
+            if (d[i] == least) return static_cast<uint32_t>(i);
+        }
+        return 0;
+    }
+
+private:
+    std::array<std::vector<int16_t>, 3> m_values;
+    std::vector<int16_t> m_distances;
+};
 
 std::vector<uint16_t> MedianCut(std::vector<Counted> colours, PaletteZero zero) {
     std::vector<Box> boxes{{0, colours.size(), SumsOf(colours, 0, colours.size())}};
@@ -168,7 +182,8 @@ void Refine(const std::vector<Counted>& colours, PaletteZero zero, std::vector<u
     std::vector<Sums> sums(palette.size());
     for (int pass = 0; pass < kRefinePasses; ++pass) {
         std::fill(sums.begin(), sums.end(), Sums{});
-        for (const Counted& c : colours) sums[Nearest(palette, c.colour)].Add(c);
+        Channels channels(palette);
+        for (const Counted& c : colours) sums[channels.Nearest(c.colour)].Add(c);
         bool moved = false;
         for (size_t i = 0; i < palette.size(); ++i) {
             if (sums[i].n == 0) continue;
@@ -228,7 +243,8 @@ std::string Quantize(std::span<const std::span<const uint8_t>> images, PaletteZe
     }
     // Each colour's index, in the table the counts were in.
     std::vector<uint8_t> index(kAllColours, 0);
-    for (const Counted& c : colours) index[c.colour] = static_cast<uint8_t>(Nearest(palette, c.colour));
+    Channels channels(palette);
+    for (const Counted& c : colours) index[c.colour] = static_cast<uint8_t>(channels.Nearest(c.colour));
 
     std::array<uint8_t, 32> eight;
     for (uint32_t v = 0; v < 32; ++v) eight[v] = Channel8(v);
