@@ -447,7 +447,7 @@ TEST(AnimFrameEncode, RefusesWhatTheReadersCannotReadBack) {
         {"a run starting 513 left of it", [] { return Mul({Dot(2, 1, 513, -1, 0, 0)}); }, "lies -513 across"},
         {"a run starting 512 below the foot", [] { return Mul({Dot(1, 1, 0, -513, 0, 0)}); }, "and 512 down"},
         {"a run starting 513 above it", [] { return Mul({Dot(1, 1, 0, 512, 0, 0)}); }, "and -513 down"},
-        // A run longer than 4095 is cut, and the next part then starts
+        // A run longer than 4095 is cut, and the next piece then starts
         // further out than any run's header holds.
         {"a row of 4,200 drawn pixels",
          [] {

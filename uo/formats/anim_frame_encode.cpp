@@ -17,23 +17,30 @@ constexpr int64_t kNearestPlace = -512, kFurthestPlace = 511;
 // The header of a UOP entry, 40 bytes with the frame count and the table's
 // offset. The open client (ClassicUO's AnimationsLoader) skips its first 32
 // bytes and reads the count at 32 and the offset at 36; the fields before
-// are as UOFiddler's readers and writers of these entries have them:
+// are as a UOFiddler fork's reader and writer of these entries
+// (UoFiddlerPixel) have them, and as the Enhanced Client's "AMOU" entries
+// lay out their first 40 bytes:
 //   0  "AMOU", the entry's magic
-//   4  uint32 version: the tests' writer's 6; no open reader checks it
+//   4  uint32 version: 6, as the tests' writer has it; no open reader
+//      checks it
 //   8  uint32 the length of the whole entry, unpacked
 //   12 uint32 the body (the animation ID) the entry is of
 //   16 int16 left, top, right, bottom: the bounds of every frame, each
-//      frame's place from the point the body stands on (OriginOf)
+//      frame's rectangle placed from the point the body stands on
+//      (OriginOf); 0 where no frame has a size
 //   24 uint32 the colours of each frame's palette, 256
-//   28 uint32 the length of the header with the count and the offset, 40,
+//   28 uint32 the length of the header with the count and the offset, 40:
 //      where the table starts
+// The open readers draw each frame from its own header and runs, so the
+// bounds are for the tools that show them.
 constexpr char kUopMagic[4] = {'A', 'M', 'O', 'U'};
 constexpr uint32_t kUopVersion = 6;
 constexpr uint32_t kUopHeaderLength = 40;
-// A row of the table: uint16 action, uint16 frame number (from 1, across
-// the directions), int16 left, top, right, bottom of the frame (as in the
-// header; 0 for a frame of 0 x 0), uint32 the offset of the frame's palette
-// from the row's start.
+// A row of the table (ClassicUO's UOPAnimationHeader; the 8 bytes it skips
+// UoFiddlerPixel reads as the frame's bounds): uint16 action, uint16 frame
+// number (from 1, across the directions), int16 left, top, right, bottom of
+// the frame's rectangle (as in the header; 0 for a frame of 0 x 0), uint32
+// the offset of the frame's palette from the row's start.
 constexpr size_t kUopRowBytes = 16;
 
 // A frame's centre and size.
@@ -158,8 +165,9 @@ std::string CheckFrames(std::span<const Frame> frames, size_t each, const char* 
                         const std::string& prefix) {
     for (size_t i = 0; i < frames.size(); ++i) {
         const FrameShape shape = ShapeOf(frames[i]);
-        if (std::string fault = ShapeFault(shape); !fault.empty())
+        if (std::string fault = ShapeFault(shape); !fault.empty()) {
             return prefix + "frame " + Grouped(i) + ": " + fault;
+        }
         pixels += shape.Area();
         if (pixels > kMaxBlockPixels) return TooManyPixels();
     }
@@ -200,6 +208,13 @@ std::string FramesFault(size_t frames) {
 // table's rows hold it; 0 for a frame of 0 x 0.
 struct Bounds {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
+
+    bool Empty() const { return left == right || top == bottom; }
+    // These and b together.
+    Bounds With(const Bounds& b) const {
+        return {std::min(left, b.left), std::min(top, b.top), std::max(right, b.right),
+                std::max(bottom, b.bottom)};
+    }
 };
 Bounds BoundsOf(const FrameShape& f) {
     if (f.Empty()) return {};
@@ -214,6 +229,112 @@ void StoreBounds(unsigned char* p, const Bounds& b) {
     StoreU16(p + 2, clamped(b.top));
     StoreU16(p + 4, clamped(b.right));
     StoreU16(p + 6, clamped(b.bottom));
+}
+
+// The frames a direction the rows are numbered by: the client's count, or
+// where it takes the entry's count over five, the frames every direction
+// must then have.
+std::string CountOf(const RgbaDirections& directions, uint32_t framesPerDirection, uint32_t& count) {
+    if (framesPerDirection > kMaxFramesPerDirection) {
+        return "its " + Grouped(framesPerDirection) +
+               " frames a direction are more than the client counts (" + Grouped(kMaxFramesPerDirection) +
+               ")";
+    }
+    count = framesPerDirection;
+    if (count > 0) {
+        for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            if (directions[d].size() > count) {
+                return "its direction " + Grouped(d) + " has " + Grouped(directions[d].size()) +
+                       " frames, more than the " + Grouped(count) + " the client reads a direction";
+            }
+        }
+        return {};
+    }
+    const size_t first = directions[0].size();
+    for (const auto& d : directions) {
+        if (d.size() == first) continue;
+        std::string sizes = Grouped(first);
+        for (uint32_t e = 1; e < kAnimDirections; ++e) {
+            sizes += (e + 1 == kAnimDirections ? " and " : ", ") + Grouped(directions[e].size());
+        }
+        return "its directions have " + sizes +
+               " frames: the client takes the entry's count over five as each one's, so each must have as "
+               "many (pad them with frames of 0 x 0)";
+    }
+    if (std::string fault = FramesFault(first); !fault.empty()) return fault;
+    count = static_cast<uint32_t>(first);
+    return {};
+}
+
+// A row of the table to write: a frame given, or one of 0 x 0.
+struct UopRow {
+    uint32_t direction, frame;
+    const RgbaFrame* pixels;  // null for one of 0 x 0
+};
+
+// The rows, direction by direction. A direction without frames, where the
+// client reads a count of its own, still has one of 0 x 0: the client's
+// walk would take the next direction's first frame as its own.
+std::vector<UopRow> RowsOf(const RgbaDirections& directions, uint32_t count) {
+    std::vector<UopRow> rows;
+    for (uint32_t d = 0; d < kAnimDirections; ++d) {
+        const auto& frames = directions[d];
+        for (uint32_t f = 0; f < frames.size(); ++f) rows.push_back({d, f, &frames[f]});
+        if (frames.empty() && count > 0) rows.push_back({d, 0, nullptr});
+    }
+    return rows;
+}
+
+// What the frames' palettes say of their colours, frame by frame.
+struct ColourTally {
+    uint32_t distinct = 0;
+    bool exact = true;
+    uint64_t drawn = 0;
+    double error = 0;  // the sum over the drawn pixels
+
+    void Add(const Quantized& q) {
+        distinct = std::max(distinct, q.distinctColours);
+        exact = exact && q.Exact();
+        drawn += q.drawnPixels;
+        error += q.meanError * static_cast<double>(q.drawnPixels);
+    }
+};
+
+// Row r of the table, then the frame's palette and the frame at the data's
+// end; `all` takes in the frame's bounds.
+std::string AppendUopFrame(const UopRow& row, size_t r, uint32_t action, uint32_t count,
+                           std::vector<unsigned char>& data, Bounds& all, ColourTally& tally) {
+    const RgbaFrame none;
+    const RgbaFrame& frame = row.pixels ? *row.pixels : none;
+    const FrameShape shape = ShapeOf(frame);
+    Quantized q;
+    const std::span<const uint8_t> image[] = {frame.rgba};
+    if (std::string fault = Quantize(image, PaletteZero::Transparent, q); !fault.empty()) return fault;
+    const size_t at = kUopHeaderLength + r * kUopRowBytes;
+    const Bounds b = BoundsOf(shape);
+    StoreU16(data.data() + at, static_cast<uint16_t>(action));
+    StoreU16(data.data() + at + 2, static_cast<uint16_t>(row.direction * count + row.frame + 1));
+    StoreBounds(data.data() + at + 4, b);
+    StoreU32(data.data() + at + 12, static_cast<uint32_t>(data.size() - at));
+    AppendPalette(q.palette, data);
+    if (std::string fault = AppendFrame(shape, q.indexes[0], q.palette.size(), data); !fault.empty())
+        return fault;
+    if (!shape.Empty()) all = all.Empty() ? b : all.With(b);
+    tally.Add(q);
+    return {};
+}
+
+// The entry's header, its count and the table's offset (kUopHeaderLength).
+void PutUopHeader(uint32_t body, const Bounds& all, uint32_t rows, std::vector<unsigned char>& data) {
+    std::copy(std::begin(kUopMagic), std::end(kUopMagic), data.begin());
+    StoreU32(data.data() + 4, kUopVersion);
+    StoreU32(data.data() + 8, static_cast<uint32_t>(data.size()));
+    StoreU32(data.data() + 12, body);
+    StoreBounds(data.data() + 16, all);
+    StoreU32(data.data() + 24, kPaletteColours);
+    StoreU32(data.data() + 28, kUopHeaderLength);
+    StoreU32(data.data() + 32, rows);
+    StoreU32(data.data() + 36, kUopHeaderLength);
 }
 
 }  // namespace
@@ -270,38 +391,8 @@ std::string EncodeUopAction(uint32_t body, uint32_t action, const RgbaDirections
     if (action > UINT16_MAX) {
         return "its action " + Grouped(action) + " does not fit the 16 bits a row of the table has for it";
     }
-    if (framesPerDirection > kMaxFramesPerDirection) {
-        return "its " + Grouped(framesPerDirection) +
-               " frames a direction are more than the client counts (" + Grouped(kMaxFramesPerDirection) +
-               ")";
-    }
-    uint32_t count = framesPerDirection;
-    if (count == 0) {
-        const size_t first = directions[0].size();
-        if (std::any_of(directions.begin(), directions.end(),
-                        [&](const auto& d) { return d.size() != first; })) {
-            std::string sizes;
-            for (uint32_t d = 0; d < kAnimDirections; ++d) {
-                sizes += (d == 0                     ? ""
-                          : d + 1 == kAnimDirections ? " and "
-                                                     : ", ") +
-                         Grouped(directions[d].size());
-            }
-            return "its directions have " + sizes +
-                   " frames: the client takes the entry's count over five as each one's, so each must have "
-                   "as "
-                   "many (pad them with frames of 0 x 0)";
-        }
-        if (std::string fault = FramesFault(first); !fault.empty()) return fault;
-        count = static_cast<uint32_t>(first);
-    } else {
-        for (uint32_t d = 0; d < kAnimDirections; ++d) {
-            if (directions[d].size() > count) {
-                return "its direction " + Grouped(d) + " has " + Grouped(directions[d].size()) +
-                       " frames, more than the " + Grouped(count) + " the client reads a direction";
-            }
-        }
-    }
+    uint32_t count = 0;
+    if (std::string fault = CountOf(directions, framesPerDirection, count); !fault.empty()) return fault;
     uint64_t pixels = 0;
     for (uint32_t d = 0; d < kAnimDirections; ++d) {
         const std::string prefix = "its direction " + Grouped(d) + ", ";
@@ -310,71 +401,21 @@ std::string EncodeUopAction(uint32_t body, uint32_t action, const RgbaDirections
             return fault;
         }
     }
-
-    // The rows, direction by direction. A direction without frames, where
-    // the client reads a count of its own, still has one of 0 x 0: the
-    // client's walk would take the next direction's first frame as its own.
-    struct Row {
-        uint32_t direction, frame;
-        const RgbaFrame* pixels;  // null for one of 0 x 0
-    };
-    std::vector<Row> rows;
-    for (uint32_t d = 0; d < kAnimDirections; ++d) {
-        const auto& frames = directions[d];
-        for (uint32_t f = 0; f < frames.size(); ++f) rows.push_back({d, f, &frames[f]});
-        if (frames.empty() && count > 0) rows.push_back({d, 0, nullptr});
-    }
-    const RgbaFrame none;
+    const std::vector<UopRow> rows = RowsOf(directions, count);
     std::vector<unsigned char> data(kUopHeaderLength + rows.size() * kUopRowBytes, 0);
     Bounds all;
-    bool any = false;
-    uint64_t drawn = 0;
-    double error = 0;
-    EncodedFrames entry;
+    ColourTally tally;
     for (size_t r = 0; r < rows.size(); ++r) {
-        const RgbaFrame& frame = rows[r].pixels ? *rows[r].pixels : none;
-        const FrameShape shape = ShapeOf(frame);
-        const std::string where =
-            "its direction " + Grouped(rows[r].direction) + ", frame " + Grouped(rows[r].frame) + ": ";
-        Quantized q;
-        const std::span<const uint8_t> image[] = {frame.rgba};
-        if (std::string fault = Quantize(image, PaletteZero::Transparent, q); !fault.empty())
-            return where + fault;
-        const size_t rowAt = kUopHeaderLength + r * kUopRowBytes;
-        unsigned char* row = data.data() + rowAt;
-        StoreU16(row, static_cast<uint16_t>(action));
-        StoreU16(row + 2, static_cast<uint16_t>(rows[r].direction * count + rows[r].frame + 1));
-        const Bounds b = BoundsOf(shape);
-        StoreBounds(row + 4, b);
-        StoreU32(row + 12, static_cast<uint32_t>(data.size() - rowAt));
-        AppendPalette(q.palette, data);
-        const std::span<const int16_t> indexes = q.indexes[0];
-        if (std::string fault = AppendFrame(shape, indexes, q.palette.size(), data); !fault.empty()) {
-            return where + fault;
+        if (std::string fault = AppendUopFrame(rows[r], r, action, count, data, all, tally); !fault.empty()) {
+            return "its direction " + Grouped(rows[r].direction) + ", frame " + Grouped(rows[r].frame) +
+                   ": " + fault;
         }
-        if (!shape.Empty()) {
-            all = any ? Bounds{std::min(all.left, b.left), std::min(all.top, b.top),
-                               std::max(all.right, b.right), std::max(all.bottom, b.bottom)}
-                      : b;
-            any = true;
-        }
-        entry.distinctColours = std::max(entry.distinctColours, q.distinctColours);
-        entry.exact = entry.exact && q.Exact();
-        drawn += q.drawnPixels;
-        error += q.meanError * static_cast<double>(q.drawnPixels);
     }
-    std::copy(std::begin(kUopMagic), std::end(kUopMagic), data.begin());
-    StoreU32(data.data() + 4, kUopVersion);
-    StoreU32(data.data() + 8, static_cast<uint32_t>(data.size()));
-    StoreU32(data.data() + 12, body);
-    StoreBounds(data.data() + 16, all);
-    StoreU32(data.data() + 24, kPaletteColours);
-    StoreU32(data.data() + 28, kUopHeaderLength);
-    StoreU32(data.data() + 32, static_cast<uint32_t>(rows.size()));
-    StoreU32(data.data() + 36, kUopHeaderLength);
-    entry.bytes = std::move(data);
-    entry.meanError = drawn ? error / static_cast<double>(drawn) : 0;
-    out = std::move(entry);
+    PutUopHeader(body, all, static_cast<uint32_t>(rows.size()), data);
+    out.bytes = std::move(data);
+    out.distinctColours = tally.distinct;
+    out.exact = tally.exact;
+    out.meanError = tally.drawn ? tally.error / static_cast<double>(tally.drawn) : 0;
     return {};
 }
 

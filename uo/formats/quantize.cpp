@@ -29,9 +29,9 @@ struct Counted {
 };
 
 // What a set of counted colours adds up to: enough for its mean and its
-// squared error, channel by channel. Doubles give the same results on every
-// platform: each is a sum of integers far below 2^53, or the same few
-// operations on them.
+// squared error, channel by channel. The sums are integers; the errors are
+// doubles worked out from them by the same few operations each time, so
+// the same colours always give the same cuts.
 struct Sums {
     uint64_t n = 0;
     std::array<uint64_t, 3> sum{}, squares{};
@@ -44,12 +44,12 @@ struct Sums {
             squares[ch] += v * v * c.count;
         }
     }
-    Sums Less(const Sums& part) const {
+    Sums Less(const Sums& some) const {
         Sums s;
-        s.n = n - part.n;
+        s.n = n - some.n;
         for (int ch = 0; ch < 3; ++ch) {
-            s.sum[ch] = sum[ch] - part.sum[ch];
-            s.squares[ch] = squares[ch] - part.squares[ch];
+            s.sum[ch] = sum[ch] - some.sum[ch];
+            s.squares[ch] = squares[ch] - some.squares[ch];
         }
         return s;
     }
@@ -196,11 +196,6 @@ void Refine(const std::vector<Counted>& colours, PaletteZero zero, std::vector<u
 }
 
 }  // namespace
-
-uint16_t FrameColourOf(uint8_t r, uint8_t g, uint8_t b, PaletteZero zero) {
-    const auto colour = static_cast<uint16_t>(GumpColourOf(r, g, b, 255) & 0x7FFF);
-    return colour == 0 && zero == PaletteZero::Transparent ? kNearestBlack : colour;
-}
 
 std::string Quantize(std::span<const std::span<const uint8_t>> images, PaletteZero zero, Quantized& out) {
     out = {};

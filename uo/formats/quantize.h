@@ -56,9 +56,6 @@ struct Quantized {
     bool Exact() const { return distinctColours <= kPaletteColours; }
 };
 
-// A pixel's 0-5-5-5 colour by the rule above.
-uint16_t FrameColourOf(uint8_t r, uint8_t g, uint8_t b, PaletteZero zero);
-
 // Each image is RGBA, 4 bytes a pixel. Empty when quantized, else why not
 // ("its image 2: ..."), and then `out` is empty.
 std::string Quantize(std::span<const std::span<const uint8_t>> images, PaletteZero zero, Quantized& out);
