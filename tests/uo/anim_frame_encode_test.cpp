@@ -3,6 +3,7 @@
 // palettes they share, and what cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -373,6 +374,27 @@ TEST(UopActionEncode, OpaqueBlackStaysVisible) {
         const uint16_t want = i == 1 ? 0 : i == 4 ? (0x8000 | GumpColourOf(200, 0, 0, 255)) : 0x8001;
         EXPECT_EQ(got[2][0].pixels[i], want) << "pixel " << i;
     }
+    // Three colours next to black with a pixel each, among 255 bright ones
+    // of many: cut into 256 boxes, the three share one, whose mean is black.
+    RgbaFrame nearBlack{50, -1, 100, 128, {}};
+    for (uint16_t dark : {0x0001, 0x0020, 0x0400}) {
+        const auto p = TestRgba(dark);
+        nearBlack.rgba.insert(nearBlack.rgba.end(), p.begin(), p.end());
+    }
+    for (uint32_t k = 0; k < 255; ++k) {
+        const auto p = TestRgba(static_cast<uint16_t>((16 + k % 16) << 10 | (16 + k / 16) << 5 | 20));
+        for (int n = 0; n < 50; ++n) nearBlack.rgba.insert(nearBlack.rgba.end(), p.begin(), p.end());
+    }
+    nearBlack.rgba.resize(size_t{100} * 128 * 4, 0);
+    directions[3] = {nearBlack};
+    ASSERT_EQ(EncodeUopAction(1, 0, directions, kEquipmentFramesPerDirection, entry), "");
+    EXPECT_FALSE(entry.exact);
+    ASSERT_EQ(DecodeUopAction(Bytes(entry.bytes), 0, kEquipmentFramesPerDirection, got), "");
+    ASSERT_EQ(got[3][0].pixels.size(), nearBlack.rgba.size() / 4);
+    for (size_t i = 0; i < got[3][0].pixels.size(); ++i) {
+        ASSERT_EQ(got[3][0].pixels[i] != 0, nearBlack.rgba[i * 4 + 3] == 255) << "pixel " << i;
+    }
+
     // In a MUL block black stays colour 0, which draws black.
     EncodedFrames block;
     ASSERT_EQ(EncodeMulBlock(std::vector<RgbaFrame>{f}, block), "");
@@ -396,6 +418,50 @@ TEST(UopActionEncode, EachFrameTakesAPaletteOfItsOwn) {
     ExpectExact(got[0][1], directions[0][1], true, "the frame after many colours");
     const double error = MeanError({got[0][0]}, {directions[0][0]});
     EXPECT_LE(error, 24.0);
+}
+
+TEST(Quantize, TakesBlackOffColourZeroAndLeavesAlphaUnder128Undrawn) {
+    // The thousand darkest colours, black among them, and alpha either side
+    // of 128: cut into boxes whose means lie near black.
+    std::vector<uint8_t> rgba;
+    for (uint32_t r = 0; r < 10; ++r) {
+        for (uint32_t g = 0; g < 10; ++g) {
+            for (uint32_t b = 0; b < 10; ++b) {
+                const auto p = TestRgba(static_cast<uint16_t>(r << 10 | g << 5 | b));
+                rgba.insert(rgba.end(), p.begin(), p.end());
+                rgba.insert(rgba.end(), {p[0], p[1], p[2], static_cast<uint8_t>(127 + (r + g + b) % 2)});
+            }
+        }
+    }
+    for (PaletteZero zero : {PaletteZero::OpaqueBlack, PaletteZero::Transparent}) {
+        const bool transparent = zero == PaletteZero::Transparent;
+        SCOPED_TRACE(transparent ? "zero transparent" : "zero black");
+        Quantized q;
+        const std::span<const uint8_t> images[] = {rgba};
+        ASSERT_EQ(Quantize(images, zero, q), "");
+        // Black is blue 1 where colour 0 is transparent, one colour fewer.
+        EXPECT_EQ(q.distinctColours, transparent ? 999u : 1000u);
+        EXPECT_LE(q.palette.size(), kPaletteColours);
+        if (transparent) {
+            EXPECT_EQ(std::count(q.palette.begin(), q.palette.end(), 0), 0);
+        }
+        ASSERT_EQ(q.indexes.size(), 1u);
+        ASSERT_EQ(q.indexes[0].size(), rgba.size() / 4);
+        for (size_t i = 0; i < q.indexes[0].size(); ++i) {
+            const int16_t index = q.indexes[0][i];
+            if (rgba[i * 4 + 3] < 128) {
+                ASSERT_EQ(index, kNotDrawn) << "pixel " << i;
+            } else {
+                ASSERT_TRUE(index >= 0 && static_cast<size_t>(index) < q.palette.size()) << "pixel " << i;
+            }
+        }
+        EXPECT_LE(q.meanError, 24.0);
+    }
+    Quantized q;
+    const std::vector<uint8_t> odd(5);
+    const std::span<const uint8_t> images[] = {rgba, odd};
+    EXPECT_EQ(Quantize(images, PaletteZero::OpaqueBlack, q), "its image 1 has 5 bytes, not 4 for each pixel");
+    EXPECT_TRUE(q.palette.empty());
 }
 
 // What the readers could not read back, each refused with its reason.
