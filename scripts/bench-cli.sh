@@ -3,11 +3,12 @@
 # figure beside a reference measured in the same run. Figures only: nothing
 # here fails a build.
 #
-#   scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames|preview]
+#   scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames|preview|quantize]
 #
 # --only audit-frames times audit alone on the client of 20,000 wearables
 # (made by itself in build/native/bench-frames-client), its frames decoded;
-# --only preview runs the preview figure alone, on its part of the client.
+# --only preview runs the preview figure alone, on its part of the client;
+# --only quantize the frames' quantizer's figure alone, which needs no client.
 #
 # With Wine (unless --no-wine), wendrak-cli.exe is run too, beside the same
 # floor program built for Windows, in a private prefix in build/mingw.
@@ -28,11 +29,11 @@ while [ $# -gt 0 ]; do
         --runs) runs=$2; shift ;;
         --no-wine) with_wine=0 ;;
         --only) case ${2:-} in
-                audit-frames | preview) ;;
-                *) echo "bench: --only takes audit-frames or preview" >&2; exit 2 ;;
+                audit-frames | preview | quantize) ;;
+                *) echo "bench: --only takes audit-frames, preview or quantize" >&2; exit 2 ;;
             esac
             only=$2; with_wine=0; shift ;;
-        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames|preview]" >&2
+        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames|preview|quantize]" >&2
             exit 2 ;;
     esac
     shift
@@ -49,7 +50,7 @@ cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor \
     wendrak_png_floor wendrak_report_floor wendrak_transform_bench wendrak_import_floor wendrak_export_floor \
-    wendrak_frames_bench wendrak_frames_floor wendrak_preview_floor >/dev/null
+    wendrak_frames_bench wendrak_frames_floor wendrak_preview_floor wendrak_quantize_bench >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
@@ -81,6 +82,8 @@ if [ "$only" = audit-frames ]; then
         rm -rf "$client"
         "$maker" --only many "$client" >/dev/null
     fi
+elif [ "$only" = quantize ]; then
+    :
 elif [ "$only" = preview ]; then
     if [ ! -f "$client/preview/anim.mul" ] || [ "$maker" -nt "$client/preview/anim.mul" ]; then
         rm -rf "$client/preview"
@@ -188,6 +191,22 @@ memory_row() {  # figure kib [limit in MiB] [reference kib]
         "$( [ "$kib" -lt $((limit * 1024)) ] && echo pass || echo FAIL)"
 }
 
+# The palette of a MUL block of 1,000 colours (5 frames of 80 x 100, the
+# colours spread over the whole 5-5-5 cube) made by the frames' quantizer
+# (uo/formats/quantize.h: a median cut and a few passes of refinement),
+# beside a plain median cut written in the same program
+# (bench/quantize_bench.cpp), each the median of 101 rounds in one process;
+# the time is for the figures, the goal only the quantizer's mean error.
+quantize_row() {
+    local quantize_us quantize_floor_us quantize_error quantize_floor_error
+    read -r quantize_us quantize_floor_us quantize_error quantize_floor_error \
+        <<<"$("$build/bench/wendrak_quantize_bench" 101)"
+    row "quantize, 1,000 colours, 5 frames of 80 x 100" "$(ms "$quantize_us")" "$(ms "$quantize_floor_us")" \
+        "$(awk -v m="$quantize_us" -v r="$quantize_floor_us" 'BEGIN { printf "%.2f x", m / r }')" \
+        "error $quantize_error (floor $quantize_floor_error) <= 24" \
+        "$(awk -v e="$quantize_error" 'BEGIN { print (e <= 24 ? "pass" : "FAIL") }')"
+}
+
 cat_files() { cat "$@"; }
 
 # preview --dir all of a people body wearing five items, against a floor
@@ -203,6 +222,13 @@ preview_job() {
     time_row "preview --dir all, a body and 5 items" "${preview_times[0]}" "${preview_times[1]}" 1.5 \
         "within 1.5 x floor"
 }
+if [ "$only" = quantize ]; then
+    quantize_row
+    echo "on $(nproc) CPUs; median of 101 rounds in one process"
+    printf '%-50s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
+    for r in "${rows[@]}"; do echo "$r"; done
+    exit "$((failed > 0))"
+fi
 if [ "$only" = preview ]; then
     preview_job
     echo "wendrak-cli $("$cli" --version | head -n 1 | awk '{ print $NF }') on $(nproc) CPUs; median of $runs runs, page cache warm"
@@ -517,6 +543,8 @@ for kind in mul uop; do
     read -r -a frames_times <<<"$(median_pair_us "$runs" frames_cmd frames_floor_cmd)"
     time_row "frames of a people body, $frames_name" "${frames_times[0]}" "${frames_times[1]}" 1.3 "within 1.3 x floor"
 done
+
+quantize_row
 
 # import --from of a folder of 1,000 paperdoll-sized PNGs (half of them
 # gumps the client has, half new) into a current client's

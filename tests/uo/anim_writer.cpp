@@ -95,6 +95,38 @@ std::array<uint8_t, 4> TestRgba(uint16_t colour) {
     return {eight(colour >> 10 & 31), eight(colour >> 5 & 31), eight(colour & 31), 255};
 }
 
+std::vector<RgbaFrame> ColourfulFrames(uint32_t frames, uint32_t width, uint32_t height, uint32_t colours) {
+    if (colours == 0 || colours > 32768) throw std::invalid_argument("colours");
+    std::vector<RgbaFrame> out;
+    uint64_t drawn = 0;
+    for (uint32_t n = 0; n < frames; ++n) {
+        RgbaFrame f;
+        f.width = width;
+        f.height = height;
+        f.centerX = static_cast<int32_t>(width / 2 + n % 3);
+        f.centerY = -static_cast<int32_t>(n % 4);
+        f.rgba.assign(size_t{width} * height * 4, 0);
+        const double rx = width / 2.0, ry = height / 2.0;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                uint8_t* p = f.rgba.data() + (size_t{y} * width + x) * 4;
+                const double dx = (x + 0.5 - rx) / rx, dy = (y + 0.5 - ry) / ry;
+                if (dx * dx + dy * dy > 1) {
+                    if ((x + y) % 7 == 0) p[3] = 127;
+                    continue;
+                }
+                // The pixels take the colours in turn; an odd step is a turn
+                // through every 15-bit colour, so the colours differ.
+                const auto k = static_cast<uint32_t>(drawn++ % colours);
+                const auto rgba = TestRgba(static_cast<uint16_t>((k * 7919 + 4321) & 0x7FFF));
+                std::copy(rgba.begin(), rgba.end(), p);
+            }
+        }
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
 std::string MulBlockBytes(const TestBlock& block, uint32_t forms) {
     std::string out;
     for (uint16_t c : block.palette) Add16(out, c);

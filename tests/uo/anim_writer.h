@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "uo/formats/anim_frame_encode.h"
 #include "uo/formats/anim_index.h"
 
 namespace wendrak::uo::testing {
@@ -37,6 +38,14 @@ uint32_t PatternSeed(uint32_t body, uint32_t action, uint32_t direction);
 // A 5-5-5 colour as 8-bit RGBA, worked out here apart from the library:
 // x * 255 / 31 rounded down.
 std::array<uint8_t, 4> TestRgba(uint16_t colour);
+
+// RGBA frames of `colours` distinct 5-5-5 colours (at most 32,768), drawn
+// as TestRgba draws them and spread over the whole 5-5-5 cube, the hardest
+// for a palette: each frame an ellipse that fills it, its pixels taking the
+// colours in turn, neighbours far apart, so that every colour is used once
+// there are as many pixels; the pixels outside the ellipse not
+// drawn (alpha 0), and every seventh of those alpha 127.
+std::vector<RgbaFrame> ColourfulFrames(uint32_t frames, uint32_t width, uint32_t height, uint32_t colours);
 
 // The shapes of blocks that real anim files have.
 enum BlockForm : uint32_t {
