@@ -13,12 +13,16 @@
 // (see anim_frame.h), laid one after another in the order of their
 // records from the index's end on, with nothing between them or after.
 //
-// UOFiddler's import takes a record's block when its offset is above 0 and
-// inside the file and its length above 0; any other record is no block, and
-// so it is here. A block it would take that does not lie whole inside the
-// file, or is longer than any block, is a problem of its own record; the
-// rest read all the same. Bytes that no record points at are let be, as
-// UOFiddler lets them be.
+// UOFiddler's import takes a record's block only when its offset and its
+// length are above 0: a record with either at 0 or below is a direction
+// without frames, here too, and no problem. A block that does not lie
+// whole inside the file (UOFiddler passes over one that starts past the
+// end, and decodes one that starts inside whatever its length says), or is
+// longer than any block, is a problem of its own record and no block; the
+// rest read all the same. An index cut short gives the records it holds
+// whole, with a problem, where UOFiddler takes nothing of the file. Bytes
+// that no record points at are let be, as UOFiddler lets them be; blocks
+// may share bytes.
 //
 //   VdFile vd;
 //   if (std::string fault = ReadVd(source, "anim1_0x190.vd", vd); !fault.empty()) ... refused
