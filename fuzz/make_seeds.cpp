@@ -26,8 +26,8 @@ namespace {
 
 const char* const kTargets[] = {"mul_index",   "uop_index",      "gump_def",        "tiledata",   "numbers",
                                 "verdata",     "gump_data",      "conv_def",        "anim_index", "mob_types",
-                                "anim_frames", "anim_mul_block", "anim_uop_action", "gump_art",   "item_art",
-                                "hues",        "image_in",       "journal"};
+                                "anim_frames", "anim_mul_block", "anim_uop_action", "anim_vd",    "gump_art",
+                                "item_art",    "hues",           "image_in",        "journal"};
 
 class Seeds {
 public:
@@ -295,6 +295,32 @@ void AnimBlockSeeds(Seeds mul, Seeds uop) {
     uop.Add("writer", B("\x01\x04\x01\x01\x02\x00") + std::string(5 * 12, '\x03'));
 }
 
+void AnimVdSeeds(Seeds seeds) {
+    // Raw: a file of each type as UOFiddler exports one, then damage: a
+    // record past the end, one of no length, bytes after the blocks, an
+    // index cut short.
+    std::vector<TestVdBlock> blocks(175);
+    for (uint32_t i : {0u, 4u, 12u, 64u, 109u, 174u}) {
+        blocks[i] = {MulBlockBytes(PatternBlock(PatternSeed(400, i / 5, i % 5), 1 + i % 3)),
+                     static_cast<int32_t>(i) - 2};
+    }
+    for (uint16_t type : {0, 1, 2}) {
+        seeds.Add("raw_type" + std::to_string(type), B("\x00") + VdFileBytes(type, blocks));
+    }
+    std::string damaged = VdFileBytes(1, blocks);
+    PutU32(damaged, 4 + 4 * 12, static_cast<uint32_t>(damaged.size() + 100));
+    PutU32(damaged, 4 + 12 * 12 + 4, 0);
+    seeds.Add("raw_damaged", B("\x00") + damaged + "after the blocks");
+    seeds.Add("raw_cut_index", B("\x00") + VdFileBytes(0, blocks).substr(0, 4 + 30 * 12 + 7));
+    // Writer: type, the blocks' count, then each block's record, extra,
+    // forms, frames' count, palette seed and each frame's size, centre and
+    // pixels.
+    seeds.Add("writer", B("\x01\x02\x03") + B("\x00\x05\x00\x00\x00\x00\x01") + Le(7, 2) +
+                            B("\x02\x02\x01\x01\x03\xFF\x09\x04") + B("\xAE\xFF\xFF\xFF\xFF\x01\x02") +
+                            Le(8, 2) + B("\x03\x01\xFE\x00\x05\x06\x07\x00\x00\x09\x09") +
+                            B("\x09\x00\x00\x00\x00\x00\x00") + Le(9, 2));
+}
+
 void GumpArtSeeds(Seeds seeds) {
     // Raw: width, height, then the data.
     seeds.Add("raw_pattern", B("\x00") + Le(13, 1) + Le(9, 1) + GumpArtBytes(ArtPattern(13, 9, 2)));
@@ -394,6 +420,7 @@ int main(int argc, char** argv) {
     MobTypesSeeds(seeds / "mob_types");
     AnimFramesSeeds(seeds / "anim_frames");
     AnimBlockSeeds(seeds / "anim_mul_block", seeds / "anim_uop_action");
+    AnimVdSeeds(seeds / "anim_vd");
     GumpArtSeeds(seeds / "gump_art");
     ItemArtSeeds(seeds / "item_art");
     HuesSeeds(seeds / "hues");

@@ -221,6 +221,27 @@ AnimMulFiles WriteAnimIndex(AnimFile file, std::span<const TestAnimAction> actio
     return files;
 }
 
+std::string VdFileBytes(uint16_t type, std::span<const TestVdBlock> blocks) {
+    const size_t records = (type == 0 ? 22 : type == 1 ? 13 : 35) * 5;
+    std::string out;
+    Add16(out, 6);
+    Add16(out, type);
+    std::string data;
+    size_t at = 4 + records * 12;
+    for (size_t i = 0; i < records; ++i) {
+        if (i >= blocks.size() || blocks[i].bytes.empty()) {
+            out += std::string(12, '\xFF');
+            continue;
+        }
+        Add32(out, static_cast<uint32_t>(at));
+        Add32(out, static_cast<uint32_t>(blocks[i].bytes.size()));
+        Add32(out, static_cast<uint32_t>(blocks[i].extra));
+        at += blocks[i].bytes.size();
+        data += blocks[i].bytes;
+    }
+    return out + data;
+}
+
 std::string WriteMobTypes(std::span<const TestMobType> lines, uint32_t forms) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -97,6 +97,20 @@ uint64_t AnimRecordsFor(AnimFile file, std::span<const TestAnimAction> actions);
 // One record as it is, for damage.
 void PutAnimRecord(std::string& index, uint64_t record, uint32_t offset, int32_t length);
 
+// A direction's block in a .vd file: its bytes (empty: none) and the extra
+// of its record.
+struct TestVdBlock {
+    std::string bytes;
+    int32_t extra = 0;
+};
+// A .vd file as UOFiddler exports a body, written here apart from the
+// library's writer: version 6, the type (0, 1, 2 for 22, 13, 35 actions),
+// a record for each of the blocks, action by action and five directions
+// each (-1, -1, -1 for none; missing ones at the end are none), then the
+// blocks one after another in that order, each record's offset from the
+// file's start.
+std::string VdFileBytes(uint16_t type, std::span<const TestVdBlock> blocks);
+
 // A line of mobtypes.txt: the type as written, flags in hexadecimal.
 // Shipped files also have lines without flags ("492 EQUIPMENT # Bandanna")
 // and lines with a column after them.
