@@ -305,7 +305,7 @@ TEST(UopActionEncode, HeaderAndRowsHoldWhatTheClientsFilesDo) {
     const std::vector<unsigned char>& data = entry.bytes;
     ASSERT_GE(data.size(), 40u);
     EXPECT_EQ(std::string(data.begin(), data.begin() + 4), "AMOU");
-    EXPECT_EQ(LoadU32(data.data() + 4), 6u);
+    EXPECT_EQ(LoadU32(data.data() + 4), 1u);
     EXPECT_EQ(LoadU32(data.data() + 8), data.size());
     EXPECT_EQ(LoadU32(data.data() + 12), 0x3E8u);
     EXPECT_EQ(LoadU32(data.data() + 24), 256u);

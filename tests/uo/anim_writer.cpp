@@ -159,7 +159,7 @@ std::string UopActionBytes(const TestUopAction& a) {
         }
     }
     std::string out = "AMOU";
-    Add32(out, 6);                              // version
+    Add32(out, 1);                              // version
     Add32(out, 0);                              // the data's length, set below
     Add32(out, a.body);                         // the animation
     for (int i = 0; i < 4; ++i) Add16(out, 0);  // the frames' bounds

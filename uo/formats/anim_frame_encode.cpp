@@ -21,8 +21,8 @@ constexpr int64_t kNearestPlace = -512, kFurthestPlace = 511;
 // (UoFiddlerPixel) have them, and as the Enhanced Client's "AMOU" entries
 // lay out their first 40 bytes:
 //   0  "AMOU", the entry's magic
-//   4  uint32 version: 6, as the tests' writer has it; no open reader
-//      checks it
+//   4  uint32 version: 1, as the Enhanced Client's entries and that
+//      writer have it; no open reader checks it
 //   8  uint32 the length of the whole entry, unpacked
 //   12 uint32 the body (the animation ID) the entry is of
 //   16 int16 left, top, right, bottom: the bounds of every frame, each
@@ -34,7 +34,7 @@ constexpr int64_t kNearestPlace = -512, kFurthestPlace = 511;
 // The open readers draw each frame from its own header and runs, so the
 // bounds are for the tools that show them.
 constexpr char kUopMagic[4] = {'A', 'M', 'O', 'U'};
-constexpr uint32_t kUopVersion = 6;
+constexpr uint32_t kUopVersion = 1;
 constexpr uint32_t kUopHeaderLength = 40;
 // A row of the table (ClassicUO's UOPAnimationHeader; the 8 bytes it skips
 // UoFiddlerPixel reads as the frame's bounds): uint16 action, uint16 frame

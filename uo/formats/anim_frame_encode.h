@@ -6,11 +6,11 @@
 // end, since some readers pad the rows and would draw such a run elsewhere.
 // A run is at most 4095 pixels, a longer stretch of drawn pixels cut into
 // several (in a frame whose runs' places fit, no row has so long a stretch;
-// the cut keeps the length's 12 bits whole all the same). A run's place from the centre's foot (x - centre x,
-// y - centre y
-// - height) must fit the 10 signed bits its header has for it (-512 to 511):
-// a frame with a drawn pixel that starts a run further out is refused, as
-// is one past the sizes the decoders draw. A frame with a width or height of
+// the cut keeps the length's 12 bits whole all the same). A run's place
+// from the centre's foot (x - centre x, y - centre y - height) must fit the
+// 10 signed bits its header has for it (-512 to 511): a frame with a drawn
+// pixel that starts a run further out is refused, as is one past the sizes
+// the decoders draw. A frame with a width or height of
 // 0 has nothing to draw, and is written as 0 x 0: its header and the runs'
 // end mark.
 //
