@@ -109,7 +109,7 @@ uint32_t ItemArtFlagOf(Client& client) {
 }
 
 GumpPlan::GumpPlan(Client& client, Appends appends, Pictures kind)
-    : m_client(client), m_appends(appends), m_kind(kind) {}
+    : m_client(client), m_kind(kind), m_appends(appends) {}
 
 GumpPlan::~GumpPlan() = default;
 
@@ -167,12 +167,7 @@ bool GumpPlan::Start(const std::vector<uint32_t>& ids, ProblemList& problems) {
         }
     }
     if (!ok || !(uop ? StartUop(problems) : StartMul(problems))) return false;
-    m_end = m_sizeBefore;
-    if (m_appends == Appends::Counted) return true;
-    std::string why;
-    if (!(m_out = FileToChange::Open(m_path, why)))
-        problems.push_back({m_name, why + "; nothing is changed"});
-    return m_out != nullptr;
+    return m_appends.Open(m_path, m_name, m_sizeBefore, problems);
 }
 
 bool GumpPlan::StartMul(ProblemList& problems) {
@@ -267,7 +262,7 @@ bool GumpPlan::Add(uint32_t id, const StoredArt& art, ProblemList& problems) {
 }
 
 bool GumpPlan::AddMul(uint32_t id, const StoredArt& art, ProblemList& problems) {
-    const uint64_t at = m_end;
+    const uint64_t at = m_appends.End();
     // A gump's rows as they are; an item's after its flag and size, appended
     // apart, so that no picture is copied whole.
     const std::string header = Art() ? ItemArtHeader(art) : std::string();
@@ -275,7 +270,7 @@ bool GumpPlan::AddMul(uint32_t id, const StoredArt& art, ProblemList& problems) 
     if (at + length > INT32_MAX) {
         problems.push_back({m_name, "would pass the 2 GiB that " + m_records.name +
                                         "'s records can point into: nothing is changed"});
-        Fail(problems);
+        m_appends.Fail(problems);
         return false;
     }
     const uint64_t offset = uint64_t{Slot(id)} * kMulRecordSize;
@@ -285,8 +280,8 @@ bool GumpPlan::AddMul(uint32_t id, const StoredArt& art, ProblemList& problems) 
     StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(length),
                     Art() ? 0 : static_cast<int32_t>(art.width << 16 | art.height)},
                    record);
-    if (!Append(header, problems) ||
-        !Append({reinterpret_cast<const char*>(art.data.data()), art.data.size()}, problems)) {
+    if (!m_appends.Add(header, problems) ||
+        !m_appends.Add({reinterpret_cast<const char*>(art.data.data()), art.data.size()}, problems)) {
         return false;
     }
     m_records.regions.push_back(
@@ -308,15 +303,15 @@ bool GumpPlan::AddUop(uint32_t id, const StoredArt& art, ProblemList& problems) 
     PackedEntry packed;
     if (std::string fault = PackGumpEntry(c, UopDataOf(art), packed); !fault.empty()) {
         problems.push_back({m_name, NameOf(id) + ": " + fault + ": nothing is changed"});
-        Fail(problems);
+        m_appends.Fail(problems);
         return false;
     }
     const std::string_view stored(reinterpret_cast<const char*>(packed.stored.data()), packed.stored.size());
-    const uint64_t at = m_end;
+    const uint64_t at = m_appends.End();
     const std::string row =
         Row(at, static_cast<uint32_t>(m_entryHeader.size()), stored.size(), packed.decompressedLength, hash,
             HashOf(m_hashForm, m_entryHeader, stored), c);
-    if (!Append(m_entryHeader, problems) || !Append(stored, problems)) return false;
+    if (!m_appends.Add(m_entryHeader, problems) || !m_appends.Add(stored, problems)) return false;
     const std::string what = NameOf(id) + "'s row: " + Size(art) + ", its entry at offset " + Grouped(at) +
                              ", compression " + std::to_string(c);
     if (old != m_rows.end()) {
@@ -343,7 +338,7 @@ bool GumpPlan::Finish(Change& change, ProblemList& problems) {
         FinishMul(change);
     }
     // The protocol opens the file anew to flush and switch it.
-    m_out.reset();
+    m_appends.Close();
     return true;
 }
 
@@ -370,7 +365,7 @@ void GumpPlan::FinishMul(Change& change) {
         id += std::max<uint64_t>(n, 1);
     }
     SortRegions(m_records.regions);
-    m_big.sizeAfter = m_end;
+    m_big.sizeAfter = m_appends.End();
     m_big.inFile = true;
     change.files.push_back(std::move(m_big));
     change.files.push_back(std::move(m_records));
@@ -385,7 +380,7 @@ bool GumpPlan::FinishUop(Change& change, ProblemList& problems) {
         const uint32_t perBlock = m_header.blockCapacity >= 1 && m_header.blockCapacity <= kMaxBlockRows
                                       ? m_header.blockCapacity
                                       : kDefaultBlockRows;
-        const uint64_t first = m_end;
+        const uint64_t first = m_appends.End();
         std::string blocks;
         for (size_t i = 0; i < m_newRows.size(); i += perBlock) {
             const uint64_t blockAt = first + blocks.size();
@@ -399,7 +394,7 @@ bool GumpPlan::FinishUop(Change& change, ProblemList& problems) {
                 blocks += i + k < m_newRows.size() ? m_newRows[i + k] : std::string(kUopEntrySize, '\0');
             }
         }
-        if (!Append(blocks, problems)) return false;
+        if (!m_appends.Add(blocks, problems)) return false;
         const uint64_t linkAt = m_blocks.empty() ? kUopFirstBlockAt : m_blocks.back() + kUopNextBlockAt;
         std::string what = "the link to " + Grouped((m_newRows.size() + perBlock - 1) / perBlock) +
                            " new table block(s) at offset " + Grouped(first) + ", with the rows of " +
@@ -418,45 +413,14 @@ bool GumpPlan::FinishUop(Change& change, ProblemList& problems) {
                                  std::move(count), "the header's count of entries"});
     }
     SortRegions(m_big.regions);
-    m_big.sizeAfter = m_end;
+    m_big.sizeAfter = m_appends.End();
     m_big.inFile = true;
     change.files.push_back(std::move(m_big));
     return true;
 }
 
-bool GumpPlan::Append(std::string_view bytes, ProblemList& problems) {
-    const uint64_t at = m_end;
-    m_end += bytes.size();
-    if (!m_out || bytes.empty()) return true;
-    m_appended = true;
-    std::string why;
-    if (m_out->WriteAt(at, bytes, why)) return true;
-    problems.push_back({m_name, why + "; nothing is changed"});
-    Fail(problems);
-    return false;
-}
-
-void GumpPlan::Fail(ProblemList& problems) {
-    m_out.reset();
-    GiveBack(problems);
-}
-
 void GumpPlan::GiveBack(ProblemList& problems) {
-    if (!m_appended) return;
-    std::string why;
-    std::unique_ptr<FileToChange> file = m_out ? std::move(m_out) : FileToChange::Open(m_path, why);
-    // At its old size, a change that failed gave them back itself; past what
-    // the plan appended (a write cut off may have made part of it), the file
-    // is not as the plan left it: another writer may have appended to it. Its
-    // size is asked of the system, not of the handle, which knows only its
-    // own writes.
-    const std::optional<uint64_t> size = RegularFileSize(m_path);
-    if (file && (!size || *size <= m_sizeBefore || *size > m_end)) return;
-    // Cut but not flushed, it may come back whole after a power loss.
-    if (!file || !file->Truncate(m_sizeBefore, why) || !file->Flush(why)) {
-        problems.push_back(
-            {m_name, "may keep the bytes appended to it, pointed at by nothing: " + why, Level::Note});
-    }
+    m_appends.GiveBack(problems);
 }
 
 }  // namespace wendrak::uo

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "appended_bytes.h"
 #include "change.h"
 #include "uo/client.h"
 #include "uo/formats/uop.h"
@@ -41,7 +42,7 @@ class GumpPlan {
 public:
     // ToFile: each gump's bytes appended as it is added; Counted: only
     // counted, for a change that is listed and not made.
-    enum class Appends { ToFile, Counted };
+    using Appends = AppendedBytes::Mode;
     // Gumps into the client's gump index, or (Pictures::Art) items' art into
     // its art index.
     GumpPlan(Client& client, Appends appends, Pictures kind = Pictures::Gumps);
@@ -93,19 +94,12 @@ private:
     bool AddUop(uint32_t id, const StoredArt& art, ProblemList& problems);
     void FinishMul(Change& change);
     bool FinishUop(Change& change, ProblemList& problems);
-    // Appends bytes at the file's end (ToFile) and counts them; false, with
-    // problems, and the file given back, when they cannot be written.
-    bool Append(std::string_view bytes, ProblemList& problems);
-    void Fail(ProblemList& problems);
-
     Client& m_client;
-    Appends m_appends;
     Pictures m_kind;
-    std::string m_name;                   // the big file's, as problems name it
-    std::string m_path;                   // the big file's
-    std::unique_ptr<FileToChange> m_out;  // ToFile, from Start until Finish
-    uint64_t m_sizeBefore = 0, m_end = 0;
-    bool m_appended = false;  // bytes of the plan are in the file, or may be
+    std::string m_name;  // the big file's, as problems name it
+    std::string m_path;  // the big file's
+    uint64_t m_sizeBefore = 0;
+    AppendedBytes m_appends;  // to the big file
 
     FileChange m_big;  // the big file: for a UOP file, with its rows
 
