@@ -233,15 +233,20 @@ constexpr CommandRow kCommandRows[] = {
     {.name = "import",
      .operands = "[GUMP-ID FILE]",
      .summary = "an image (PNG, BMP or TGA) into the client as a gump or item art",
-     .about = "Into gumpart.mul and gumpidx.mul, or gumpartLegacyMUL.uop in its own compression; with --from "
-              "DIR, every image there named by its gump ID (0xC5BA.png, or 50618.png). With --art, the IDs "
-              "are item IDs and the images go into art.mul and artidx.mul, or artLegacyMUL.uop. A gump or "
-              "item verdata.mul patches is refused. Written so that a crash or a full disk leaves the client "
-              "as it was or as it is after; undo puts it back.",
+     .about =
+         "Into gumpart.mul and gumpidx.mul, or gumpartLegacyMUL.uop in its own compression; with --from "
+         "DIR, every image there named by its gump ID (0xC5BA.png, or 50618.png). With --art, the IDs "
+         "are item IDs and the images go into art.mul and artidx.mul, or artLegacyMUL.uop. With --anim ANIM "
+         "--from DIR, the frames of a folder as export --anim writes it go into the anim file the "
+         "animation's route names, a block a direction (anim.mul for an animation without frames). A "
+         "gump, item or block verdata.mul patches is refused. Written so that a crash or a full disk leaves "
+         "the client "
+         "as it was or as it is after; undo puts it back.",
      .example = "wendrak-cli import -c ~/uo C5BA robe.png",
      .exampleGives = "",
      .client = ClientUse::Required,
-     .options = Option::Decimal | Option::Client | Option::FromFolder | Option::DryRun | Option::Art,
+     .options = Option::Decimal | Option::Client | Option::FromFolder | Option::DryRun | Option::Art |
+                Option::FramesIn,
      .run = RunImport,
      .changes = true},
     {.name = "set-item",

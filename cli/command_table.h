@@ -45,6 +45,7 @@ enum class Option {
     Land,
     Items,
     Frames,
+    FramesIn,
     Action,
     Direction
 };

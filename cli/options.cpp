@@ -203,8 +203,10 @@ constexpr OptionRow kOptionRows[] = {
      SetEither<&Options::partialHue, false>},
     {"to", 0, "FOLDER", "write the pictures into this folder, made if there is none", false, Option::ToFolder,
      "", SetOperand<&Options::to>},
-    {"from", 0, "FOLDER", "the folder of the images, each named by its gump ID (item ID with --art)", false,
-     Option::FromFolder, "", SetOperand<&Options::from>},
+    {"from", 0, "FOLDER",
+     "the folder of the images, each named by its gump ID (item ID with --art); with --anim, as export "
+     "--anim writes it",
+     false, Option::FromFolder, "", SetOperand<&Options::from>},
     {"art", 0, "",
      "the items' art (artidx.mul and art.mul, or artLegacyMUL.uop), not gumps: IDs are item IDs", false,
      Option::Art, "", SetFlag<&Options::art>},
@@ -213,6 +215,10 @@ constexpr OptionRow kOptionRows[] = {
     {"anim", 0, "ANIM",
      "every frame of this body's or animation's actions instead, from where the client takes them", false,
      Option::Frames, "", SetOperand<&Options::anim>},
+    {"anim", 0, "ANIM",
+     "the frames of this body's or animation's actions instead, from --from FOLDER as export --anim writes "
+     "them, into where the client takes them from",
+     false, Option::FramesIn, "", SetOperand<&Options::anim>},
     {"items", 0, "FROM-TO",
      "look for free item IDs in this range instead: empty records of tiledata.mul without art", false,
      Option::Items, "", SetOperand<&Options::items>},
@@ -325,8 +331,9 @@ uo::ClientReads ClientReadsOf(const Options& o) {
     // and art.
     if (o.art || o.items) reads |= uo::kReadItemArt;
     if ((o.art && !o.land && o.hue != 0) || o.items) reads |= uo::kKeepAllItems;
-    // export --anim follows the animation's route.
-    if (o.anim && (o.command->options & With(Option::Frames))) reads |= uo::kReadAnimations;
+    // export and import --anim follow the animation's route.
+    if (o.anim && (o.command->options & (With(Option::Frames) | With(Option::FramesIn))))
+        reads |= uo::kReadAnimations;
     return reads;
 }
 

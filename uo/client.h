@@ -241,6 +241,19 @@ public:
     // call; one already checked is left as it is.
     void CheckFramesAhead(std::span<const AnimationRoute> routes, unsigned threads);
 
+    // For a writer of frames: an anim file's index and data (empty paths
+    // where the client has none), the index read as the readers read it,
+    // and whether verdata.mul patches a record of anim.idx (the client
+    // shows the patch, not the record).
+    const std::string& AnimIndexPath(AnimFile file) const {
+        return m_animIndexPath[static_cast<size_t>(file)];
+    }
+    const std::string& AnimMulPath(AnimFile file) const { return m_animMulPath[static_cast<size_t>(file)]; }
+    ByteSource* AnimIndexFile(AnimFile file) {
+        return AnimIndexOf(file) ? m_animIndexFile[static_cast<size_t>(file)].get() : nullptr;
+    }
+    bool AnimRecordPatched(uint64_t record) const { return m_animPatches.contains(record); }
+
     // The problems of the files read only once a command needed them (the
     // anim indexes): told after the command's answers.
     ProblemList TakeLaterProblems() { return std::move(m_later); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "changes.h"
+#include "runs.h"
 #include "core/number_text.h"
 #include "uo/pictures/image_in.h"
 #include "uo/formats/gump_encode.h"
@@ -110,6 +111,7 @@ bool ArtOf(Context& c, const Kind& kind, uint32_t flag, const ImageFile& f, Stor
 
 void RunImport(Context& c) {
     const Options& o = c.options;
+    if (o.anim) return RunImportFrames(c);
     const Kind kind = KindOf(o);
     std::vector<ImageFile> files;
     if (o.from) {

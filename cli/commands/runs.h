@@ -19,6 +19,8 @@ void RunPaperdoll(Context& c);
 void RunPreview(Context& c);
 void RunExport(Context& c);
 void RunImport(Context& c);
+// import --anim, in import_frames.cpp.
+void RunImportFrames(Context& c);
 void RunSetItem(Context& c);
 void RunUndo(Context& c);
 

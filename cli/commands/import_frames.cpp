@@ -1,0 +1,271 @@
+// import --anim ANIM --from FOLDER: an animation's frames, laid out as
+// export --anim writes them (FOLDER/a00/d0/f00.png and frames.txt, which
+// keeps each frame's centre and size), put into the anim file the
+// animation's route names, a block a direction, through the journal.
+// Actions and directions the folder has no frames for are left as the
+// client has them.
+#include <array>
+#include <map>
+
+#include "changes.h"
+#include "core/number_text.h"
+#include "uo/formats/anim_frame_encode.h"
+#include "uo/pictures/image_in.h"
+#include "uo/writers/frames_writer.h"
+
+namespace wendrak::cli {
+namespace {
+
+// No frames.txt comes near this, nor a frame's picture.
+constexpr uint64_t kMaxList = uint64_t{16} << 20;
+constexpr uint64_t kMaxFrameFile = uint64_t{64} << 20;
+
+// A line of frames.txt: the frame's picture, relative to the folder, and its
+// centre and size.
+struct ListedFrame {
+    std::string path;
+    int32_t centerX = 0, centerY = 0;
+    uint32_t width = 0, height = 0;
+    uint64_t line = 0;
+};
+// An action's directions, each frame at its number.
+using ListedAction = std::array<std::map<uint32_t, ListedFrame>, kAnimDirections>;
+
+// "a12/d3/f04.png" (either slash, any case): action, direction, frame.
+bool ReadFramePath(std::string_view path, uint32_t& action, uint32_t& direction, uint32_t& frame) {
+    uint32_t* fields[] = {&action, &direction, &frame};
+    const char letters[] = {'a', 'd', 'f'};
+    size_t at = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        if (at >= path.size() || (path[at] | 0x20) != letters[i]) return false;
+        const DigitRun n = ReadDigits(path.substr(at + 1), 10, 999);
+        if (n.length == 0 || n.tooLarge) return false;
+        *fields[i] = static_cast<uint32_t>(n.value);
+        at += 1 + n.length;
+        if (i < 2 && (at >= path.size() || (path[at] != '/' && path[at] != '\\'))) return false;
+        at += i < 2;
+    }
+    std::string end(path.substr(at));
+    for (char& ch : end) ch = static_cast<char>(ch | 0x20);
+    return end == ".png" && direction < kAnimDirections;
+}
+
+// A signed decimal field; false for anything else.
+bool ReadField(std::string_view text, int64_t least, int64_t most, int64_t& value) {
+    const bool minus = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(minus);
+    const DigitRun n = ReadDigits(digits, 10, static_cast<uint64_t>(most) + 1);
+    if (digits.empty() || n.length != digits.size() || n.tooLarge) return false;
+    value = minus ? -static_cast<int64_t>(n.value) : static_cast<int64_t>(n.value);
+    return value >= least && value <= most;
+}
+
+// frames.txt's lines, by action: blank lines, "#" lines and a line's end in
+// any form are taken; fields are split by tabs or spaces. False, with an
+// error naming the line, for a line of another form or a frame listed twice.
+bool ReadFramesList(Context& c, const std::string& dir, std::map<uint32_t, ListedAction>& actions) {
+    const std::string path = PathIn(dir, "frames.txt");
+    std::string text, error;
+    if (!ReadWholeFile(path, kMaxList, "is larger than 16 MiB, which no frames.txt is", text, error)) {
+        c.diag.Error(path + ": " + error + "; nothing is imported");
+        return false;
+    }
+    uint64_t line = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view row = std::string_view(text).substr(at, end - at);
+        at = end + (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n'
+                        ? 2
+                        : 1);
+        ++line;
+        std::vector<std::string_view> fields;
+        for (size_t i = 0; i < row.size();) {
+            i = row.find_first_not_of(" \t", i);
+            if (i == std::string_view::npos) break;
+            const size_t j = std::min(row.find_first_of(" \t", i), row.size());
+            fields.push_back(row.substr(i, j - i));
+            i = j;
+        }
+        if (fields.empty() || fields[0][0] == '#') continue;
+        const std::string where = path + " line " + std::to_string(line) + ": ";
+        uint32_t a = 0, d = 0, f = 0;
+        int64_t v[4] = {};
+        const bool numbers = fields.size() == 5 && ReadField(fields[1], INT16_MIN, INT16_MAX, v[0]) &&
+                             ReadField(fields[2], INT16_MIN, INT16_MAX, v[1]) &&
+                             ReadField(fields[3], 0, INT16_MAX, v[2]) &&
+                             ReadField(fields[4], 0, INT16_MAX, v[3]);
+        if (!ReadFramePath(fields[0], a, d, f) || !numbers) {
+            c.diag.Error(where +
+                         "is no frame's line (a00/d0/f00.png, its centre's x and y, its width and height, "
+                         "apart by tabs or spaces); nothing is imported");
+            return false;
+        }
+        ListedFrame frame{std::string(fields[0]),      static_cast<int32_t>(v[0]),
+                          static_cast<int32_t>(v[1]),  static_cast<uint32_t>(v[2]),
+                          static_cast<uint32_t>(v[3]), line};
+        if (!actions[a][d].emplace(f, std::move(frame)).second) {
+            c.diag.Error(where + "lists " + std::string(fields[0]) + " again; nothing is imported");
+            return false;
+        }
+    }
+    if (actions.empty()) c.diag.Error(path + ": lists no frame; nothing is imported");
+    return !actions.empty();
+}
+
+// A direction's frames, their pictures read; false, with an error, where a
+// frame is missing from the numbers or its picture is not its size.
+bool ReadDirection(Context& c, const std::string& dir, uint32_t action, uint32_t direction,
+                   const std::map<uint32_t, ListedFrame>& listed, std::vector<RgbaFrame>& frames) {
+    frames.clear();
+    for (const auto& [number, f] : listed) {
+        if (number != frames.size()) {
+            c.diag.Error(PathIn(dir, "frames.txt") + ": action " + std::to_string(action) + ", direction " +
+                         std::to_string(direction) + " has no frame " + std::to_string(frames.size()) +
+                         " before its frame " + std::to_string(number) + "; nothing is imported");
+            return false;
+        }
+        RgbaFrame& frame = frames.emplace_back();
+        frame.centerX = f.centerX;
+        frame.centerY = f.centerY;
+        if (f.width == 0 || f.height == 0) continue;
+        const std::string path = PathIn(dir, f.path);
+        std::string bytes, error;
+        RgbaImage image;
+        if (ReadWholeFile(path, kMaxFrameFile, "is larger than 64 MiB, which no frame's picture is", bytes,
+                          error))
+            error = DecodeImage({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, image);
+        if (error.empty() && (image.width != f.width || image.height != f.height)) {
+            error = "is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                    ", where frames.txt line " + std::to_string(f.line) + " gives " +
+                    std::to_string(f.width) + " x " + std::to_string(f.height);
+        }
+        if (!error.empty()) {
+            c.diag.Error(path + ": " + error + "; nothing is imported");
+            return false;
+        }
+        frame.width = image.width;
+        frame.height = image.height;
+        frame.rgba = std::move(image.rgba);
+    }
+    return true;
+}
+
+// What the body's slot is, by its actions, for a refusal.
+std::string SlotKind(uint32_t actions) {
+    switch (actions) {
+        case 22:
+            return "a monster's, of 22 actions";
+        case 13:
+            return "an animal's, of 13 actions";
+        default:
+            return "a person's or their equipment's, of " + std::to_string(actions) + " actions";
+    }
+}
+
+// "0, 2 to 4, 7" of the numbers in order.
+std::string Runs(const std::vector<uint32_t>& numbers) {
+    std::string text;
+    for (size_t i = 0; i < numbers.size();) {
+        size_t last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(numbers[i]);
+        if (last > i) text += " to " + std::to_string(numbers[last]);
+        i = last + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
+void RunImportFrames(Context& c) {
+    const Options& o = c.options;
+    const IdToken t = ReadIdToken(o.anim->text, o.notation);
+    if (!t.ok || t.range.first != t.range.last || t.range.first > kMaxAnimBody) {
+        c.diag.Usage("--anim is a body or animation ID from 0 to 0xFFFF, not " + Quoted(o.anim->text));
+        return;
+    }
+    if (!o.from || o.art || !o.operands.empty()) {
+        c.diag.Usage(
+            "import --anim takes the frames of a folder, --from FOLDER, as export --anim writes it: "
+            "no --art, no IDs");
+        return;
+    }
+    const uint32_t anim = t.range.first;
+    const std::string dir = o.from->text;
+    std::map<uint32_t, ListedAction> listed;
+    if (!ReadFramesList(c, dir, listed)) return;
+    FramesPlan plan(*c.client, o.dryRun ? FramesPlan::Appends::Counted : FramesPlan::Appends::ToFile);
+    ProblemList problems;
+    const auto tell = [&] {
+        c.diag.Report(problems);
+        problems.clear();
+    };
+    if (!plan.Start(anim, problems)) return tell();
+    const std::string where = plan.FileName() + ", body " + Hex(plan.Body());
+    if (listed.rbegin()->first >= plan.Actions()) {
+        c.diag.Error("animation " + Hex(anim) + ": its slot in " + where + " is " + SlotKind(plan.Actions()) +
+                     ", which has no action " + std::to_string(listed.rbegin()->first) +
+                     "; nothing is imported");
+        return;
+    }
+    std::vector<RgbaFrame> frames;
+    std::vector<uint32_t> absent;
+    uint64_t blocks = 0, written = 0;
+    std::string error;
+    for (uint32_t a = 0; a < plan.Actions(); ++a) {
+        const auto it = listed.find(a);
+        if (it == listed.end()) {
+            absent.push_back(a);
+            continue;
+        }
+        for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            if (it->second[d].empty()) continue;
+            EncodedFrames block;
+            std::string fault;
+            if (!ReadDirection(c, dir, a, d, it->second[d], frames)) {
+                plan.GiveBack(problems);
+                return tell();
+            }
+            const std::string which = "action " + std::to_string(a) + ", direction " + std::to_string(d);
+            if (std::string why = EncodeMulBlock(frames, block); !why.empty()) {
+                c.diag.Error(dir + ": " + which + ": " + why + "; nothing is imported");
+                plan.GiveBack(problems);
+                return tell();
+            }
+            if (!block.exact) {
+                problems.push_back({dir,
+                                    which + ": " + Grouped(block.distinctColours) +
+                                        " colours, quantized to a palette of 256 (mean error " +
+                                        std::to_string(static_cast<int>(block.meanError + 0.5)) + " of 255)",
+                                    Level::Note});
+            }
+            if (c.lock && !c.lock->Holds(error)) {
+                c.diag.Error(*o.client + ": " + error + "; nothing is changed");
+                plan.GiveBack(problems);
+                return tell();
+            }
+            if (!plan.AddBlock(a, d, block.bytes, problems)) return tell();
+            ++blocks;
+            written += frames.size();
+        }
+    }
+    if (!absent.empty()) {
+        problems.push_back({dir,
+                            "has no frames of action" + std::string(absent.size() == 1 ? " " : "s ") +
+                                Runs(absent) + ": left as " + plan.FileName() + " has them",
+                            Level::Note});
+    }
+    tell();
+    Change change{"import --anim " + Hex(anim), {}};
+    plan.Finish(change);
+    c.client->CloseFiles();
+    const std::string done = "animation " + Hex(anim) + ": " + Grouped(written) +
+                             (written == 1 ? " frame" : " frames") + " in " + Grouped(blocks) +
+                             (blocks == 1 ? " block" : " blocks") + " imported into " + where;
+    if (MakeChange(c, change, plan.FileName(), done) == ApplyResult::Unchanged) plan.GiveBack(problems);
+    tell();
+}
+
+}  // namespace wendrak::cli

@@ -1,0 +1,140 @@
+#include "frames_writer.h"
+
+#include <algorithm>
+
+#include "uo/base/text.h"
+#include "uo/formats/anim_frame.h"
+#include "uo/formats/gump_index.h"
+#include "uo/system/files.h"
+
+namespace wendrak::uo {
+namespace {
+
+// The records a region of the index holds at most: an action's five.
+constexpr uint64_t kRecordsPerRegion = kMaxRegionLength / kMulRecordSize;
+
+std::string WhereInAnim(uint32_t body, uint32_t action, uint32_t direction) {
+    return "body " + Hex(body) + ", action " + std::to_string(action) + ", direction " +
+           std::to_string(direction);
+}
+
+}  // namespace
+
+bool FramesPlan::Start(uint32_t anim, ProblemList& problems) {
+    const AnimationRoute route = m_client.AnimationOf(anim);
+    const std::string name = "animation " + Hex(anim);
+    if (!route.file.empty() && route.uop) {
+        problems.push_back(
+            {std::string(route.file), name + " has its frames in the AnimationFrame UOP files, "
+                                             "which frames are not written into: nothing is written"});
+        return false;
+    }
+    // Without frames anywhere, the client looks in anim.mul at the body of
+    // its own number.
+    m_file = route.file.empty() ? AnimFile::Anim : route.mul;
+    m_body = route.file.empty() ? anim : route.body;
+    const std::string& indexPath = m_client.AnimIndexPath(m_file);
+    const std::string& mulPath = m_client.AnimMulPath(m_file);
+    const std::string indexName =
+        indexPath.empty() ? AnimIndexName(m_file) : std::string(FileNameOf(indexPath));
+    const std::string mulName = mulPath.empty() ? AnimDataName(m_file) : std::string(FileNameOf(mulPath));
+    if (indexPath.empty() || mulPath.empty()) {
+        problems.push_back({m_client.Dir(), "has no " + (indexPath.empty() ? indexName : mulName) +
+                                                ", which the frames of " + name +
+                                                " would go into: nothing is written"});
+        return false;
+    }
+    m_index = m_client.AnimIndexFile(m_file);
+    const std::optional<uint64_t> mulSize = RegularFileSize(mulPath);
+    if (!m_index || !mulSize) {
+        problems.push_back(
+            {m_index ? mulName : indexName, "is not a regular file that can be read: nothing is written"});
+        return false;
+    }
+    if (m_index->Size() % kMulRecordSize != 0) {
+        problems.push_back(
+            {indexName, "is not a whole number of 12-byte records: nothing is written into it"});
+        return false;
+    }
+    const AnimRecords records = AnimRecordsOf(m_file, m_body);
+    m_firstRecord = records.firstRecord;
+    m_actions = records.actions;
+    if (m_file == AnimFile::Anim) {
+        bool patched = false;
+        for (uint64_t r = 0; r < uint64_t{m_actions} * kAnimDirections; ++r) {
+            if (!m_client.AnimRecordPatched(m_firstRecord + r)) continue;
+            problems.push_back(
+                {"verdata.mul", "patches " +
+                                    WhereInAnim(m_body, static_cast<uint32_t>(r / kAnimDirections),
+                                                static_cast<uint32_t>(r % kAnimDirections)) +
+                                    ", and the client shows the patch, not what " + mulName +
+                                    " holds: nothing is written"});
+            patched = true;
+        }
+        if (patched) return false;
+    }
+    m_records = {indexName, FileChange::How::Rewritten, m_index->Size(), m_index->Size(), {}, {}};
+    return m_appends.Open(mulPath, mulName, *mulSize, problems);
+}
+
+bool FramesPlan::AddBlock(uint32_t action, uint32_t direction, std::span<const unsigned char> block,
+                          ProblemList& problems) {
+    if (action >= m_actions || direction >= kAnimDirections) {
+        problems.push_back({m_appends.Name(), "body " + Hex(m_body) + " has " + std::to_string(m_actions) +
+                                                  " actions of 5 directions, no " +
+                                                  WhereInAnim(m_body, action, direction) +
+                                                  ": nothing is changed"});
+        m_appends.Fail(problems);
+        return false;
+    }
+    const uint64_t at = m_appends.End();
+    if (at + block.size() > INT32_MAX) {
+        problems.push_back({m_appends.Name(), "would pass the 2 GiB that " + m_records.name +
+                                                  "'s records can point into: nothing is changed"});
+        m_appends.Fail(problems);
+        return false;
+    }
+    if (!m_appends.Add({reinterpret_cast<const char*>(block.data()), block.size()}, problems)) return false;
+    const uint64_t offset = (m_firstRecord + uint64_t{action} * kAnimDirections + direction) * kMulRecordSize;
+    unsigned char record[kMulRecordSize];
+    StoreMulRecord({static_cast<int32_t>(at), static_cast<int32_t>(block.size()), 0}, record);
+    m_records.regions.push_back({offset, BytesAt(*m_index, offset, kMulRecordSize),
+                                 std::string(reinterpret_cast<const char*>(record), sizeof record),
+                                 WhereInAnim(m_body, action, direction) + "'s record: its block of " +
+                                     Grouped(block.size()) + " bytes at offset " + Grouped(at) + " of " +
+                                     m_appends.Name()});
+    m_records.sizeAfter = std::max(m_records.sizeAfter, offset + kMulRecordSize);
+    return true;
+}
+
+void FramesPlan::Finish(Change& change) {
+    // An index grown to the body's records gains empty ones before them, as
+    // the client's empty records are: every byte 0xFF.
+    const uint64_t had = m_records.sizeBefore / kMulRecordSize, has = m_records.sizeAfter / kMulRecordSize;
+    std::vector<bool> taken(has - had);
+    for (const Region& r : m_records.regions) {
+        if (r.offset / kMulRecordSize >= had) taken[r.offset / kMulRecordSize - had] = true;
+    }
+    for (uint64_t record = had; record < has;) {
+        uint64_t n = 0;
+        while (record + n < has && !taken[record + n - had] && n < kRecordsPerRegion) ++n;
+        if (n > 0) {
+            const size_t bytes = static_cast<size_t>(n * kMulRecordSize);
+            m_records.regions.push_back({record * kMulRecordSize, std::string(bytes, '\0'),
+                                         std::string(bytes, '\xFF'),
+                                         n == 1 ? "an empty record" : Grouped(n) + " empty records"});
+        }
+        record += std::max<uint64_t>(n, 1);
+    }
+    std::sort(m_records.regions.begin(), m_records.regions.end(),
+              [](const Region& a, const Region& b) { return a.offset < b.offset; });
+    FileChange mul{
+        m_appends.Name(), FileChange::How::InPlace, m_appends.SizeBefore(), m_appends.End(), {}, {}};
+    mul.inFile = true;
+    change.files.push_back(std::move(mul));
+    change.files.push_back(std::move(m_records));
+    // The change opens the file anew to flush it.
+    m_appends.Close();
+}
+
+}  // namespace wendrak::uo
