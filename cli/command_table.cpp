@@ -223,12 +223,13 @@ constexpr CommandRow kCommandRows[] = {
          "terminal. With --art, the items' art the same way, named by item ID: without IDs, every item "
          "from 0 to 0xFFFF that the art index has. With --anim, every frame of the animation's actions "
          "where the client takes them from (in a hue with --hue), as FOLDER/a00/d0/f00.png by action, "
-         "direction 0 to 4 and frame, and each frame's centre and size in FOLDER/frames.txt.",
+         "direction 0 to 4 and frame, and each frame's centre and size in FOLDER/frames.txt; with --anim "
+         "and --vd FILE in place of --to, as a .vd file of UOFiddler's.",
      .example = "wendrak-cli export -c ~/uo --to gumps",
      .exampleGives = "gumps/0x0.png ...",
      .client = ClientUse::Required,
      .options = Option::Decimal | Option::Client | Option::ToFolder | Option::Art | Option::Frames |
-                Option::Hue | Option::Partial,
+                Option::Hue | Option::Partial | Option::Vd,
      .run = RunExport},
     {.name = "import",
      .operands = "[GUMP-ID FILE]",
@@ -246,7 +247,7 @@ constexpr CommandRow kCommandRows[] = {
      .exampleGives = "",
      .client = ClientUse::Required,
      .options = Option::Decimal | Option::Client | Option::FromFolder | Option::DryRun | Option::Art |
-                Option::FramesIn,
+                Option::FramesIn | Option::Vd,
      .run = RunImport,
      .changes = true},
     {.name = "set-item",

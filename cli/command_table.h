@@ -46,6 +46,7 @@ enum class Option {
     Items,
     Frames,
     FramesIn,
+    Vd,
     Action,
     Direction
 };

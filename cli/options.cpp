@@ -219,6 +219,10 @@ constexpr OptionRow kOptionRows[] = {
      "the frames of this body's or animation's actions instead, from --from FOLDER as export --anim writes "
      "them, into where the client takes them from",
      false, Option::FramesIn, "", SetOperand<&Options::anim>},
+    {"vd", 0, "FILE",
+     "with --anim, the frames as a .vd file of UOFiddler's (its Export to VD and Import from VD) in place of "
+     "the folder",
+     false, Option::Vd, "", SetOperand<&Options::vd>},
     {"items", 0, "FROM-TO",
      "look for free item IDs in this range instead: empty records of tiledata.mul without art", false,
      Option::Items, "", SetOperand<&Options::items>},

@@ -40,6 +40,7 @@ struct Options {
     // set-item's edits of the record.
     std::optional<std::string> name;
     std::optional<Operand> anim, layer;  // read by set-item in the notation the line gives
+    std::optional<Operand> vd;           // import and export --anim: a .vd file
     std::optional<bool> wearable, partialHue;
     Body body = Body::Human;
     // preview: the body drawn, and whether --body named one outside the

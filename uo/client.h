@@ -253,6 +253,7 @@ public:
         return AnimIndexOf(file) ? m_animIndexFile[static_cast<size_t>(file)].get() : nullptr;
     }
     bool AnimRecordPatched(uint64_t record) const { return m_animPatches.contains(record); }
+    const MobTypes& Types() const { return m_mobTypes; }
 
     // The problems of the files read only once a command needed them (the
     // anim indexes): told after the command's answers.

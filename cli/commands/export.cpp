@@ -3,13 +3,16 @@
 // with --art the items' art the same way, as FOLDER/0x1F03.png; with --anim
 // every frame of an animation as FOLDER/a00/d0/f00.png (action, direction
 // as the files hold it, frame), in a hue if asked for, and their centres
-// in FOLDER/frames.txt. The pictures are read on this thread, as the
+// in FOLDER/frames.txt; with --anim and --vd FILE, the animation as a .vd
+// file of UOFiddler's. The pictures are read on this thread, as the
 // indexes and the client keep state; the workers draw and deflate them
 // side by side (most of the time) and write them one at a time.
 #include <atomic>
 
 #include "cli/workers.h"
 #include "pictures.h"
+#include "uo/formats/anim_frame_encode.h"
+#include "uo/formats/anim_vd.h"
 
 namespace wendrak::cli {
 namespace {
@@ -253,26 +256,36 @@ void Numbered(std::string& out, char letter, uint32_t n) {
 // With --anim: every frame of every action and direction of the
 // animation's route as FOLDER/a00/d0/f00.png, and frames.txt, which keeps
 // each frame's centre and size, a line each in that order.
-void ExportFrames(Context& c, Shared& shared) {
+// The route of --anim's animation; none, with a message, where the option
+// is no animation ID, goes with IDs or --art, or nothing has frames for it.
+std::optional<AnimationRoute> RouteToExport(Context& c, std::string& anim) {
     const Options& o = c.options;
     const IdToken t = ReadIdToken(o.anim->text, o.notation);
     if (!t.ok || t.range.first != t.range.last || t.range.first > 0xFFFF) {
         c.diag.Usage("--anim is a body or animation ID from 0 to 0xFFFF, not " + Quoted(o.anim->text));
-        return;
+        return std::nullopt;
     }
     if (o.art || !o.operands.empty()) {
         c.diag.Usage("export --anim writes the animation's frames alone: no --art, no IDs");
-        return;
+        return std::nullopt;
     }
-    Client& client = *c.client;
-    const AnimationRoute route = client.AnimationOf(t.range.first);
-    const std::string anim = "animation " + Hex(t.range.first) + ": ";
+    AnimationRoute route = c.client->AnimationOf(t.range.first);
+    anim = "animation " + Hex(t.range.first) + ": ";
     if (route.file.empty()) {
         std::string why = "no anim file has frames for it";
         for (const std::string& note : route.notes) why += "; " + note;
         c.diag.Error(anim + why);
-        return;
+        return std::nullopt;
     }
+    return route;
+}
+
+void ExportFrames(Context& c, Shared& shared) {
+    std::string anim;
+    const std::optional<AnimationRoute> found = RouteToExport(c, anim);
+    if (!found) return;
+    const AnimationRoute& route = *found;
+    Client& client = *c.client;
     Paint paint;
     if (!ChosenPaint(c, false, paint) || !Made(c, shared.dir)) return;
     std::string list = "# The frames of " + anim;
@@ -351,10 +364,94 @@ void ExportFrames(Context& c, Shared& shared) {
     Summarize(c, shared, "frame", tally, "block");
 }
 
+// The type of .vd file a route's body is: by its actions in a MUL file, by
+// mobtypes.txt's type in the UOP files.
+VdType VdTypeOf(const Client& client, const AnimationRoute& route) {
+    uint32_t actions = client.ActionsOf(route);
+    if (route.uop) {
+        const MobTypeLine* line = client.Types().Lookup(route.body);
+        const MobType type = line ? line->type : MobType::Human;
+        actions = type == MobType::Animal                                ? 13
+                  : type == MobType::Human || type == MobType::Equipment ? 35
+                                                                         : 22;
+    }
+    return actions == 22 ? VdType::HighDetail : actions == 13 ? VdType::LowDetail : VdType::People;
+}
+
+// With --vd: every direction's frames as a block of anim.mul's form, one
+// palette a block (quantized, with a note, where a UOP direction's frames
+// have more colours than it holds), the record's extra 0 as UOFiddler gives
+// a block it made; written beside the file and renamed over it.
+void ExportVd(Context& c) {
+    std::string anim;
+    const std::optional<AnimationRoute> found = RouteToExport(c, anim);
+    if (!found) return;
+    const AnimationRoute& route = *found;
+    Client& client = *c.client;
+    const VdType type = VdTypeOf(client, route);
+    const uint32_t actions = VdActions(type);
+    std::vector<std::vector<unsigned char>> blocks(size_t{actions} * kAnimDirections);
+    ActionFrames action;
+    std::vector<RgbaFrame> frames;
+    uint64_t written = 0, unreadable = 0;
+    for (uint32_t a = 0; a < actions && a < client.ActionsOf(route); ++a) {
+        client.FramesOf(route, a, action);
+        for (const Problem& problem : action.problems) c.diag.Report(problem);
+        unreadable += action.problems.size();
+        for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            if (!(action.blocks >> d & 1) || action.directions[d].empty()) continue;
+            frames.clear();
+            for (const AnimFrame& f : action.directions[d]) {
+                RgbaFrame& frame = frames.emplace_back();
+                frame.centerX = f.centerX;
+                frame.centerY = f.centerY;
+                frame.width = f.width;
+                frame.height = f.height;
+                frame.rgba.assign(size_t{f.width} * f.height * 4, 0);
+                DrawFrame(f, nullptr, false, 0, 0, f.width, f.height, frame.rgba.data());
+            }
+            EncodedFrames block;
+            const std::string which = "action " + std::to_string(a) + ", direction " + std::to_string(d);
+            if (std::string why = EncodeMulBlock(frames, block); !why.empty()) {
+                c.diag.Error(anim + which + ": " + why + "; nothing is written");
+                return;
+            }
+            if (!block.exact) {
+                c.diag.Report({c.options.vd->text,
+                               anim + which + ": " + Grouped(block.distinctColours) +
+                                   " colours, quantized to a palette of 256 (mean error " +
+                                   std::to_string(static_cast<int>(block.meanError + 0.5)) + " of 255)",
+                               Level::Note});
+            }
+            blocks[size_t{a} * kAnimDirections + d] = std::move(block.bytes);
+            written += frames.size();
+        }
+    }
+    std::vector<VdBlockToWrite> toWrite;
+    for (const auto& b : blocks) toWrite.push_back({b, 0});
+    std::vector<unsigned char> file;
+    const std::string& path = c.options.vd->text;
+    std::string error = WriteVd(type, toWrite, file);
+    if (error.empty()) WriteReplacing(path, {reinterpret_cast<const char*>(file.data()), file.size()}, error);
+    if (!error.empty()) {
+        c.diag.Error(path + ": " + error);
+        return;
+    }
+    c.diag.Report({path,
+                   anim + Grouped(written) + (written == 1 ? " frame" : " frames") + " of " +
+                       std::to_string(actions) + " actions written" +
+                       (unreadable > 0 ? ", " + Grouped(unreadable) + " blocks unreadable" : ""),
+                   Level::Note});
+}
+
 }  // namespace
 
 void RunExport(Context& c) {
     const Options& o = c.options;
+    if (o.anim && o.vd) {
+        if (o.to) return c.diag.Usage("export --anim writes a folder (--to) or a .vd file (--vd), not both");
+        return ExportVd(c);
+    }
     if (!o.to || o.to->text.empty()) {
         c.diag.Usage(o.to ? "--to needs a folder name"
                           : "export writes into a folder: give it with --to FOLDER");

@@ -1,15 +1,16 @@
 // import --anim ANIM --from FOLDER: an animation's frames, laid out as
 // export --anim writes them (FOLDER/a00/d0/f00.png and frames.txt, which
 // keeps each frame's centre and size), put into the anim file the
-// animation's route names, a block a direction, through the journal.
-// Actions and directions the folder has no frames for are left as the
-// client has them.
+// animation's route names, a block a direction, through the journal; with
+// --vd FILE, the blocks of a .vd file as they are. Actions and directions
+// the folder or file has no frames for are left as the client has them.
 #include <array>
 #include <map>
 
 #include "changes.h"
 #include "core/number_text.h"
 #include "uo/formats/anim_frame_encode.h"
+#include "uo/formats/anim_vd.h"
 #include "uo/pictures/image_in.h"
 #include "uo/writers/frames_writer.h"
 
@@ -151,16 +152,38 @@ bool ReadDirection(Context& c, const std::string& dir, uint32_t action, uint32_t
     return true;
 }
 
-// What the body's slot is, by its actions, for a refusal.
-std::string SlotKind(uint32_t actions) {
-    switch (actions) {
-        case 22:
-            return "a monster's, of 22 actions";
-        case 13:
-            return "an animal's, of 13 actions";
-        default:
-            return "a person's or their equipment's, of " + std::to_string(actions) + " actions";
+// "the slot of anim.mul's body 0x26A, a monster's of 22 actions", for a
+// refusal.
+std::string SlotOf(const FramesPlan& plan) {
+    const uint32_t n = plan.Actions();
+    const std::string kind = n == 22   ? "a monster's"
+                             : n == 13 ? "an animal's"
+                                       : "a person's or their equipment's";
+    return "the slot of " + plan.FileName() + "'s body " + Hex(plan.Body()) + ", " + kind + " of " +
+           std::to_string(n) + " actions";
+}
+
+// What went in, for the closing note.
+struct Added {
+    uint64_t blocks = 0, frames = 0;
+    std::vector<uint32_t> absent;  // actions without frames in the folder or file
+};
+
+bool GiveBack(FramesPlan& plan, ProblemList& problems) {
+    plan.GiveBack(problems);
+    return false;
+}
+
+// A block into the plan, the lock still the one at its name: else another
+// writer may be appending to the same file.
+bool Add(Context& c, FramesPlan& plan, uint32_t action, uint32_t direction,
+         std::span<const unsigned char> block, ProblemList& problems) {
+    std::string error;
+    if (c.lock && !c.lock->Holds(error)) {
+        c.diag.Error(*c.options.client + ": " + error + "; nothing is changed");
+        return GiveBack(plan, problems);
     }
+    return plan.AddBlock(action, direction, block, problems);
 }
 
 // "0, 2 to 4, 7" of the numbers in order.
@@ -177,6 +200,89 @@ std::string Runs(const std::vector<uint32_t>& numbers) {
     return text;
 }
 
+// The frames of the folder, a block a direction; false where they cannot
+// all go in (what was appended then given back).
+bool AddFolder(Context& c, const std::string& dir, FramesPlan& plan, ProblemList& problems, Added& added) {
+    std::map<uint32_t, ListedAction> listed;
+    if (!ReadFramesList(c, dir, listed)) return false;
+    if (listed.rbegin()->first >= plan.Actions()) {
+        c.diag.Error(dir + ": action " + std::to_string(listed.rbegin()->first) + " cannot go into " +
+                     SlotOf(plan) + "; nothing is imported");
+        return false;
+    }
+    std::vector<RgbaFrame> frames;
+    for (uint32_t a = 0; a < plan.Actions(); ++a) {
+        const auto it = listed.find(a);
+        if (it == listed.end()) {
+            added.absent.push_back(a);
+            continue;
+        }
+        for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            if (it->second[d].empty()) continue;
+            if (!ReadDirection(c, dir, a, d, it->second[d], frames)) return GiveBack(plan, problems);
+            const std::string which = "action " + std::to_string(a) + ", direction " + std::to_string(d);
+            EncodedFrames block;
+            if (std::string why = EncodeMulBlock(frames, block); !why.empty()) {
+                c.diag.Error(dir + ": " + which + ": " + why + "; nothing is imported");
+                return GiveBack(plan, problems);
+            }
+            if (!block.exact) {
+                problems.push_back({dir,
+                                    which + ": " + Grouped(block.distinctColours) +
+                                        " colours, quantized to a palette of 256 (mean error " +
+                                        std::to_string(static_cast<int>(block.meanError + 0.5)) + " of 255)",
+                                    Level::Note});
+            }
+            if (!Add(c, plan, a, d, block.bytes, problems)) return false;
+            ++added.blocks;
+            added.frames += frames.size();
+        }
+    }
+    return true;
+}
+
+// The blocks of the .vd file as they are, each checked to decode first.
+bool AddVd(Context& c, const std::string& path, FramesPlan& plan, ProblemList& problems, Added& added) {
+    std::string error;
+    const std::unique_ptr<File> file = File::Open(path, error);
+    VdFile vd;
+    if (file) error = ReadVd(*file, std::string(FileNameOf(path)), vd);
+    if (!error.empty()) {
+        c.diag.Error(path + ": " + error + "; nothing is imported");
+        return false;
+    }
+    if (!vd.Problems().empty()) {
+        for (const Problem& p : vd.Problems()) c.diag.Error(p.Text() + "; nothing is imported");
+        return false;
+    }
+    if (vd.Actions() != plan.Actions()) {
+        c.diag.Error(path + ": is a body of " + std::to_string(vd.Actions()) +
+                     " actions, which cannot go into " + SlotOf(plan) + "; nothing is imported");
+        return false;
+    }
+    std::vector<unsigned char> block;
+    std::vector<AnimFrame> frames;
+    for (uint32_t a = 0; a < vd.Actions(); ++a) {
+        bool any = false;
+        for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            if (!vd.Block(a, d)) continue;
+            any = true;
+            const std::string which = "action " + std::to_string(a) + ", direction " + std::to_string(d);
+            std::string why = vd.ReadBlock(*file, a, d, block);
+            if (why.empty()) why = DecodeMulBlock(block, frames, FramePixels::CheckOnly);
+            if (!why.empty()) {
+                c.diag.Error(path + ": " + which + ": " + why + "; nothing is imported");
+                return GiveBack(plan, problems);
+            }
+            if (!Add(c, plan, a, d, block, problems)) return false;
+            ++added.blocks;
+            added.frames += frames.size();
+        }
+        if (!any) added.absent.push_back(a);
+    }
+    return true;
+}
+
 }  // namespace
 
 void RunImportFrames(Context& c) {
@@ -186,16 +292,14 @@ void RunImportFrames(Context& c) {
         c.diag.Usage("--anim is a body or animation ID from 0 to 0xFFFF, not " + Quoted(o.anim->text));
         return;
     }
-    if (!o.from || o.art || !o.operands.empty()) {
+    if (o.from.has_value() == o.vd.has_value() || o.art || !o.operands.empty()) {
         c.diag.Usage(
-            "import --anim takes the frames of a folder, --from FOLDER, as export --anim writes it: "
-            "no --art, no IDs");
+            "import --anim takes the frames of a folder as export --anim writes it (--from FOLDER) or "
+            "of a .vd file (--vd FILE): one of them, no --art, no IDs");
         return;
     }
     const uint32_t anim = t.range.first;
-    const std::string dir = o.from->text;
-    std::map<uint32_t, ListedAction> listed;
-    if (!ReadFramesList(c, dir, listed)) return;
+    const std::string source = o.from ? o.from->text : o.vd->text;
     FramesPlan plan(*c.client, o.dryRun ? FramesPlan::Appends::Counted : FramesPlan::Appends::ToFile);
     ProblemList problems;
     const auto tell = [&] {
@@ -203,67 +307,23 @@ void RunImportFrames(Context& c) {
         problems.clear();
     };
     if (!plan.Start(anim, problems)) return tell();
-    const std::string where = plan.FileName() + ", body " + Hex(plan.Body());
-    if (listed.rbegin()->first >= plan.Actions()) {
-        c.diag.Error("animation " + Hex(anim) + ": its slot in " + where + " is " + SlotKind(plan.Actions()) +
-                     ", which has no action " + std::to_string(listed.rbegin()->first) +
-                     "; nothing is imported");
-        return;
-    }
-    std::vector<RgbaFrame> frames;
-    std::vector<uint32_t> absent;
-    uint64_t blocks = 0, written = 0;
-    std::string error;
-    for (uint32_t a = 0; a < plan.Actions(); ++a) {
-        const auto it = listed.find(a);
-        if (it == listed.end()) {
-            absent.push_back(a);
-            continue;
-        }
-        for (uint32_t d = 0; d < kAnimDirections; ++d) {
-            if (it->second[d].empty()) continue;
-            EncodedFrames block;
-            std::string fault;
-            if (!ReadDirection(c, dir, a, d, it->second[d], frames)) {
-                plan.GiveBack(problems);
-                return tell();
-            }
-            const std::string which = "action " + std::to_string(a) + ", direction " + std::to_string(d);
-            if (std::string why = EncodeMulBlock(frames, block); !why.empty()) {
-                c.diag.Error(dir + ": " + which + ": " + why + "; nothing is imported");
-                plan.GiveBack(problems);
-                return tell();
-            }
-            if (!block.exact) {
-                problems.push_back({dir,
-                                    which + ": " + Grouped(block.distinctColours) +
-                                        " colours, quantized to a palette of 256 (mean error " +
-                                        std::to_string(static_cast<int>(block.meanError + 0.5)) + " of 255)",
-                                    Level::Note});
-            }
-            if (c.lock && !c.lock->Holds(error)) {
-                c.diag.Error(*o.client + ": " + error + "; nothing is changed");
-                plan.GiveBack(problems);
-                return tell();
-            }
-            if (!plan.AddBlock(a, d, block.bytes, problems)) return tell();
-            ++blocks;
-            written += frames.size();
-        }
-    }
-    if (!absent.empty()) {
-        problems.push_back({dir,
-                            "has no frames of action" + std::string(absent.size() == 1 ? " " : "s ") +
-                                Runs(absent) + ": left as " + plan.FileName() + " has them",
+    Added added;
+    if (!(o.from ? AddFolder(c, source, plan, problems, added) : AddVd(c, source, plan, problems, added)))
+        return tell();
+    if (!added.absent.empty()) {
+        problems.push_back({source,
+                            "has no frames of action" + std::string(added.absent.size() == 1 ? " " : "s ") +
+                                Runs(added.absent) + ": left as " + plan.FileName() + " has them",
                             Level::Note});
     }
     tell();
     Change change{"import --anim " + Hex(anim), {}};
     plan.Finish(change);
     c.client->CloseFiles();
-    const std::string done = "animation " + Hex(anim) + ": " + Grouped(written) +
-                             (written == 1 ? " frame" : " frames") + " in " + Grouped(blocks) +
-                             (blocks == 1 ? " block" : " blocks") + " imported into " + where;
+    const std::string done = "animation " + Hex(anim) + ": " + Grouped(added.frames) +
+                             (added.frames == 1 ? " frame" : " frames") + " in " + Grouped(added.blocks) +
+                             (added.blocks == 1 ? " block" : " blocks") + " imported into " +
+                             plan.FileName() + ", body " + Hex(plan.Body());
     if (MakeChange(c, change, plan.FileName(), done) == ApplyResult::Unchanged) plan.GiveBack(problems);
     tell();
 }
