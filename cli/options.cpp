@@ -152,7 +152,8 @@ constexpr std::string_view kWritesNoRows =
 // Help texts may name numbers as help.cpp writes them: {first-anim},
 // {last-female-anim}, {bodies}. Two rows may share a name where no command
 // takes both (--to: where free stops, the folder export writes to; --anim:
-// set-item's field, the animation export writes): they
+// set-item's field, the animation export writes, the one import fills):
+// they
 // take their value alike, so it is read the same before the command is
 // known, and each command's help shows its own.
 constexpr OptionRow kOptionRows[] = {
@@ -215,7 +216,7 @@ constexpr OptionRow kOptionRows[] = {
     {"anim", 0, "ANIM",
      "every frame of this body's or animation's actions instead, from where the client takes them", false,
      Option::Frames, "", SetOperand<&Options::anim>},
-    {"anim", 0, "ANIM",
+    {"anim", 0, "ANIMATION",
      "the frames of this body's or animation's actions instead, from --from FOLDER as export --anim writes "
      "them, into where the client takes them from",
      false, Option::FramesIn, "", SetOperand<&Options::anim>},

@@ -17,7 +17,7 @@ const std::map<std::string_view, std::string> kGoodValues = {
     {"count", "1"},     {"output", "out.png"},  {"hue", "0x21"},
     {"html", "report"}, {"name", "robe"},       {"anim", "26A"},
     {"layer", "20"},    {"items", "1F00-1FFF"}, {"action", "2"},
-    {"dir", "all"}};
+    {"dir", "all"},     {"vd", "body.vd"}};
 
 std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool longForm) {
     std::vector<std::string> args = {"wendrak-cli", std::string(command)};
@@ -31,7 +31,7 @@ std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool
 }
 
 // The commands that take each option, by its name (two rows share "from",
-// two "to" and two "anim").
+// two "to" and three "anim").
 const std::set<std::string_view> kEvery = {"gump",    "anim",   "hex",    "dec",      "free",
                                            "gumpdef", "item",   "audit",  "png",      "paperdoll",
                                            "preview", "export", "import", "set-item", "undo"};
@@ -59,7 +59,8 @@ const std::map<std::string_view, std::set<std::string_view>> kTakers = {
     {"write", {"gumpdef"}},
     {"dry-run", {"gumpdef", "import", "set-item", "undo"}},
     {"name", kSetItem},
-    {"anim", {"set-item", "export"}},
+    {"anim", {"set-item", "export", "import"}},
+    {"vd", {"export", "import"}},
     {"layer", kSetItem},
     {"wearable", kSetItem},
     {"not-wearable", kSetItem},
