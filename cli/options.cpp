@@ -153,9 +153,8 @@ constexpr std::string_view kWritesNoRows =
 // {last-female-anim}, {bodies}. Two rows may share a name where no command
 // takes both (--to: where free stops, the folder export writes to; --anim:
 // set-item's field, the animation export writes, the one import fills):
-// they
-// take their value alike, so it is read the same before the command is
-// known, and each command's help shows its own.
+// they take their value alike, so it is read the same before the command
+// is known, and each command's help shows its own.
 constexpr OptionRow kOptionRows[] = {
     {"decimal", 'd', "", "read IDs as decimal", false, Option::Decimal, "hex reads decimal, dec hexadecimal",
      [](Options& o, const Operand&) {
