@@ -214,6 +214,11 @@ std::string BytesAt(ByteSource& source, uint64_t at, size_t n) {
     return out;
 }
 
+void SortRegions(std::vector<Region>& regions) {
+    std::sort(regions.begin(), regions.end(),
+              [](const Region& a, const Region& b) { return a.offset < b.offset; });
+}
+
 std::vector<std::string> ChangeLines(const Change& change) {
     std::vector<std::string> lines;
     for (const FileChange& f : change.files) {

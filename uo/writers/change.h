@@ -40,6 +40,9 @@ inline constexpr const char* kLockName = "wendrak-cli.lock";
 // again before it is made.
 std::string BytesAt(ByteSource& source, uint64_t at, size_t n);
 
+// The regions in the order of their offsets, as a FileChange keeps them.
+void SortRegions(std::vector<Region>& regions);
+
 // What a change would do, a line for each file and region, for a dry run.
 std::vector<std::string> ChangeLines(const Change& change);
 

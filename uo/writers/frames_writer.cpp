@@ -126,8 +126,7 @@ void FramesPlan::Finish(Change& change) {
         }
         record += std::max<uint64_t>(n, 1);
     }
-    std::sort(m_records.regions.begin(), m_records.regions.end(),
-              [](const Region& a, const Region& b) { return a.offset < b.offset; });
+    SortRegions(m_records.regions);
     FileChange mul{
         m_appends.Name(), FileChange::How::InPlace, m_appends.SizeBefore(), m_appends.End(), {}, {}};
     mul.inFile = true;

@@ -29,14 +29,12 @@
 
 #include "appended_bytes.h"
 #include "change.h"
+#include "uop_entries.h"
 #include "uo/client.h"
 #include "uo/formats/uop.h"
 #include "uo/system/files.h"
 
 namespace wendrak::uo {
-
-// What a UOP file's entries' data hashes are the Adler-32 of, if of anything.
-enum class UopHashForm : uint8_t { OfData, OfHeader, OfBoth, Zero, Unknown };
 
 class GumpPlan {
 public:
@@ -106,17 +104,8 @@ private:
     // MUL: the index's records.
     FileChange m_records;
 
-    // UOP: its rows as read, and the new rows that go into new blocks.
-    std::unordered_map<uint64_t, UopRecord> m_rows;  // the first row of each name, as readers take it
-    std::vector<UopRecord> m_freeRows;
-    size_t m_nextFree = 0;
-    std::vector<std::string> m_newRows;
-    std::vector<uint32_t> m_newIds;
-    std::vector<uint64_t> m_blocks;
-    UopHeader m_header;
-    std::string m_entryHeader;
-    uint16_t m_compression = 0;
-    UopHashForm m_hashForm = UopHashForm::OfData;
+    // UOP: the entries and their rows.
+    UopEntries m_entries{m_appends};
 };
 
 // The flag new art of the client's items takes: the one most of the first
