@@ -239,7 +239,10 @@ constexpr CommandRow kCommandRows[] = {
          "DIR, every image there named by its gump ID (0xC5BA.png, or 50618.png). With --art, the IDs "
          "are item IDs and the images go into art.mul and artidx.mul, or artLegacyMUL.uop. With --anim ANIM "
          "--from DIR, the frames of a folder as export --anim writes it go into the anim file the "
-         "animation's route names, a block a direction (anim.mul for an animation without frames). A "
+         "animation's route names: a block a direction into anim.mul ... anim5.mul (anim.mul for an "
+         "animation "
+         "without frames), an entry an action into the AnimationFrame UOP files, in their own compression. "
+         "With --vd FILE in place of --from, the blocks of a .vd file of UOFiddler's. A "
          "gump, item or block verdata.mul patches is refused. Written so that a crash or a full disk leaves "
          "the client "
          "as it was or as it is after; undo puts it back.",

@@ -209,6 +209,7 @@ void Client::ReadAnimations(const Folder& folder, ProblemList& problems) {
         if (auto file = File::Open(path, error)) {
             files.push_back({file.get(), std::string(FileNameOf(path))});
             m_frameFiles.push_back(std::move(file));
+            m_framePaths.push_back(path);
         } else {
             problems.push_back({std::string(FileNameOf(path)), error});
         }

@@ -254,6 +254,13 @@ public:
     }
     bool AnimRecordPatched(uint64_t record) const { return m_animPatches.contains(record); }
     const MobTypes& Types() const { return m_mobTypes; }
+    // The AnimationFrame files as the frames' table numbers them, and where
+    // each action of a body has its entry.
+    const std::string& AnimFramePath(size_t i) const { return m_framePaths[i]; }
+    ByteSource* AnimFrameFileAt(size_t i) {
+        return i < m_frameFiles.size() ? m_frameFiles[i].get() : nullptr;
+    }
+    const AnimFrames& AnimFrameTable() const { return m_frames; }
 
     // The problems of the files read only once a command needed them (the
     // anim indexes): told after the command's answers.
@@ -341,6 +348,7 @@ private:
     std::string m_verdataName;
     std::unordered_map<uint64_t, VerdataPatch> m_animPatches;  // of anim.idx's records
     std::vector<std::unique_ptr<File>> m_frameFiles;  // the AnimationFrame files, as m_frames has them
+    std::vector<std::string> m_framePaths;
     FrameDecoder m_decoder;
     StoredFrames m_stored;  // of FramesOf, and of a route checked one by one
     struct CheckedRoute {

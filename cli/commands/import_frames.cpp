@@ -156,6 +156,9 @@ bool ReadDirection(Context& c, const std::string& dir, uint32_t action, uint32_t
 // refusal.
 std::string SlotOf(const FramesPlan& plan) {
     const uint32_t n = plan.Actions();
+    if (plan.Uop())
+        return "the " + std::to_string(n) + " actions body " + Hex(plan.Body()) + " can have in " +
+               plan.FileName();
     const std::string kind = n == 22   ? "a monster's"
                              : n == 13 ? "an animal's"
                                        : "a person's or their equipment's";
@@ -200,8 +203,45 @@ std::string Runs(const std::vector<uint32_t>& numbers) {
     return text;
 }
 
-// The frames of the folder, a block a direction; false where they cannot
-// all go in (what was appended then given back).
+// The note of frames quantized to a palette, where they were.
+void NoteQuantized(const std::string& source, const std::string& which, const EncodedFrames& encoded,
+                   ProblemList& problems) {
+    if (encoded.exact) return;
+    problems.push_back({source,
+                        which + ": " + Grouped(encoded.distinctColours) +
+                            " colours, quantized to a palette of 256 (mean error " +
+                            std::to_string(static_cast<int>(encoded.meanError + 0.5)) + " of 255)",
+                        Level::Note});
+}
+
+// An action's five directions as one UOP entry, each direction padded with
+// frames of nothing to as many as the others have where the client counts
+// an entry's frames over five.
+bool AddEntry(Context& c, const std::string& source, FramesPlan& plan, uint32_t action,
+              RgbaDirections& directions, ProblemList& problems, Added& added) {
+    const std::string which = "action " + std::to_string(action);
+    if (plan.FramesPerDirection() == 0) PadDirections(directions);
+    EncodedFrames entry;
+    if (std::string why = EncodeUopAction(plan.Body(), action, directions, plan.FramesPerDirection(), entry);
+        !why.empty()) {
+        c.diag.Error(source + ": " + which + ": " + why + "; nothing is imported");
+        return GiveBack(plan, problems);
+    }
+    NoteQuantized(source, which, entry, problems);
+    std::string error;
+    if (c.lock && !c.lock->Holds(error)) {
+        c.diag.Error(*c.options.client + ": " + error + "; nothing is changed");
+        return GiveBack(plan, problems);
+    }
+    if (!plan.AddAction(action, entry.bytes, problems)) return false;
+    ++added.blocks;
+    for (const auto& d : directions) added.frames += d.size();
+    return true;
+}
+
+// The frames of the folder, a block a direction (an entry an action in the
+// UOP files); false where they cannot all go in (what was appended then
+// given back).
 bool AddFolder(Context& c, const std::string& dir, FramesPlan& plan, ProblemList& problems, Added& added) {
     std::map<uint32_t, ListedAction> listed;
     if (!ReadFramesList(c, dir, listed)) return false;
@@ -210,7 +250,7 @@ bool AddFolder(Context& c, const std::string& dir, FramesPlan& plan, ProblemList
                      SlotOf(plan) + "; nothing is imported");
         return false;
     }
-    std::vector<RgbaFrame> frames;
+    RgbaDirections directions;
     for (uint32_t a = 0; a < plan.Actions(); ++a) {
         const auto it = listed.find(a);
         if (it == listed.end()) {
@@ -218,30 +258,29 @@ bool AddFolder(Context& c, const std::string& dir, FramesPlan& plan, ProblemList
             continue;
         }
         for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            std::vector<RgbaFrame>& frames = directions[d];
+            frames.clear();
             if (it->second[d].empty()) continue;
             if (!ReadDirection(c, dir, a, d, it->second[d], frames)) return GiveBack(plan, problems);
+            if (plan.Uop()) continue;
             const std::string which = "action " + std::to_string(a) + ", direction " + std::to_string(d);
             EncodedFrames block;
             if (std::string why = EncodeMulBlock(frames, block); !why.empty()) {
                 c.diag.Error(dir + ": " + which + ": " + why + "; nothing is imported");
                 return GiveBack(plan, problems);
             }
-            if (!block.exact) {
-                problems.push_back({dir,
-                                    which + ": " + Grouped(block.distinctColours) +
-                                        " colours, quantized to a palette of 256 (mean error " +
-                                        std::to_string(static_cast<int>(block.meanError + 0.5)) + " of 255)",
-                                    Level::Note});
-            }
+            NoteQuantized(dir, which, block, problems);
             if (!Add(c, plan, a, d, block.bytes, problems)) return false;
             ++added.blocks;
             added.frames += frames.size();
         }
+        if (plan.Uop() && !AddEntry(c, dir, plan, a, directions, problems, added)) return false;
     }
     return true;
 }
 
-// The blocks of the .vd file as they are, each checked to decode first.
+// The blocks of the .vd file, each checked to decode first: as they are
+// into a MUL file, drawn and made an action's entry for the UOP files.
 bool AddVd(Context& c, const std::string& path, FramesPlan& plan, ProblemList& problems, Added& added) {
     std::string error;
     const std::unique_ptr<File> file = File::Open(path, error);
@@ -255,30 +294,49 @@ bool AddVd(Context& c, const std::string& path, FramesPlan& plan, ProblemList& p
         for (const Problem& p : vd.Problems()) c.diag.Error(p.Text() + "; nothing is imported");
         return false;
     }
-    if (vd.Actions() != plan.Actions()) {
+    if (!plan.Uop() && vd.Actions() != plan.Actions()) {
         c.diag.Error(path + ": is a body of " + std::to_string(vd.Actions()) +
                      " actions, which cannot go into " + SlotOf(plan) + "; nothing is imported");
         return false;
     }
     std::vector<unsigned char> block;
     std::vector<AnimFrame> frames;
+    RgbaDirections directions;
     for (uint32_t a = 0; a < vd.Actions(); ++a) {
         bool any = false;
         for (uint32_t d = 0; d < kAnimDirections; ++d) {
+            directions[d].clear();
             if (!vd.Block(a, d)) continue;
             any = true;
             const std::string which = "action " + std::to_string(a) + ", direction " + std::to_string(d);
             std::string why = vd.ReadBlock(*file, a, d, block);
-            if (why.empty()) why = DecodeMulBlock(block, frames, FramePixels::CheckOnly);
+            if (why.empty())
+                why = DecodeMulBlock(block, frames, plan.Uop() ? FramePixels::Keep : FramePixels::CheckOnly);
             if (!why.empty()) {
                 c.diag.Error(path + ": " + which + ": " + why + "; nothing is imported");
                 return GiveBack(plan, problems);
+            }
+            if (plan.Uop()) {
+                for (const AnimFrame& f : frames) {
+                    RgbaFrame& frame = directions[d].emplace_back();
+                    frame.centerX = f.centerX;
+                    frame.centerY = f.centerY;
+                    frame.width = f.width;
+                    frame.height = f.height;
+                    frame.rgba.assign(size_t{f.width} * f.height * 4, 0);
+                    DrawFrame(f, nullptr, false, 0, 0, f.width, f.height, frame.rgba.data());
+                }
+                continue;
             }
             if (!Add(c, plan, a, d, block, problems)) return false;
             ++added.blocks;
             added.frames += frames.size();
         }
-        if (!any) added.absent.push_back(a);
+        if (!any) {
+            added.absent.push_back(a);
+        } else if (plan.Uop() && !AddEntry(c, path, plan, a, directions, problems, added)) {
+            return false;
+        }
     }
     return true;
 }
@@ -318,12 +376,13 @@ void RunImportFrames(Context& c) {
     }
     tell();
     Change change{"import --anim " + Hex(anim), {}};
-    plan.Finish(change);
+    if (!plan.Finish(change, problems)) return tell();
     c.client->CloseFiles();
+    const std::string unit =
+        plan.Uop() ? (added.blocks == 1 ? " entry" : " entries") : (added.blocks == 1 ? " block" : " blocks");
     const std::string done = "animation " + Hex(anim) + ": " + Grouped(added.frames) +
                              (added.frames == 1 ? " frame" : " frames") + " in " + Grouped(added.blocks) +
-                             (added.blocks == 1 ? " block" : " blocks") + " imported into " +
-                             plan.FileName() + ", body " + Hex(plan.Body());
+                             unit + " imported into " + plan.FileName() + ", body " + Hex(plan.Body());
     if (MakeChange(c, change, plan.FileName(), done) == ApplyResult::Unchanged) plan.GiveBack(problems);
     tell();
 }

@@ -4,6 +4,7 @@
 
 #include "uo/base/text.h"
 #include "uo/formats/anim_frame.h"
+#include "uo/formats/anim_frames.h"
 #include "uo/formats/gump_index.h"
 #include "uo/system/files.h"
 
@@ -22,13 +23,30 @@ std::string WhereInAnim(uint32_t body, uint32_t action, uint32_t direction) {
 
 bool FramesPlan::Start(uint32_t anim, ProblemList& problems) {
     const AnimationRoute route = m_client.AnimationOf(anim);
-    const std::string name = "animation " + Hex(anim);
-    if (!route.file.empty() && route.uop) {
-        problems.push_back(
-            {std::string(route.file), name + " has its frames in the AnimationFrame UOP files, "
-                                             "which frames are not written into: nothing is written"});
+    m_uop = !route.file.empty() && route.uop;
+    return m_uop ? StartUop(route, problems) : StartMul(route, anim, problems);
+}
+
+bool FramesPlan::StartUop(const AnimationRoute& route, ProblemList& problems) {
+    m_body = route.body;
+    m_actions = kMaxUopActions;
+    m_framesPerDirection = route.framesPerDirection;
+    const std::optional<size_t> first = m_client.AnimFrameTable().FirstFile(m_body);
+    ByteSource* file = first ? m_client.AnimFrameFileAt(*first) : nullptr;
+    if (!file) {
+        problems.push_back({std::string(route.file), "cannot be read, so nothing is written into it"});
         return false;
     }
+    m_frameFile = *first;
+    const std::string& path = m_client.AnimFramePath(m_frameFile);
+    const std::string name(FileNameOf(path));
+    if (!m_entries.Start(*file, name, kMaxAnimBlockLength, problems)) return false;
+    m_big = {name, FileChange::How::InPlace, file->Size(), file->Size(), {}, {}};
+    return m_appends.Open(path, name, file->Size(), problems);
+}
+
+bool FramesPlan::StartMul(const AnimationRoute& route, uint32_t anim, ProblemList& problems) {
+    const std::string name = "animation " + Hex(anim);
     // Without frames anywhere, the client looks in anim.mul at the body of
     // its own number.
     m_file = route.file.empty() ? AnimFile::Anim : route.mul;
@@ -77,9 +95,26 @@ bool FramesPlan::Start(uint32_t anim, ProblemList& problems) {
     return m_appends.Open(mulPath, mulName, *mulSize, problems);
 }
 
+bool FramesPlan::AddAction(uint32_t action, std::span<const unsigned char> data, ProblemList& problems) {
+    const std::string entry = "body " + Hex(m_body) + ", action " + std::to_string(action);
+    const std::optional<AnimFrames::Place> place = m_client.AnimFrameTable().PlaceOf(m_body, action);
+    if (!m_uop || action >= m_actions || (place && place->file < m_frameFile)) {
+        problems.push_back(
+            {m_appends.Name(), !m_uop || action >= m_actions
+                                   ? "has no entry for " + entry + ": nothing is changed"
+                                   : entry + " has its entry in " +
+                                         m_client.AnimFrameTable().FileName(place->file) +
+                                         ", which the client reads first: nothing is changed"});
+        m_appends.Fail(problems);
+        return false;
+    }
+    return m_entries.Add(UopAnimFrameNameHash(m_body, action), data, entry,
+                         Grouped(data.size()) + " bytes unpacked", problems);
+}
+
 bool FramesPlan::AddBlock(uint32_t action, uint32_t direction, std::span<const unsigned char> block,
                           ProblemList& problems) {
-    if (action >= m_actions || direction >= kAnimDirections) {
+    if (m_uop || action >= m_actions || direction >= kAnimDirections) {
         problems.push_back({m_appends.Name(), "body " + Hex(m_body) + " has " + std::to_string(m_actions) +
                                                   " actions of 5 directions, no " +
                                                   WhereInAnim(m_body, action, direction) +
@@ -107,7 +142,13 @@ bool FramesPlan::AddBlock(uint32_t action, uint32_t direction, std::span<const u
     return true;
 }
 
-void FramesPlan::Finish(Change& change) {
+bool FramesPlan::Finish(Change& change, ProblemList& problems) {
+    if (m_uop) {
+        if (!m_entries.Finish(m_big, problems)) return false;
+        change.files.push_back(std::move(m_big));
+        m_appends.Close();
+        return true;
+    }
     // An index grown to the body's records gains empty ones before them, as
     // the client's empty records are: every byte 0xFF.
     const uint64_t had = m_records.sizeBefore / kMulRecordSize, has = m_records.sizeAfter / kMulRecordSize;
@@ -134,6 +175,7 @@ void FramesPlan::Finish(Change& change) {
     change.files.push_back(std::move(m_records));
     // The change opens the file anew to flush it.
     m_appends.Close();
+    return true;
 }
 
 }  // namespace wendrak::uo

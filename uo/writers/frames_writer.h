@@ -1,17 +1,22 @@
 // An animation's frames written into the client's anim files where the
-// chain follows its route, in the files' own shape: each direction's block
-// appended to the route's anim file (anim.mul ... anim5.mul) and its 12-byte
-// record of the file's index switched to it, the index written anew beside
-// itself and renamed over, as gumpidx.mul is. An animation without frames
-// anywhere goes into anim.mul, at the body of its own number, where the
-// client looks for it when no definition file sends it elsewhere.
+// chain follows its route, in the files' own shape. In a MUL file (anim.mul
+// ... anim5.mul), each direction's block appended and its 12-byte record of
+// the file's index switched to it, the index written anew beside itself
+// and renamed over, as gumpidx.mul is. In the AnimationFrame UOP files, each
+// action one entry of the five directions, in the file the body's first
+// action is in, as UopEntries puts entries into a UOP file. An animation
+// without frames anywhere goes into anim.mul, at the body of its own
+// number, where the client looks for it when no definition file sends it
+// elsewhere.
 //
-// The blocks are appended as they are added, so that none is held past its
-// Add; nothing points at them until the change is made (change.h).
+// The blocks and entries are appended as they are added, so that none is
+// held past its Add; nothing points at them until the change is made
+// (change.h).
 //
 //   FramesPlan plan(client, FramesPlan::Appends::ToFile);  // Counted: a dry run
 //   if (!plan.Start(0x26A, problems)) ...                 // nothing is written
-//   for each action and direction, in order: plan.AddBlock(a, d, block, problems)
+//   for each action (and direction, in MUL), in order:
+//       plan.Uop() ? plan.AddAction(a, data, problems) : plan.AddBlock(a, d, block, problems)
 //   Change change{"import --anim 0x26A", {}};
 //   plan.Finish(change);
 //   if (ApplyChange(client.Dir(), change, journal, error) == ApplyResult::Unchanged)
@@ -25,6 +30,7 @@
 #include "appended_bytes.h"
 #include "change.h"
 #include "uo/client.h"
+#include "uop_entries.h"
 
 namespace wendrak::uo {
 
@@ -38,9 +44,14 @@ public:
     // verdata.mul patches none of the body's records (the client would show
     // the patch). False, with problems that say why, when nothing can be.
     bool Start(uint32_t anim, ProblemList& problems);
-    // The actions the body's slot has (13, 22 or 35), the file and the
-    // body the frames go to.
+    // Whether the frames go into an AnimationFrame file, an action an entry;
+    // the actions the body's slot has (13, 22 or 35 in a MUL file, the 100
+    // names in the UOP files), the client's count of a UOP direction's
+    // frames (AnimationRoute::framesPerDirection), the file and the body the
+    // frames go to.
+    bool Uop() const { return m_uop; }
     uint32_t Actions() const { return m_actions; }
+    uint32_t FramesPerDirection() const { return m_framesPerDirection; }
     const std::string& FileName() const { return m_appends.Name(); }
     uint32_t Body() const { return m_body; }
     // The block of an action's direction, appended, its record to be
@@ -49,20 +60,36 @@ public:
     // write fails); what was appended is then given back.
     bool AddBlock(uint32_t action, uint32_t direction, std::span<const unsigned char> block,
                   ProblemList& problems);
-    // Adds to change the anim file, the blocks from its old size to its new
-    // one already in it, and the index rewritten with the blocks' records.
-    void Finish(Change& change);
+    // UOP: an action's entry, its data unpacked (EncodeUopAction), appended
+    // in the file's compression; each at most once. False, with problems,
+    // as AddBlock, and where another file has the action's entry first.
+    bool AddAction(uint32_t action, std::span<const unsigned char> data, ProblemList& problems);
+    // Adds to change the file appended to, the blocks or entries from its
+    // old size to its new one already in it: MUL with the index rewritten
+    // with the blocks' records, UOP with the entries' rows. False, with
+    // problems, where a UOP file's new table blocks cannot be written; what
+    // was appended is then given back.
+    bool Finish(Change& change, ProblemList& problems);
     // For a change that was not made: what was appended given back.
     void GiveBack(ProblemList& problems) { m_appends.GiveBack(problems); }
 
 private:
+    bool StartMul(const AnimationRoute& route, uint32_t anim, ProblemList& problems);
+    bool StartUop(const AnimationRoute& route, ProblemList& problems);
+
     Client& m_client;
     AppendedBytes m_appends;
+    bool m_uop = false;
+    uint32_t m_body = 0, m_actions = 0, m_framesPerDirection = 0;
+    // MUL: the file, the body's first record, the index and its records.
     AnimFile m_file = AnimFile::Anim;
-    uint32_t m_body = 0, m_actions = 0;
     uint64_t m_firstRecord = 0;
     ByteSource* m_index = nullptr;
     FileChange m_records;
+    // UOP: the file (as the frames' table numbers them) and its entries.
+    size_t m_frameFile = 0;
+    UopEntries m_entries{m_appends};
+    FileChange m_big;
 };
 
 }  // namespace wendrak::uo
