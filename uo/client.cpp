@@ -247,6 +247,19 @@ const AnimIndex* Client::AnimIndexOf(AnimFile kind) const {
     return m_animIndex[k] ? &*m_animIndex[k] : nullptr;
 }
 
+Client::MulPlace Client::MulPlaceOf(uint32_t body) const {
+    if (const BodyConvLine* line = m_bodyConv.LineOf(body)) {
+        AnimFiles present;
+        for (int file = kFirstConvAnimFile; file <= kLastConvAnimFile; ++file) {
+            if (file - 1 < static_cast<int>(std::size(kAnimFiles)) && !m_animIndexPath[file - 1].empty()) {
+                present.With(file);
+            }
+        }
+        if (const auto r = RouteOf(*line, present)) return {kAnimFiles[r->file - 1], r->body, line};
+    }
+    return {AnimFile::Anim, body, nullptr};
+}
+
 AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
     AnimationRoute route;
     auto found = [&](std::string_view file, uint32_t inFile, uint32_t actions) {
@@ -269,33 +282,20 @@ AnimationRoute Client::AnimationOf(uint32_t body, bool countActions) const {
         note += ", which have none for it";
         route.notes.push_back(std::move(note));
     }
-    if (const BodyConvLine* line = m_bodyConv.LineOf(body)) {
-        AnimFiles present;
-        for (int file = kFirstConvAnimFile; file <= kLastConvAnimFile; ++file) {
-            if (file - 1 < static_cast<int>(std::size(kAnimFiles)) && !m_animIndexPath[file - 1].empty()) {
-                present.With(file);
-            }
-        }
-        if (const auto r = RouteOf(*line, present)) {
-            // The client looks for the body in that file alone.
-            const AnimFile file = kAnimFiles[r->file - 1];
-            const AnimIndex* index = AnimIndexOf(file);
-            const uint32_t actions = index ? index->ActionsWithFrames(r->body) : 0;
-            std::string note = "bodyconv.def line " + std::to_string(line->line) + " takes its frames from " +
-                               AnimDataName(file) + " as body " + Hex(r->body);
-            if (actions > 0) {
-                found(AnimDataName(file), r->body, actions);
-                route.mul = file;
-            } else {
-                note += ", which has none";
-            }
-            route.notes.push_back(std::move(note));
-            return route;
-        }
+    const MulPlace place = MulPlaceOf(body);
+    const AnimIndex* index = AnimIndexOf(place.file);
+    const uint32_t actions = index ? index->ActionsWithFrames(place.body) : 0;
+    if (place.line) {
+        // The client looks for the body in that file alone.
+        std::string note = "bodyconv.def line " + std::to_string(place.line->line) +
+                           " takes its frames from " + AnimDataName(place.file) + " as body " +
+                           Hex(place.body);
+        if (actions == 0) note += ", which has none";
+        route.notes.push_back(std::move(note));
     }
-    if (const AnimIndex* index = AnimIndexOf(AnimFile::Anim)) {
-        const uint32_t actions = index->ActionsWithFrames(body);
-        if (actions > 0) found(AnimDataName(AnimFile::Anim), body, actions);
+    if (actions > 0) {
+        found(AnimDataName(place.file), place.body, actions);
+        route.mul = place.file;
     }
     return route;
 }

@@ -216,6 +216,16 @@ public:
     // Counting the actions costs a lookup of each action's name in the UOP
     // files, so only item asks for it.
     AnimationRoute AnimationOf(uint32_t body, bool countActions = false) const;
+    // Where in the anim files the client looks for body's frames, whether
+    // or not they are there: the file and body its bodyconv.def line names
+    // (the first of the line's files that the client has), else anim.mul's
+    // body of that number.
+    struct MulPlace {
+        AnimFile file;
+        uint32_t body;
+        const BodyConvLine* line;  // the line that sends it there, if one does
+    };
+    MulPlace MulPlaceOf(uint32_t body) const;
     // Whether anything of the client's names body: frames in any anim file
     // or AnimationFrame file, a bodyconv.def line or a mobtypes.txt line.
     // Such an ID is taken, whatever a tool that reads anim.mul alone says.

@@ -24,7 +24,7 @@ std::string WhereInAnim(uint32_t body, uint32_t action, uint32_t direction) {
 bool FramesPlan::Start(uint32_t anim, ProblemList& problems) {
     const AnimationRoute route = m_client.AnimationOf(anim);
     m_uop = !route.file.empty() && route.uop;
-    return m_uop ? StartUop(route, problems) : StartMul(route, anim, problems);
+    return m_uop ? StartUop(route, problems) : StartMul(anim, problems);
 }
 
 bool FramesPlan::StartUop(const AnimationRoute& route, ProblemList& problems) {
@@ -45,12 +45,12 @@ bool FramesPlan::StartUop(const AnimationRoute& route, ProblemList& problems) {
     return m_appends.Open(path, name, file->Size(), problems);
 }
 
-bool FramesPlan::StartMul(const AnimationRoute& route, uint32_t anim, ProblemList& problems) {
+bool FramesPlan::StartMul(uint32_t anim, ProblemList& problems) {
     const std::string name = "animation " + Hex(anim);
-    // Without frames anywhere, the client looks in anim.mul at the body of
-    // its own number.
-    m_file = route.file.empty() ? AnimFile::Anim : route.mul;
-    m_body = route.file.empty() ? anim : route.body;
+    // Where the client looks, whether or not it finds frames there yet.
+    const Client::MulPlace place = m_client.MulPlaceOf(anim);
+    m_file = place.file;
+    m_body = place.body;
     const std::string& indexPath = m_client.AnimIndexPath(m_file);
     const std::string& mulPath = m_client.AnimMulPath(m_file);
     const std::string indexName =

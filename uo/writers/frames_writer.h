@@ -5,9 +5,9 @@
 // and renamed over, as gumpidx.mul is. In the AnimationFrame UOP files, each
 // action one entry of the five directions, in the file the body's first
 // action is in, as UopEntries puts entries into a UOP file. An animation
-// without frames anywhere goes into anim.mul, at the body of its own
-// number, where the client looks for it when no definition file sends it
-// elsewhere.
+// without frames anywhere goes where the client looks for it: the file and
+// body its bodyconv.def line names, else anim.mul at the body of its own
+// number.
 //
 // The blocks and entries are appended as they are added, so that none is
 // held past its Add; nothing points at them until the change is made
@@ -74,7 +74,7 @@ public:
     void GiveBack(ProblemList& problems) { m_appends.GiveBack(problems); }
 
 private:
-    bool StartMul(const AnimationRoute& route, uint32_t anim, ProblemList& problems);
+    bool StartMul(uint32_t anim, ProblemList& problems);
     bool StartUop(const AnimationRoute& route, ProblemList& problems);
 
     Client& m_client;
