@@ -170,23 +170,24 @@ bool Replace(Opened& o, bool undo, bool& placed, std::string& error) {
     return true;
 }
 
-// The switch, either way: the small files replaced, then the big ones'
-// regions written. Whether any region was written, with error set where
-// one could not be.
+// The switch, either way: file by file in the change's order, the other
+// way round when it is undone, so that a file that sends the client to
+// what another holds (a definition file's line) goes after it and is put
+// back before it; a small file replaced, a big one's regions written, those
+// that make the others seen last (first when undone). Whether any region
+// was written, with error set where one could not be.
 bool Switch(std::vector<Opened>& files, bool undo, std::string& error) {
     bool switched = false;
-    for (Opened& o : files) {
-        if (o.change->how != FileChange::How::Rewritten) continue;
-        bool placed = false;
-        if (!Replace(o, undo, placed, error)) return switched || placed;
-        switched = switched || !o.todo.empty();
-    }
-    // What makes the rest seen goes last when a change is made, and first
-    // when it is undone.
-    for (Opened& o : files) {
-        if (!o.file) continue;
-        if (!WriteRegions(o, undo, undo, switched, error) || !WriteRegions(o, undo, !undo, switched, error))
-            break;
+    for (size_t k = 0; k < files.size(); ++k) {
+        Opened& o = files[undo ? files.size() - 1 - k : k];
+        if (o.change->how == FileChange::How::Rewritten) {
+            bool placed = false;
+            if (!Replace(o, undo, placed, error)) return switched || placed;
+            switched = switched || !o.todo.empty();
+        } else if (o.file && (!WriteRegions(o, undo, undo, switched, error) ||
+                              !WriteRegions(o, undo, !undo, switched, error))) {
+            return switched;
+        }
     }
     return switched;
 }

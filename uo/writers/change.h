@@ -13,7 +13,10 @@
 // before its switch, and where undo has dropped it from the journal. What
 // is appended may be in the file already (FileChange::inFile), written by
 // the plan as it was made so that it is never held whole: the change then
-// checks the file has its size after and flushes it.
+// checks the file has its size after and flushes it. The files are
+// switched in the change's order and put back the other way round, so that
+// a definition file's line that sends the client to new frames goes in
+// after them and out before them.
 //
 //   Change change{"import 0xC5BA", {{"gumpart.mul", FileChange::How::InPlace, ...}}};
 //   Journal journal;
