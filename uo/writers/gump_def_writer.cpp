@@ -6,7 +6,8 @@
 namespace wendrak::uo {
 namespace {
 
-// No real gump.def comes near this; a larger one is not rewritten.
+// No real gump.def, bodyconv.def or mobtypes.txt comes near this; a larger
+// one is not rewritten.
 constexpr uint64_t kMaxGumpDef = uint64_t{16} << 20;
 
 // The line end the file uses already: CRLF, LF or a CR alone; a new file
@@ -37,8 +38,20 @@ bool PlanGumpDef(Client& client, std::span<const NewGumpDefLine> lines, Change& 
                  ProblemList& problems) {
     const bool there = !client.GumpDefPath().empty();
     const std::string path = GumpDefFile(client);
+    // Lines worked out without all of it might be there already.
+    if (there && !lines.empty() && !client.GumpDefWhole()) {
+        problems.push_back({std::string(FileNameOf(path)), "could not be read whole, so nothing is added"});
+        return false;
+    }
+    std::vector<std::string> texts;
+    for (const NewGumpDefLine& line : lines) texts.push_back(GumpDefText(line));
+    return PlanDefLines(path, there, texts, change, problems);
+}
+
+bool PlanDefLines(const std::string& path, bool there, std::span<const std::string> texts, Change& change,
+                  ProblemList& problems) {
     const std::string name(FileNameOf(path));
-    if (lines.empty()) {
+    if (texts.empty()) {
         problems.push_back({name, "nothing to add", Level::Note});
         return false;
     }
@@ -48,13 +61,9 @@ bool PlanGumpDef(Client& client, std::span<const NewGumpDefLine> lines, Change& 
             problems.push_back({name, "is read-only, so nothing is added"});
             return false;
         }
-        // Lines worked out without all of it might be there already.
-        if (!client.GumpDefWhole()) {
-            problems.push_back({name, "could not be read whole, so nothing is added"});
-            return false;
-        }
         std::string error;
-        if (!ReadWholeFile(path, kMaxGumpDef, "is larger than 16 MiB, which no gump.def is", old, error)) {
+        if (!ReadWholeFile(path, kMaxGumpDef, "is larger than 16 MiB, which no definition file is", old,
+                           error)) {
             problems.push_back({name, error + ", so nothing is added"});
             return false;
         }
@@ -69,8 +78,7 @@ bool PlanGumpDef(Client& client, std::span<const NewGumpDefLine> lines, Change& 
     const std::string_view end = LineEndOf(old);
     FileChange fc{name, FileChange::How::Rewritten, old.size(), old.size(), {}, {}};
     bool ended = old.empty() || old.back() == '\n' || old.back() == '\r';
-    for (const NewGumpDefLine& line : lines) {
-        const std::string text = GumpDefText(line);
+    for (const std::string& text : texts) {
         std::string bytes = ended ? "" : std::string(end);
         bytes += text;
         bytes += end;

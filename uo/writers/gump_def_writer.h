@@ -37,4 +37,10 @@ std::string GumpDefText(const NewGumpDefLine& line);
 bool PlanGumpDef(Client& client, std::span<const NewGumpDefLine> lines, Change& change,
                  ProblemList& problems);
 
+// The same for any of the client's small definition files (bodyconv.def,
+// mobtypes.txt): the lines' texts added to the file at path, which is made
+// where `there` is false.
+bool PlanDefLines(const std::string& path, bool there, std::span<const std::string> texts, Change& change,
+                  ProblemList& problems);
+
 }  // namespace wendrak::uo
