@@ -250,7 +250,7 @@ constexpr CommandRow kCommandRows[] = {
      .exampleGives = "",
      .client = ClientUse::Required,
      .options = Option::Decimal | Option::Client | Option::FromFolder | Option::DryRun | Option::Art |
-                Option::FramesIn | Option::Vd,
+                Option::FramesIn | Option::Vd | Option::AnimFile,
      .run = RunImport,
      .changes = true},
     {.name = "set-item",

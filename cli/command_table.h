@@ -47,6 +47,7 @@ enum class Option {
     Frames,
     FramesIn,
     Vd,
+    AnimFile,
     Action,
     Direction
 };

@@ -223,6 +223,11 @@ constexpr OptionRow kOptionRows[] = {
      "with --anim, the frames as a .vd file of UOFiddler's (its Export to VD and Import from VD) in place of "
      "the folder",
      false, Option::Vd, "", SetOperand<&Options::vd>},
+    {"file", 0, "FILE",
+     "with --anim, for an animation nothing gives frames yet: the file its frames go into, anim.mul (the "
+     "default) to anim5.mul or an AnimationFrame file, with the bodyconv.def or mobtypes.txt line that "
+     "sends the client there",
+     false, Option::AnimFile, "", SetOperand<&Options::animFile>},
     {"items", 0, "FROM-TO",
      "look for free item IDs in this range instead: empty records of tiledata.mul without art", false,
      Option::Items, "", SetOperand<&Options::items>},

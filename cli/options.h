@@ -41,6 +41,7 @@ struct Options {
     std::optional<std::string> name;
     std::optional<Operand> anim, layer;  // read by set-item in the notation the line gives
     std::optional<Operand> vd;           // import and export --anim: a .vd file
+    std::optional<Operand> animFile;     // import --anim: the file a new animation goes into
     std::optional<bool> wearable, partialHue;
     Body body = Body::Human;
     // preview: the body drawn, and whether --body named one outside the

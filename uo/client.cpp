@@ -187,11 +187,11 @@ void Client::ReadAnimations(const Folder& folder, ProblemList& problems) {
         if (const auto mul = folder.Find(AnimDataName(kind))) m_animMulPath[k] = *mul;
     }
     std::string name;
-    if (auto file = OpenFound(folder, "bodyconv.def", problems, &name)) {
+    if (auto file = OpenFound(folder, "bodyconv.def", problems, &name, &m_bodyConvPath)) {
         m_bodyConv = ReadBodyConv(*file, name);
         Append(problems, m_bodyConv.Problems());
     }
-    if (auto file = OpenFound(folder, "mobtypes.txt", problems, &name)) {
+    if (auto file = OpenFound(folder, "mobtypes.txt", problems, &name, &m_mobTypesPath)) {
         m_mobTypes = ReadMobTypes(*file, name);
         Append(problems, m_mobTypes.Problems());
     }

@@ -259,11 +259,17 @@ public:
         return m_animIndexPath[static_cast<size_t>(file)];
     }
     const std::string& AnimMulPath(AnimFile file) const { return m_animMulPath[static_cast<size_t>(file)]; }
+    const AnimIndex* AnimIndexOf(AnimFile file) const;
     ByteSource* AnimIndexFile(AnimFile file) {
         return AnimIndexOf(file) ? m_animIndexFile[static_cast<size_t>(file)].get() : nullptr;
     }
     bool AnimRecordPatched(uint64_t record) const { return m_animPatches.contains(record); }
     const MobTypes& Types() const { return m_mobTypes; }
+    const BodyConv& BodyConversions() const { return m_bodyConv; }
+    // Where the two files are; empty where the client has none.
+    const std::string& BodyConvPath() const { return m_bodyConvPath; }
+    const std::string& MobTypesPath() const { return m_mobTypesPath; }
+    size_t AnimFrameFiles() const { return m_framePaths.size(); }
     // The AnimationFrame files as the frames' table numbers them, and where
     // each action of a body has its entry.
     const std::string& AnimFramePath(size_t i) const { return m_framePaths[i]; }
@@ -346,7 +352,6 @@ private:
     EquipConv m_conv;
     // The anim indexes are read when a route first needs them: most clients
     // route few bodies through anim2 to anim5, and anim5.idx alone is 12 MB.
-    const AnimIndex* AnimIndexOf(AnimFile file) const;
     std::string m_animIndexPath[std::size(kAnimFiles)];
     std::string m_animMulPath[std::size(kAnimFiles)];
     mutable std::optional<AnimIndex> m_animIndex[std::size(kAnimFiles)];
@@ -394,6 +399,7 @@ private:
     void FindUopParts(const AnimationRoute& route, uint32_t action, StoredFrames& stored);
     mutable ProblemList m_later;
     BodyConv m_bodyConv;
+    std::string m_bodyConvPath, m_mobTypesPath;
     MobTypes m_mobTypes;
     AnimFrames m_frames;
     void ReadAnimations(const Folder& folder, ProblemList& problems);

@@ -251,7 +251,10 @@ bool AddFolder(Context& c, const std::string& dir, FramesPlan& plan, ProblemList
         return false;
     }
     RgbaDirections directions;
-    for (uint32_t a = 0; a < plan.Actions(); ++a) {
+    // The UOP files name up to 100 actions: those past the folder's last are
+    // no action it lacks.
+    const uint32_t actions = plan.Uop() ? listed.rbegin()->first + 1 : plan.Actions();
+    for (uint32_t a = 0; a < actions; ++a) {
         const auto it = listed.find(a);
         if (it == listed.end()) {
             added.absent.push_back(a);
@@ -364,7 +367,7 @@ void RunImportFrames(Context& c) {
         c.diag.Report(problems);
         problems.clear();
     };
-    if (!plan.Start(anim, problems)) return tell();
+    if (!plan.Start(anim, o.animFile ? o.animFile->text : std::string(), problems)) return tell();
     Added added;
     if (!(o.from ? AddFolder(c, source, plan, problems, added) : AddVd(c, source, plan, problems, added)))
         return tell();
@@ -378,12 +381,22 @@ void RunImportFrames(Context& c) {
     Change change{"import --anim " + Hex(anim), {}};
     if (!plan.Finish(change, problems)) return tell();
     c.client->CloseFiles();
+    // A definition file the client has none of is made empty first, which
+    // the client reads as none; the change then adds its line.
+    std::string error;
+    if (!plan.NewDefinitionFile().empty() && !o.dryRun &&
+        !WriteReplacing(plan.NewDefinitionFile(), "", error)) {
+        c.diag.Error(plan.NewDefinitionFile() + ": " + error + "; nothing is changed");
+        plan.GiveBack(problems);
+        return tell();
+    }
     const std::string unit =
         plan.Uop() ? (added.blocks == 1 ? " entry" : " entries") : (added.blocks == 1 ? " block" : " blocks");
     const std::string done = "animation " + Hex(anim) + ": " + Grouped(added.frames) +
                              (added.frames == 1 ? " frame" : " frames") + " in " + Grouped(added.blocks) +
                              unit + " imported into " + plan.FileName() + ", body " + Hex(plan.Body());
-    if (MakeChange(c, change, plan.FileName(), done) == ApplyResult::Unchanged) plan.GiveBack(problems);
+    const std::string& told = change.files.back().name;  // the definition file where a line goes in last
+    if (MakeChange(c, change, told, done) == ApplyResult::Unchanged) plan.GiveBack(problems);
     tell();
 }
 

@@ -17,7 +17,7 @@ const std::map<std::string_view, std::string> kGoodValues = {
     {"count", "1"},     {"output", "out.png"},  {"hue", "0x21"},
     {"html", "report"}, {"name", "robe"},       {"anim", "26A"},
     {"layer", "20"},    {"items", "1F00-1FFF"}, {"action", "2"},
-    {"dir", "all"},     {"vd", "body.vd"}};
+    {"dir", "all"},     {"vd", "body.vd"},      {"file", "anim2.mul"}};
 
 std::vector<std::string> Line(std::string_view command, const OptionRow& d, bool longForm) {
     std::vector<std::string> args = {"wendrak-cli", std::string(command)};
@@ -61,6 +61,7 @@ const std::map<std::string_view, std::set<std::string_view>> kTakers = {
     {"name", kSetItem},
     {"anim", {"set-item", "export", "import"}},
     {"vd", {"export", "import"}},
+    {"file", {"import"}},
     {"layer", kSetItem},
     {"wearable", kSetItem},
     {"not-wearable", kSetItem},

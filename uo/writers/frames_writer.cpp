@@ -6,6 +6,7 @@
 #include "uo/formats/anim_frame.h"
 #include "uo/formats/anim_frames.h"
 #include "uo/formats/gump_index.h"
+#include "gump_def_writer.h"
 #include "uo/system/files.h"
 
 namespace wendrak::uo {
@@ -21,23 +22,130 @@ std::string WhereInAnim(uint32_t body, uint32_t action, uint32_t direction) {
 
 }  // namespace
 
-bool FramesPlan::Start(uint32_t anim, ProblemList& problems) {
+bool FramesPlan::Start(uint32_t anim, const std::string& file, ProblemList& problems) {
+    if (!file.empty()) return StartNew(anim, file, problems);
     const AnimationRoute route = m_client.AnimationOf(anim);
     m_uop = !route.file.empty() && route.uop;
     return m_uop ? StartUop(route, problems) : StartMul(anim, problems);
 }
 
+std::optional<uint32_t> FramesPlan::FreeBody(AnimFile file, uint32_t actions) {
+    const AnimIndex* index = m_client.AnimIndexOf(file);
+    ByteSource* records = m_client.AnimIndexFile(file);
+    if (!index || !records) return std::nullopt;
+    const int column = static_cast<int>(file) + 1;
+    for (uint32_t body = 0; body <= kMaxAnimBody; ++body) {
+        const AnimRecords r = AnimRecordsOf(file, body);
+        if ((r.firstRecord + uint64_t{r.actions} * kAnimDirections) * kMulRecordSize > records->Size()) break;
+        if (r.actions != actions || index->ActionsWithFrames(body) > 0) continue;
+        const auto& lines = m_client.BodyConversions().Lines();
+        if (std::none_of(lines.begin(), lines.end(),
+                         [&](const BodyConvLine& l) { return l.In(column) == static_cast<int32_t>(body); }))
+            return body;
+    }
+    return std::nullopt;
+}
+
+bool FramesPlan::StartNew(uint32_t anim, const std::string& file, ProblemList& problems) {
+    const std::string name = "animation " + Hex(anim);
+    std::string lower = file;
+    for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    const AnimationRoute route = m_client.AnimationOf(anim);
+    const Client::MulPlace place = m_client.MulPlaceOf(anim);
+    const MobTypeLine* mob = m_client.Types().Lookup(anim);
+    if (!route.file.empty() || place.line || (mob && (mob->flags & kMobUopFrames))) {
+        problems.push_back(
+            {m_client.Dir(), name + " has " +
+                                 (route.file.empty() ? "a line that sends the client to its frames"
+                                                     : "frames in " + std::string(route.file)) +
+                                 ": --file is for one that nothing gives frames yet, and its "
+                                 "frames go where the client takes them from without it"});
+        return false;
+    }
+    if (lower == "anim.mul") return StartMul(anim, problems);
+    for (size_t i = 0; i < m_client.AnimFrameFiles(); ++i) {
+        if (FileNameOf(m_client.AnimFramePath(i)) != file && [&] {
+                std::string n(FileNameOf(m_client.AnimFramePath(i)));
+                for (char& ch : n) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+                return n != lower;
+            }())
+            continue;
+        if (mob) {
+            problems.push_back(
+                {"mobtypes.txt", "line " + std::to_string(mob->line) + " names " + name +
+                                     " already, as a body of frames in the anim files: nothing "
+                                     "is written"});
+            return false;
+        }
+        const std::string path = m_client.MobTypesPath().empty() ? PathIn(m_client.Dir(), "mobtypes.txt")
+                                                                 : m_client.MobTypesPath();
+        std::string line;
+        AppendDec(line, anim);
+        line += "\tEQUIPMENT\t10000";
+        if (!PlanDefLines(path, !m_client.MobTypesPath().empty(), std::span(&line, 1), m_line, problems))
+            return false;
+        if (m_client.MobTypesPath().empty()) m_newDefinitionFile = path;
+        AnimationRoute target;
+        target.file = m_client.AnimFrameTable().FileName(i);
+        target.body = anim;
+        target.uop = true;
+        target.framesPerDirection = kEquipmentFramesPerDirection;
+        m_uop = true;
+        return StartUopIn(target, i, problems);
+    }
+    for (AnimFile f : kAnimFiles) {
+        if (f == AnimFile::Anim || lower != AnimDataName(f)) continue;
+        const uint32_t actions = AnimRecordsOf(AnimFile::Anim, anim).actions;
+        const std::optional<uint32_t> body = FreeBody(f, actions);
+        if (!body) {
+            problems.push_back({AnimDataName(f), "has no free body of " + std::to_string(actions) +
+                                                     " actions, as " + name +
+                                                     "'s slot has: nothing is written"});
+            return false;
+        }
+        const std::string path = m_client.BodyConvPath().empty() ? PathIn(m_client.Dir(), "Bodyconv.def")
+                                                                 : m_client.BodyConvPath();
+        // The body's column is its file's; the others -1.
+        std::string line;
+        AppendDec(line, anim);
+        for (int column = kFirstConvAnimFile; column <= 5; ++column) {
+            line += '\t';
+            if (column == static_cast<int>(f) + 1) {
+                AppendDec(line, *body);
+            } else {
+                line += "-1";
+            }
+        }
+        if (!PlanDefLines(path, !m_client.BodyConvPath().empty(), std::span(&line, 1), m_line, problems))
+            return false;
+        if (m_client.BodyConvPath().empty()) m_newDefinitionFile = path;
+        return StartMulIn(f, *body, name, problems);
+    }
+    problems.push_back({file,
+                        "is no anim file (anim.mul to anim5.mul) nor an AnimationFrame file of the "
+                        "client: nothing is written"});
+    return false;
+}
+
 bool FramesPlan::StartUop(const AnimationRoute& route, ProblemList& problems) {
+    const std::optional<size_t> first = m_client.AnimFrameTable().FirstFile(route.body);
+    if (!first) {
+        problems.push_back({std::string(route.file), "cannot be read, so nothing is written into it"});
+        return false;
+    }
+    return StartUopIn(route, *first, problems);
+}
+
+bool FramesPlan::StartUopIn(const AnimationRoute& route, size_t frameFile, ProblemList& problems) {
     m_body = route.body;
     m_actions = kMaxUopActions;
     m_framesPerDirection = route.framesPerDirection;
-    const std::optional<size_t> first = m_client.AnimFrameTable().FirstFile(m_body);
-    ByteSource* file = first ? m_client.AnimFrameFileAt(*first) : nullptr;
+    ByteSource* file = m_client.AnimFrameFileAt(frameFile);
     if (!file) {
         problems.push_back({std::string(route.file), "cannot be read, so nothing is written into it"});
         return false;
     }
-    m_frameFile = *first;
+    m_frameFile = frameFile;
     const std::string& path = m_client.AnimFramePath(m_frameFile);
     const std::string name(FileNameOf(path));
     if (!m_entries.Start(*file, name, kMaxAnimBlockLength, problems)) return false;
@@ -46,11 +154,15 @@ bool FramesPlan::StartUop(const AnimationRoute& route, ProblemList& problems) {
 }
 
 bool FramesPlan::StartMul(uint32_t anim, ProblemList& problems) {
-    const std::string name = "animation " + Hex(anim);
     // Where the client looks, whether or not it finds frames there yet.
     const Client::MulPlace place = m_client.MulPlaceOf(anim);
-    m_file = place.file;
-    m_body = place.body;
+    return StartMulIn(place.file, place.body, "animation " + Hex(anim), problems);
+}
+
+bool FramesPlan::StartMulIn(AnimFile animFile, uint32_t body, const std::string& name,
+                            ProblemList& problems) {
+    m_file = animFile;
+    m_body = body;
     const std::string& indexPath = m_client.AnimIndexPath(m_file);
     const std::string& mulPath = m_client.AnimMulPath(m_file);
     const std::string indexName =
@@ -146,6 +258,7 @@ bool FramesPlan::Finish(Change& change, ProblemList& problems) {
     if (m_uop) {
         if (!m_entries.Finish(m_big, problems)) return false;
         change.files.push_back(std::move(m_big));
+        for (FileChange& f : m_line.files) change.files.push_back(std::move(f));
         m_appends.Close();
         return true;
     }
@@ -173,6 +286,7 @@ bool FramesPlan::Finish(Change& change, ProblemList& problems) {
     mul.inFile = true;
     change.files.push_back(std::move(mul));
     change.files.push_back(std::move(m_records));
+    for (FileChange& f : m_line.files) change.files.push_back(std::move(f));
     // The change opens the file anew to flush it.
     m_appends.Close();
     return true;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,7 +44,15 @@ public:
     // written there: the files are there and can be changed, and
     // verdata.mul patches none of the body's records (the client would show
     // the patch). False, with problems that say why, when nothing can be.
-    bool Start(uint32_t anim, ProblemList& problems);
+    //
+    // With `file` (animN.mul or AnimationFrameN.uop), an animation that
+    // nothing gives frames yet goes into that file, with the line that sends
+    // the client there, written last: for anim2.mul ... anim5.mul a
+    // bodyconv.def line to the first body of that file whose slot is of the
+    // same kind and that has no frames and no line sending another body to
+    // it; for an AnimationFrame file a mobtypes.txt line of an EQUIPMENT
+    // body with frames in the UOP files, as the client's own wearables have.
+    bool Start(uint32_t anim, const std::string& file, ProblemList& problems);
     // Whether the frames go into an AnimationFrame file, an action an entry;
     // the actions the body's slot has (13, 22 or 35 in a MUL file, the 100
     // names in the UOP files), the client's count of a UOP direction's
@@ -70,12 +79,21 @@ public:
     // problems, where a UOP file's new table blocks cannot be written; what
     // was appended is then given back.
     bool Finish(Change& change, ProblemList& problems);
+    // The definition file the line goes into where the client has none: the
+    // caller makes it empty (which the client reads as none) before the
+    // change; empty where there is no line or the file is there.
+    const std::string& NewDefinitionFile() const { return m_newDefinitionFile; }
     // For a change that was not made: what was appended given back.
     void GiveBack(ProblemList& problems) { m_appends.GiveBack(problems); }
 
 private:
     bool StartMul(uint32_t anim, ProblemList& problems);
+    bool StartMulIn(AnimFile file, uint32_t body, const std::string& name, ProblemList& problems);
     bool StartUop(const AnimationRoute& route, ProblemList& problems);
+    bool StartUopIn(const AnimationRoute& route, size_t frameFile, ProblemList& problems);
+    bool StartNew(uint32_t anim, const std::string& file, ProblemList& problems);
+    // The first body of the file whose slot has `actions` and is free.
+    std::optional<uint32_t> FreeBody(AnimFile file, uint32_t actions);
 
     Client& m_client;
     AppendedBytes m_appends;
@@ -90,6 +108,9 @@ private:
     size_t m_frameFile = 0;
     UopEntries m_entries{m_appends};
     FileChange m_big;
+    // The definition file's line that sends the client to the new frames.
+    Change m_line;
+    std::string m_newDefinitionFile;
 };
 
 }  // namespace wendrak::uo
