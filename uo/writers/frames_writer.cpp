@@ -36,7 +36,7 @@ std::optional<uint32_t> FramesPlan::FreeBody(AnimFile file, uint32_t actions) {
     const int column = static_cast<int>(file) + 1;
     for (uint32_t body = 0; body <= kMaxAnimBody; ++body) {
         const AnimRecords r = AnimRecordsOf(file, body);
-        if ((r.firstRecord + uint64_t{r.actions} * kAnimDirections) * kMulRecordSize > records->Size()) break;
+        if ((r.firstRecord + uint64_t{r.actions} * kAnimDirections) * kMulRecordSize > records->Size()) continue;
         if (r.actions != actions || index->ActionsWithFrames(body) > 0) continue;
         const auto& lines = m_client.BodyConversions().Lines();
         if (std::none_of(lines.begin(), lines.end(),
@@ -95,6 +95,14 @@ bool FramesPlan::StartNew(uint32_t anim, const std::string& file, ProblemList& p
     }
     for (AnimFile f : kAnimFiles) {
         if (f == AnimFile::Anim || lower != AnimDataName(f)) continue;
+        if (m_client.AnimIndexPath(f).empty() || m_client.AnimMulPath(f).empty()) {
+            problems.push_back(
+                {m_client.Dir(),
+                 "has no " +
+                     std::string(m_client.AnimMulPath(f).empty() ? AnimDataName(f) : AnimIndexName(f)) +
+                     ": nothing is written"});
+            return false;
+        }
         const uint32_t actions = AnimRecordsOf(AnimFile::Anim, anim).actions;
         const std::optional<uint32_t> body = FreeBody(f, actions);
         if (!body) {
