@@ -36,7 +36,8 @@ std::optional<uint32_t> FramesPlan::FreeBody(AnimFile file, uint32_t actions) {
     const int column = static_cast<int>(file) + 1;
     for (uint32_t body = 0; body <= kMaxAnimBody; ++body) {
         const AnimRecords r = AnimRecordsOf(file, body);
-        if ((r.firstRecord + uint64_t{r.actions} * kAnimDirections) * kMulRecordSize > records->Size()) continue;
+        if ((r.firstRecord + uint64_t{r.actions} * kAnimDirections) * kMulRecordSize > records->Size())
+            continue;
         if (r.actions != actions || index->ActionsWithFrames(body) > 0) continue;
         const auto& lines = m_client.BodyConversions().Lines();
         if (std::none_of(lines.begin(), lines.end(),
