@@ -28,13 +28,14 @@ using uo::AnimFile;
 using uo::Hex;
 using Snapshot = std::map<std::string, std::string>;
 
-constexpr uint32_t kBody = 400;      // the male body the items are drawn on
-constexpr uint32_t kRobe = 0x1F5;    // every action (35) in every direction
-constexpr uint32_t kFree = 0x1F6;    // no frames, past the end of anim.idx
-constexpr uint32_t kCloak = 0x1F4;   // actions 0 to 5
-constexpr uint32_t kRouted = 0x1F3;  // bodyconv.def sends it to anim2.mul's body 0x20 (22 actions)
-constexpr uint32_t kMonster = 0x20;  // anim.mul's slot of 22 actions, empty
-constexpr uint32_t kAnimal = 0xD0;   // anim.mul's slot of 13 actions, empty
+constexpr uint32_t kBody = 400;          // the male body the items are drawn on
+constexpr uint32_t kRobe = 0x1F5;        // every action (35) in every direction
+constexpr uint32_t kFree = 0x1F6;        // no frames, past the end of anim.idx
+constexpr uint32_t kCloak = 0x1F4;       // actions 0 to 5
+constexpr uint32_t kRouted = 0x1F3;      // bodyconv.def sends it to anim2.mul's body 0x20 (22 actions)
+constexpr uint32_t kRoutedNone = 0x1F2;  // and this to anim2.mul's body 0x21, which has no frames
+constexpr uint32_t kMonster = 0x20;      // anim.mul's slot of 22 actions, empty
+constexpr uint32_t kAnimal = 0xD0;       // anim.mul's slot of 13 actions, empty
 constexpr uint32_t kWearable = 0x00400000;
 
 // The pattern's frames in six colours, black among them (colour 0, which
@@ -87,6 +88,19 @@ Snapshot Files(const fs::path& dir) {
             files[testing::Utf8(entry.path().filename())] = testing::ReadFile(entry.path());
     }
     return files;
+}
+
+// The names of the files (or directions) that differ between two
+// snapshots, for a failure to name them rather than print them.
+std::string Changed(const Snapshot& a, const Snapshot& b) {
+    std::string names;
+    for (const auto& [name, bytes] : a) {
+        if (!b.count(name) || b.at(name) != bytes) names += name + " ";
+    }
+    for (const auto& [name, bytes] : b) {
+        if (!a.count(name)) names += name + " ";
+    }
+    return names;
 }
 
 // The client's files that the journal and undo leave beside the others.
@@ -169,7 +183,8 @@ protected:
             testing::WriteAnimIndex(AnimFile::Anim2, mul2, testing::AnimRecordsFor(AnimFile::Anim2, mul2));
         testing::WriteFile(m_client / "anim2.idx", anim2.index);
         testing::WriteFile(m_client / "anim2.mul", anim2.mul);
-        const testing::TestBodyConv conv[] = {{kRouted, {0x20, -1, -1, -1, -1}, 4, {}}};
+        const testing::TestBodyConv conv[] = {{kRouted, {0x20, -1, -1, -1, -1}, 4, {}},
+                                              {kRoutedNone, {0x21, -1, -1, -1, -1}, 4, {}}};
         testing::WriteFile(m_client / "bodyconv.def", testing::WriteBodyConv(conv).text);
 
         const testing::TestItem items[] = {{0x10, kWearable, kRobe, 20, "robe"},
@@ -261,7 +276,7 @@ TEST_F(ImportFrames, AWholeBodyGoesToAFreeIdAndUndoTakesItBack) {
         << r.err;
     EXPECT_EQ(r.err.find("has no frames of action"), std::string::npos) << r.err;
     const fs::path copy = Export(kFree, "copy");
-    EXPECT_EQ(Folder(copy), Folder(robe));
+    EXPECT_EQ(Changed(Folder(copy), Folder(robe)), "");
     ASSERT_EQ(Listed(copy).size(), RobeFrames());
 
     // On the male body, in every direction, of two actions.
@@ -295,9 +310,7 @@ TEST_F(ImportFrames, AWholeBodyGoesToAFreeIdAndUndoTakesItBack) {
     EXPECT_EQ(undo.status, 0) << undo.err;
     EXPECT_NE(undo.err.find("import --anim 0x1F6 undone"), std::string::npos) << undo.err;
     const Snapshot after = Files(m_client);
-    EXPECT_EQ(after.at("anim.mul"), before.at("anim.mul"));
-    EXPECT_EQ(after.at("anim.idx"), before.at("anim.idx"));
-    EXPECT_EQ(Kept(after), Kept(before));
+    EXPECT_EQ(Changed(Kept(after), Kept(before)), "");
 }
 
 // Frames of some directions only, into an animation that has others: those
@@ -318,6 +331,7 @@ TEST_F(ImportFrames, ReplacesOnlyTheDirectionsTheFolderHas) {
     };
     const Snapshot source = ByDirection(part);
     ASSERT_EQ(source.size(), 3u);
+    const Snapshot start = Files(m_client);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const Snapshot was = ByDirection(Export(c.anim, "before"));
@@ -328,9 +342,16 @@ TEST_F(ImportFrames, ReplacesOnlyTheDirectionsTheFolderHas) {
         EXPECT_NE(r.err.find("in 3 blocks imported into " + c.file), std::string::npos) << r.err;
         Snapshot expected = was;
         for (const auto& [direction, content] : source) expected[direction] = content;
-        EXPECT_EQ(ByDirection(Export(c.anim, "after")), expected);
+        EXPECT_EQ(Changed(ByDirection(Export(c.anim, "after")), expected), "");
         EXPECT_EQ(testing::ReadFile(m_client / c.untouched), other);
     }
+    // Undone in turn, both anim files to the byte.
+    for (const char* undone : {"import --anim 0x1F3 undone", "import --anim 0x1F4 undone"}) {
+        const testing::RunResult r = Run({"undo", "-c", Path(m_client)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(undone), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Changed(Kept(Files(m_client)), Kept(start)), "");
 }
 
 // frames.txt as hand-edited files have it: CRLF and CR-only line ends,
@@ -405,7 +426,7 @@ TEST_F(ImportFrames, TakesFramesTxtAsHandEditorsLeaveIt) {
         testing::WriteFile(dir / "frames.txt", f.form(lines));
         const testing::RunResult r = Import(anim, dir);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(Folder(Export(anim, "read " + std::to_string(anim))), Folder(cloak));
+        EXPECT_EQ(Changed(Folder(Export(anim, "read " + std::to_string(anim))), Folder(cloak)), "");
         ++anim;
     }
 }
@@ -481,11 +502,20 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
     const std::string no =
         "is no frame's line (a00/d0/f00.png, its centre's x and y, its width and height, apart "
         "by tabs or spaces); nothing is imported\n";
+    // More frames in a direction than the client counts (255).
+    const fs::path many = m_root / "many";
+    fs::create_directories(many);
+    std::string manyList;
+    for (uint32_t n = 0; n < 256; ++n) manyList += "a00/d0/f" + std::to_string(n) + ".png 0 0 0 0\n";
+    testing::WriteFile(many / "frames.txt", manyList);
+
     const struct {
         std::string what;
         fs::path client;
         uint32_t anim;
         std::string from, err;
+        std::vector<std::string> more = {};
+        int status = 1;
     } cases[] = {
         {"a gap", m_client, kCloak, Path(gap),
          "wendrak-cli: " + Path(gap / "frames.txt") +
@@ -528,6 +558,26 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
          "wendrak-cli: animation 0x1F4: its slot in anim.mul, body 0x1F4 is a person's or their equipment's, "
          "of "
          "35 actions, which has no action 35; nothing is imported\n"},
+        {"more frames than the client counts", m_client, kCloak, Path(many),
+         "wendrak-cli: " + Path(many) +
+             ": action 0, direction 0: its 256 frames are more than the client counts a "
+             "direction (255); nothing is imported\n"},
+        {"an ID past the bodies",
+         m_client,
+         0x10000,
+         Path(cloak),
+         "wendrak-cli: --anim is a body or animation ID from 0 to 0xFFFF, not \"0x10000\"",
+         {},
+         2},
+        {"an ID beside the folder",
+         m_client,
+         kCloak,
+         Path(cloak),
+         "wendrak-cli: import --anim takes the frames of a folder, --from FOLDER, as export --anim writes "
+         "it: no "
+         "--art, no IDs",
+         {"C5BA"},
+         2},
         {"a record verdata.mul patches", patched, kCloak, Path(cloak),
          "wendrak-cli: verdata.mul: patches body 0x1F4, action 3, direction 2, and the client shows the "
          "patch, "
@@ -540,11 +590,11 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Snapshot before = Files(c.client);
-        const testing::RunResult r = Import(c.anim, c.from, c.client);
-        EXPECT_EQ(r.status, 1) << r.err;
+        const testing::RunResult r = Import(c.anim, c.from, c.client, c.more);
+        EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
         EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
-        EXPECT_EQ(Files(c.client), before);
+        EXPECT_EQ(Changed(Files(c.client), before), "");
     }
 }
 
@@ -560,7 +610,7 @@ TEST_F(ImportFrames, DryRunListsTheRecordsAndChangesNothing) {
     const uint64_t mulSize = before.at("anim.mul").size();
     const testing::RunResult r = Import(kCloak, part, {}, {"-n"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Files(m_client), before);
+    EXPECT_EQ(Changed(Files(m_client), before), "");
     const std::vector<std::string> out = Lines(r.out);
     ASSERT_GE(out.size(), 3u) << r.out;
     EXPECT_EQ(out[0], "import --anim 0x1F4 would change:");
@@ -663,6 +713,44 @@ TEST_F(ImportFrames, ManyColoursAreQuantizedWithANote) {
     EXPECT_LE(std::abs(mean - noted), 0.5) << mean;
     // 256 colours spread over the cube leave each about 5 of 31 apart.
     EXPECT_LT(mean, 24.0);
+}
+
+// A body that bodyconv.def sends to a file without frames for it: the
+// client looks for its frames in that file alone, so an import that says it
+// is done must leave them where export --anim (and the client) finds them;
+// else it refuses and changes nothing.
+TEST_F(ImportFrames, DISABLED_FramesOfABodyRoutedToAFileWithoutThemAreSeenWhereTheClientLooks) {
+    const fs::path robe = Export(kRobe, "robe");
+    const fs::path part =
+        Trimmed(robe, "part", [](const std::string& line) { return line.starts_with("a00/"); });
+    const Snapshot before = Files(m_client);
+    const testing::RunResult r = Import(kRoutedNone, part);
+    if (r.status != 0) {
+        EXPECT_EQ(Changed(Files(m_client), before), "") << r.err;
+        return;
+    }
+    const testing::RunResult seen =
+        Run({"export", "-c", Path(m_client), "--anim", Hex(kRoutedNone), "--to", Path(m_root / "seen")});
+    ASSERT_EQ(seen.status, 0) << r.err << seen.err;
+    EXPECT_EQ(Changed(ByDirection(m_root / "seen"), ByDirection(part)), "");
+}
+
+// frames.txt's paths with backslashes, as a Windows editor may leave them,
+// which the reader takes on either system: the pictures are found by the
+// frame they name, on Linux too.
+TEST_F(ImportFrames, DISABLED_TakesPathsOfEitherSlash) {
+    const fs::path cloak = Export(kCloak, "cloak");
+    const fs::path dir = m_root / "backslashes";
+    fs::copy(cloak, dir, fs::copy_options::recursive);
+    std::string text;
+    for (std::string line : Lines(testing::ReadFile(cloak / "frames.txt"))) {
+        if (!line.empty() && line[0] != '#') std::replace(line.begin(), line.begin() + 7, '/', '\\');
+        text += line + "\n";
+    }
+    testing::WriteFile(dir / "frames.txt", text);
+    const testing::RunResult r = Import(kFree, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Changed(Folder(Export(kFree, "read")), Folder(cloak)), "");
 }
 
 }  // namespace
