@@ -212,11 +212,11 @@ protected:
     }
     static std::string Path(const fs::path& p) { return testing::Utf8(p); }
     // The animation's frames exported into the root's folder `name`.
-    fs::path Export(uint32_t anim, const std::string& name, const fs::path& client = {}) {
+    fs::path Export(uint32_t anim, const std::string& name) {
         const fs::path dir = m_root / name;
         fs::remove_all(dir);
-        const testing::RunResult r = Run({"export", "-c", Path(client.empty() ? m_client : client), "--anim",
-                                          Hex(anim), "--to", Path(dir)});
+        const testing::RunResult r =
+            Run({"export", "-c", Path(m_client), "--anim", Hex(anim), "--to", Path(dir)});
         EXPECT_EQ(r.status, 0) << Hex(anim) << ": " << r.err;
         return dir;
     }
@@ -236,11 +236,12 @@ protected:
         fs::copy(folder, dir, fs::copy_options::recursive);
         std::string text;
         for (const std::string& line : Lines(testing::ReadFile(folder / "frames.txt"))) {
-            if (line.empty() || (line[0] != '#' && !keep(line))) {
+            if (line.empty()) continue;
+            if (line[0] == '#' || keep(line)) {
+                text += line + "\n";
+            } else {
                 fs::remove(dir / line.substr(0, line.find('\t')));
-                continue;
             }
-            text += line + "\n";
         }
         testing::WriteFile(dir / "frames.txt", text);
         return dir;
