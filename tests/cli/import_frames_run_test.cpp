@@ -471,6 +471,15 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
                                                     all.begin());
     const testing::PngSpec other{9, 2, 6, 8, false, std::vector<uint16_t>(9 * 2 * 4, 255)};
     testing::WriteFile(size / "a05/d2/f01.png", testing::WritePng(other));
+    // The last direction's last frame 600 wide, its centre at its left: its
+    // runs start 520 across, past the 511 a run's header holds.
+    const fs::path far = variant("far", without("a05/d4/f01.png", "a05/d4/f01.png\t0\t0\t600\t2\n"));
+    testing::PngSpec wide{600, 2, 6, 8, false, {}};
+    for (uint32_t i = 0; i < 600 * 2; ++i) {
+        const uint16_t drawn = i % 600 >= 520 ? 255 : 0;
+        wide.samples.insert(wide.samples.end(), {drawn, 0, 0, drawn});
+    }
+    testing::WriteFile(far / "a05/d4/f01.png", testing::WritePng(wide));
     const fs::path notPng = variant("not a png", "");
     testing::WriteFile(notPng / "a04/d0/f00.png", "not a picture");
     const fs::path twice = variant("twice", without("#", listed[7] + "\n"));
@@ -524,6 +533,11 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
         {"a picture of another size", m_client, kCloak, Path(size),
          "wendrak-cli: " + Path(size / "a05/d2/f01.png") + ": is 9 x 2, where frames.txt line " +
              std::to_string(sizeLine) + " gives "},
+        {"a run further out than its header holds", m_client, kCloak, Path(far),
+         "wendrak-cli: " + Path(far) +
+             ": action 5, direction 4: its frame 1: a run at x 520, y 0 lies 520 across "
+             "and -2 down from the centre's foot, past the -512 to 511 a run's header holds; nothing is "
+             "imported\n"},
         {"no picture", m_client, kCloak, Path(notPng),
          "wendrak-cli: " + Path(notPng / "a04/d0/f00.png") + ": "},
         {"a frame twice", m_client, kCloak, Path(twice),
@@ -714,6 +728,18 @@ TEST_F(ImportFrames, ManyColoursAreQuantizedWithANote) {
     EXPECT_LE(std::abs(mean - noted), 0.5) << mean;
     // 256 colours spread over the cube leave each about 5 of 31 apart.
     EXPECT_LT(mean, 24.0);
+}
+
+// frames.txt saved as UTF-8 with a byte order mark, as Windows Notepad can
+// save it: the mark before the first line's "#" is no part of the line.
+TEST_F(ImportFrames, DISABLED_TakesFramesTxtSavedWithAByteOrderMark) {
+    const fs::path cloak = Export(kCloak, "cloak");
+    const fs::path dir = m_root / "marked";
+    fs::copy(cloak, dir, fs::copy_options::recursive);
+    testing::WriteFile(dir / "frames.txt", "\xEF\xBB\xBF" + testing::ReadFile(cloak / "frames.txt"));
+    const testing::RunResult r = Import(kFree, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Changed(Folder(Export(kFree, "read")), Folder(cloak)), "");
 }
 
 // A body that bodyconv.def sends to a file without frames for it: the
