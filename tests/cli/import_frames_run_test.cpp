@@ -9,6 +9,14 @@
 #include <map>
 #include <regex>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 #include "cli_program.h"
 #include "read_back.h"
 #include "run_program.h"
@@ -473,13 +481,13 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
     testing::WriteFile(size / "a05/d2/f01.png", testing::WritePng(other));
     // The last direction's last frame 600 wide, its centre at its left: its
     // runs start 520 across, past the 511 a run's header holds.
-    const fs::path far = variant("far", without("a05/d4/f01.png", "a05/d4/f01.png\t0\t0\t600\t2\n"));
+    const fs::path outside = variant("outside", without("a05/d4/f01.png", "a05/d4/f01.png\t0\t0\t600\t2\n"));
     testing::PngSpec wide{600, 2, 6, 8, false, {}};
     for (uint32_t i = 0; i < 600 * 2; ++i) {
         const uint16_t drawn = i % 600 >= 520 ? 255 : 0;
         wide.samples.insert(wide.samples.end(), {drawn, 0, 0, drawn});
     }
-    testing::WriteFile(far / "a05/d4/f01.png", testing::WritePng(wide));
+    testing::WriteFile(outside / "a05/d4/f01.png", testing::WritePng(wide));
     const fs::path notPng = variant("not a png", "");
     testing::WriteFile(notPng / "a04/d0/f00.png", "not a picture");
     const fs::path twice = variant("twice", without("#", listed[7] + "\n"));
@@ -533,8 +541,8 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
         {"a picture of another size", m_client, kCloak, Path(size),
          "wendrak-cli: " + Path(size / "a05/d2/f01.png") + ": is 9 x 2, where frames.txt line " +
              std::to_string(sizeLine) + " gives "},
-        {"a run further out than its header holds", m_client, kCloak, Path(far),
-         "wendrak-cli: " + Path(far) +
+        {"a run further out than its header holds", m_client, kCloak, Path(outside),
+         "wendrak-cli: " + Path(outside) +
              ": action 5, direction 4: its frame 1: a run at x 520, y 0 lies 520 across "
              "and -2 down from the centre's foot, past the -512 to 511 a run's header holds; nothing is "
              "imported\n"},
@@ -728,6 +736,52 @@ TEST_F(ImportFrames, ManyColoursAreQuantizedWithANote) {
     EXPECT_LE(std::abs(mean - noted), 0.5) << mean;
     // 256 colours spread over the cube leave each about 5 of 31 apart.
     EXPECT_LT(mean, 24.0);
+}
+
+// Another writer's lock refuses the import; on Windows so does the client
+// holding anim.mul or anim.idx open (shared for reading, or not shared),
+// which the import appends to and replaces. Each leaves every file as it
+// was, and the import then goes through.
+TEST_F(ImportFrames, ALockedOrOpenClientIsRefused) {
+    const fs::path cloak = Export(kCloak, "cloak");
+    const Snapshot before = Files(m_client);
+#ifdef _WIN32
+    const HANDLE lock = CreateFileW((m_client / "wendrak-cli.lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
+    OVERLAPPED at{};
+    ASSERT_TRUE(LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
+#else
+    const int lock = ::open((m_client / "wendrak-cli.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+#endif
+    const testing::RunResult locked = Import(kFree, cloak);
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_NE(locked.err.find("another wendrak-cli is changing this client"), std::string::npos)
+        << locked.err;
+#ifdef _WIN32
+    CloseHandle(lock);
+    for (const char* name : {"anim.mul", "anim.idx"}) {
+        for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+            SCOPED_TRACE(std::string(name) + (share ? ", shared for reading" : ", not shared"));
+            const HANDLE held = CreateFileW((m_client / name).c_str(), GENERIC_READ, share, nullptr,
+                                            OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            const testing::RunResult open = Import(kFree, cloak);
+            EXPECT_EQ(open.status, 1);
+            EXPECT_NE(open.err.find(std::string(name) +
+                                    ": is open in another program (the client?): close it first"),
+                      std::string::npos)
+                << open.err;
+            CloseHandle(held);
+        }
+    }
+#else
+    ::close(lock);
+#endif
+    EXPECT_EQ(Changed(Files(m_client), before), "");
+    const testing::RunResult r = Import(kFree, cloak);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Changed(Folder(Export(kFree, "read")), Folder(cloak)), "");
 }
 
 // frames.txt saved as UTF-8 with a byte order mark, as Windows Notepad can
