@@ -784,6 +784,22 @@ TEST_F(ImportFrames, ALockedOrOpenClientIsRefused) {
     EXPECT_EQ(Changed(Folder(Export(kFree, "read")), Folder(cloak)), "");
 }
 
+// A body far past the end of anim.idx grows it by empty records, and what
+// the dry run lists and the journal keeps of them is in proportion: a few
+// lines, and a journal smaller than the index (now 5 records a line and a
+// region: 121,597 lines and a journal of 31 MB for body 0x1000's 8 MB).
+TEST_F(ImportFrames, DISABLED_AnIndexGrownFarIsListedAndJournalledInProportion) {
+    const fs::path robe = Export(kRobe, "robe");
+    const fs::path part =
+        Trimmed(robe, "part", [](const std::string& line) { return line.starts_with("a00/"); });
+    const testing::RunResult listed = Import(0x1000, part, {}, {"-n"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_LT(Lines(listed.out).size(), 100u);
+    const testing::RunResult r = Import(0x1000, part);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(fs::file_size(m_client / "wendrak-cli.journal"), fs::file_size(m_client / "anim.idx"));
+}
+
 // frames.txt saved as UTF-8 with a byte order mark, as Windows Notepad can
 // save it: the mark before the first line's "#" is no part of the line.
 TEST_F(ImportFrames, DISABLED_TakesFramesTxtSavedWithAByteOrderMark) {
