@@ -786,8 +786,9 @@ TEST_F(ImportFrames, ALockedOrOpenClientIsRefused) {
 
 // A body far past the end of anim.idx grows it by empty records, and what
 // the dry run lists and the journal keeps of them is in proportion: a few
-// lines, and a journal smaller than the index (now 5 records a line and a
-// region: 121,597 lines and a journal of 31 MB for body 0x1000's 8 MB).
+// lines, and a journal smaller than the index. (Now a line and a region
+// for each 5 records: for body 0x1000, over 100,000 lines, and a journal
+// of 31 MB beside an index of 8 MB.)
 TEST_F(ImportFrames, DISABLED_AnIndexGrownFarIsListedAndJournalledInProportion) {
     const fs::path robe = Export(kRobe, "robe");
     const fs::path part =
