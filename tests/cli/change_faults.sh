@@ -3,14 +3,16 @@
 # after: import (a MUL and a UOP client; a gump replaced, a new one in a free
 # row, new ones in a new table block, new ones from a folder, each appended
 # as it is made; items' art from a folder, into a MUL client's grown index
-# and a UOP client's own row, free row and new block), set-item, gumpdef
-# --write and undo
+# and a UOP client's own row, free row and new block; an animation's frames
+# from a folder over one action of another's, each direction's block
+# appended and anim.idx rewritten), set-item, gumpdef --write and undo
 # are run under strace, which ends the run (SIGKILL) or fails the call with
 # ENOSPC at the N-th openat, write, pwrite64, fsync, rename and ftruncate in
 # turn, for every N, and fails the N-th fsync with EIO. After each run:
 #   - every gump and item the change touches reads as before or as after
 #     (png and item of the real program, and each item's art as the
-#     library draws it, wendrak_art_seen), and so do the others; a change
+#     library draws it, wendrak_art_seen; the frames of the animations a
+#     case names as export --anim writes them), and so do the others; a change
 #     cut off part way may add its note;
 #   - each file of the client differs from before only in the regions the
 #     journal names, or past its old end;
@@ -49,12 +51,20 @@ mkdir art-images
 cp robe.png art-images/0x1F04.png
 cp robe-f.png art-images/0x7960.png
 cp robe.png art-images/0x7961.png
+# Frames: the cloak's (0x26B, action 0 in five directions), to go over the
+# robe's action 0 (0x26A has actions 0 and 1).
+"$cli" export -c mul --anim 26B --to frames 2>/dev/null
 
 gumps="C5BA C5BB C5C0 C5C1 C5C6"
 items="1F03 1F04 1F05"
 art_items="1F03 1F04 1F05 7960 7961"
+# The animations whose frames are read too; a case that changes frames
+# names them (anims="26A 26B" run_case ...).
+anims=""
 # What the readers find in a client: each gump's picture (or why there is
-# none) and the items' rows, one file each in DIR's observation folder.
+# none), the items' rows and the animations' frames (each file export
+# --anim writes, by its checksum, or why it writes none), one file each in
+# DIR's observation folder.
 observe() {
     local dir=$1 out=$2
     rm -rf "$out" "$out.cut-off"
@@ -69,6 +79,19 @@ observe() {
     "$cli" item -c "$dir" -f csv $items >"$out/items.csv" 2>/dev/null || true
     "$art_seen" "$dir" "$out" $art_items
     sed -i "s|$dir|DIR|g" "$out"/art-*.err
+    local a
+    for a in $anims; do
+        rm -rf "$out.frames"
+        "$cli" export -c "$dir" --anim "$a" --to "$out.frames" >/dev/null 2>"$out/anim-$a.err" || true
+        sed -i "s|$out.frames|FOLDER|g; s|$dir|DIR|g" "$out/anim-$a.err"
+        grep "was cut off part way" "$out/anim-$a.err" >>"$out.cut-off" || true
+        sed -i "/was cut off part way/d" "$out/anim-$a.err"
+        : >"$out/anim-$a.files"
+        if [ -d "$out.frames" ]; then
+            (cd "$out.frames" && find . -type f -print0 | sort -z | xargs -0 -r md5sum) >"$out/anim-$a.files"
+        fi
+        rm -rf "$out.frames"
+    done
 }
 # Whether each observation in GOT is BEFORE's or AFTER's.
 as_either() {
@@ -207,6 +230,7 @@ run_case mul-art mul import --art --from "$PWD/art-images" &
 run_case uop-art uop import --art --from "$PWD/art-images" &
 run_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue &
 run_case gumpdef mul gumpdef --write &
+anims="26A 26B" run_case mul-anim mul import --anim 26A --from "$PWD/frames" &
 wait
 runs=$(cat ./*/runs | awk '{ n += $1 } END { print n + 0 }')
 [ "$runs" -gt 100 ] || fail "only $runs runs were faulted: does strace inject here?"

@@ -195,6 +195,16 @@ std::string OptionNames(const OptionRow& d) {
     return names;
 }
 
+// The first line of an option's row in a command's help: its names and,
+// where they leave room, the first word of its text in the column from 26
+// on, which tells apart rows of one name (export's and import's --anim).
+std::string OptionLine(const OptionRow& d) {
+    std::string line = "  " + OptionNames(d);
+    if (line.size() >= 26) return line;
+    line.append(26 - line.size(), ' ');
+    return line + std::string(d.help.substr(0, d.help.find(' ')));
+}
+
 // The global help lists every command with its summary, and the options of
 // every command; each command's own help has its usage, its options and no
 // other, its keys and its example.
@@ -210,8 +220,7 @@ TEST(Options, HelpListsTheCommandsAndEachCommandItsOptions) {
         ASSERT_FALSE(own.empty());
         EXPECT_EQ(own[0].substr(0, own[0].find(" [")), "Usage: wendrak-cli " + std::string(c.name));
         for (const OptionRow& d : kOptions) {
-            EXPECT_EQ(HasLineStarting(own, "  " + OptionNames(d) + " "), Takes(c, d))
-                << c.name << " --" << d.name;
+            EXPECT_EQ(HasLineStarting(own, OptionLine(d)), Takes(c, d)) << c.name << " --" << d.name;
             if (d.everywhere) {
                 EXPECT_TRUE(HasLineStarting(global, "  " + OptionNames(d) + " ")) << d.name;
             }

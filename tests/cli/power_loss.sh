@@ -201,6 +201,7 @@ power_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue
 power_case gumpdef mul gumpdef --write &
 power_case mul-art mul import --art --from "$PWD/art-images" &
 power_case uop-art uop import --art --from "$PWD/art-images" &
+anims="26A 26B" power_case mul-anim mul import --anim 26A --from "$PWD/frames" &
 power_case sectors-replace sectors import C5BB robe.png &
 power_case sectors-free-row sectors import C5C0 robe.png &
 wait
