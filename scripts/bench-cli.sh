@@ -290,7 +290,7 @@ anim_import_job() {
             }
         done
     fi
-    local -A times=() us=()
+    local -A anim_times=() anim_us=()
     for ((i = 0; i <= runs; i++)); do  # the first round untimed
         for kind in small large; do
             for which in anim_import anim_import_floor; do
@@ -298,19 +298,20 @@ anim_import_job() {
                 cmd_ref="${which}_cmd[@]"
                 start=$(now_us)
                 "${!cmd_ref}" >/dev/null 2>&1
-                [ "$i" -eq 0 ] || times[$which-$kind]+="$(($(now_us) - start)) "
+                [ "$i" -eq 0 ] || anim_times[$which-$kind]+="$(($(now_us) - start)) "
             done
         done
     done
-    for f in "${!times[@]}"; do
-        us[$f]=$(printf '%s\n' ${times[$f]} | sort -n | sed -n "$(((runs + 1) / 2))p")
+    for f in "${!anim_times[@]}"; do
+        # shellcheck disable=SC2086 # the times, a word each
+        anim_us[$f]=$(printf '%s\n' ${anim_times[$f]} | sort -n | sed -n "$(((runs + 1) / 2))p")
     done
-    time_row "import --anim of 175 blocks, 10 MB anim.mul" "${us[anim_import-small]}" \
-        "${us[anim_import_floor-small]}" 2 "within 2 x floor"
-    time_row "import --anim of 175 blocks, 200 MB anim.mul" "${us[anim_import-large]}" \
-        "${us[anim_import_floor-large]}" 2 "within 2 x floor"
-    time_row "import --anim into 200 MB beside 10 MB" "${us[anim_import-large]}" "${us[anim_import-small]}" 1.2 \
-        "within 1.2 x"
+    time_row "import --anim of 175 blocks, 10 MB anim.mul" "${anim_us[anim_import-small]}" \
+        "${anim_us[anim_import_floor-small]}" 2 "within 2 x floor"
+    time_row "import --anim of 175 blocks, 200 MB anim.mul" "${anim_us[anim_import-large]}" \
+        "${anim_us[anim_import_floor-large]}" 2 "within 2 x floor"
+    time_row "import --anim into 200 MB beside 10 MB" "${anim_us[anim_import-large]}" \
+        "${anim_us[anim_import-small]}" 1.2 "within 1.2 x"
     fresh_anim_import large
     local kib floor_kib
     kib=$(max_rss_kib "${anim_import_cmd[@]}")
