@@ -19,12 +19,15 @@
 // WriteImportClient), and DIR/import-huge 24 images of the largest size a
 // gump's picture may have, for import's peak memory; DIR/import-art-small,
 // DIR/import-art-large and DIR/import-art-images the same for items' art
-// in artLegacyMUL.uop (see ArtImportRows), DIR/frames a people-type
+// in artLegacyMUL.uop (see ArtImportRows), DIR/anim-import-small,
+// DIR/anim-import-large and DIR/anim-import.vd two clients' anim files and
+// a people body's frames to import into them (see WriteAnimImportClients),
+// DIR/frames a people-type
 // body's frames in anim.mul and AnimationFrame1.uop (see WriteFramesClient),
 // and DIR/preview a people body and five wearables with frames the size of
 // real ones, for preview (see WritePreviewClient).
 //
-//   wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames|preview] DIR
+//   wendrak_make_client [--only mul|uop|uop3|many|real|full|import|anim-import|frames|preview] DIR
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -44,6 +47,7 @@
 #include "uo/pictures/paperdoll.h"
 #include "uo/formats/mob_types.h"
 #include "uo/formats/anim_index.h"
+#include "uo/formats/anim_vd.h"
 #include "uo/formats/gump_index.h"
 #include "uo/base/lookup3.h"
 #include "uo/formats/tiledata.h"
@@ -1034,10 +1038,45 @@ void WritePreviewClient(const fs::path& dir, Random& random) {
     WriteFile(dir / "gumpart.mul", gumps.art);
 }
 
+// import --anim of a people body from a .vd file into anim.mul: the files
+// of a client as it needs to be opened (a small gump index) and an anim.idx
+// shaped like a real one's (kAnimShapes' first, its records spread over
+// the first 10 MB of anim.mul), beside an anim.mul of 10 MB in
+// DIR/anim-import-small and of 200 MB in DIR/anim-import-large, holes past
+// what the records point at; the same anim.idx in both. DIR/anim-import.vd
+// is body kMulPerson's 35 actions of 5 directions, each block a person's
+// ten frames (PersonFrames), as UOFiddler exports a body.
+constexpr uint64_t kAnimImportSmall = uint64_t{10} * 1000 * 1000;
+constexpr uint64_t kAnimImportLarge = uint64_t{200} * 1000 * 1000;
+void WriteAnimImportClients(const fs::path& dir, Random& random) {
+    const std::string index =
+        MakeAnimIndex(random, {AnimFile::Anim, kAnimShapes[0].bodies, kAnimImportSmall});
+    const TestGump gump[] = {PatternGump(50618, 20, 44)};
+    const MulFiles gumps = WriteMul(gump, kGumpSlotCount);
+    for (const auto& [name, size] : {std::pair{"anim-import-small", kAnimImportSmall},
+                                     std::pair{"anim-import-large", kAnimImportLarge}}) {
+        fs::create_directories(dir / name);
+        WriteFile(dir / name / "anim.idx", index);
+        SparseFile(dir / name / "anim.mul").Finish(size);
+        WriteFile(dir / name / "gumpidx.mul", gumps.index);
+        WriteFile(dir / name / "gumpart.mul", gumps.art);
+    }
+    std::vector<std::string> blocks;
+    for (uint32_t i = 0; i < VdActions(VdType::People) * kAnimDirections; ++i)
+        blocks.push_back(MulBlockBytes(PersonFrames(random)));
+    std::vector<VdBlockToWrite> toWrite;
+    for (const std::string& b : blocks)
+        toWrite.push_back({{reinterpret_cast<const unsigned char*>(b.data()), b.size()}, 0});
+    std::vector<unsigned char> vd;
+    if (const std::string fault = WriteVd(VdType::People, toWrite, vd); !fault.empty())
+        throw std::runtime_error("the .vd file: " + fault);
+    WriteFile(dir / "anim-import.vd", {reinterpret_cast<const char*>(vd.data()), vd.size()});
+}
+
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: wendrak_make_client [--only mul|uop|uop3|many|real|full|import|frames|preview] DIR\n");
+    std::fprintf(stderr,
+                 "usage: wendrak_make_client [--only "
+                 "mul|uop|uop3|many|real|full|import|anim-import|frames|preview] DIR\n");
     return 2;
 }
 
@@ -1045,14 +1084,15 @@ int Usage() {
 
 int main(int argc, char** argv) {
     bool mul = true, uop = true, uop3 = true, many = true, real = true, full = true, import = true,
-         frames = true, preview = true;
+         animImport = true, frames = true, preview = true;
     fs::path dir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--only" && i + 1 < argc) {
             const std::string which = argv[++i];
             if (which != "mul" && which != "uop" && which != "uop3" && which != "many" && which != "real" &&
-                which != "full" && which != "import" && which != "frames" && which != "preview")
+                which != "full" && which != "import" && which != "anim-import" && which != "frames" &&
+                which != "preview")
                 return Usage();
             mul = which == "mul";
             uop = which == "uop";
@@ -1061,6 +1101,7 @@ int main(int argc, char** argv) {
             real = which == "real";
             full = which == "full";
             import = which == "import";
+            animImport = which == "anim-import";
             frames = which == "frames";
             preview = which == "preview";
         } else if (dir.empty() && !arg.starts_with("-")) {
@@ -1156,6 +1197,10 @@ int main(int argc, char** argv) {
                           WriteUop(std::vector<UopEntry>{{.gump = gump[0]}}, 4));
             }
             WriteImportImages(dir / "import-art-images", present, items, true);
+        }
+        if (animImport) {
+            Random bodies(0x9E3779B9);
+            WriteAnimImportClients(dir, bodies);
         }
         if (frames) {
             Random people(0x7F4A7C15);

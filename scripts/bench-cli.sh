@@ -3,12 +3,14 @@
 # figure beside a reference measured in the same run. Figures only: nothing
 # here fails a build.
 #
-#   scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames|preview|quantize]
+#   scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames|preview|quantize|anim-import]
 #
 # --only audit-frames times audit alone on the client of 20,000 wearables
 # (made by itself in build/native/bench-frames-client), its frames decoded;
 # --only preview runs the preview figure alone, on its part of the client;
-# --only quantize the frames' quantizer's figure alone, which needs no client.
+# --only quantize the frames' quantizer's figure alone, which needs no client;
+# --only anim-import the figures of import --anim --vd alone, on their part
+# of the client.
 #
 # With Wine (unless --no-wine), wendrak-cli.exe is run too, beside the same
 # floor program built for Windows, in a private prefix in build/mingw.
@@ -29,11 +31,12 @@ while [ $# -gt 0 ]; do
         --runs) runs=$2; shift ;;
         --no-wine) with_wine=0 ;;
         --only) case ${2:-} in
-                audit-frames | preview | quantize) ;;
-                *) echo "bench: --only takes audit-frames, preview or quantize" >&2; exit 2 ;;
+                audit-frames | preview | quantize | anim-import) ;;
+                *) echo "bench: --only takes audit-frames, preview, quantize or anim-import" >&2; exit 2 ;;
             esac
             only=$2; with_wine=0; shift ;;
-        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N] [--no-wine] [--only audit-frames|preview|quantize]" >&2
+        *) echo "usage: scripts/bench-cli.sh [--temp] [--runs N] [--no-wine]" \
+                "[--only audit-frames|preview|quantize|anim-import]" >&2
             exit 2 ;;
     esac
     shift
@@ -50,7 +53,8 @@ cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target wendrak-cli wendrak_make_client wendrak_gump_floor wendrak_inflate_floor \
     wendrak_png_floor wendrak_report_floor wendrak_transform_bench wendrak_import_floor wendrak_export_floor \
-    wendrak_frames_bench wendrak_frames_floor wendrak_preview_floor wendrak_quantize_bench >/dev/null
+    wendrak_frames_bench wendrak_frames_floor wendrak_preview_floor wendrak_quantize_bench \
+    wendrak_anim_import_floor >/dev/null
 cli=$build/cli/wendrak-cli
 maker=$build/bench/wendrak_make_client
 floor=$build/bench/wendrak_gump_floor
@@ -60,6 +64,7 @@ report_floor=$build/bench/wendrak_report_floor
 import_floor=$build/bench/wendrak_import_floor
 export_floor=$build/bench/wendrak_export_floor
 preview_floor=$build/bench/wendrak_preview_floor
+anim_import_floor=$build/bench/wendrak_anim_import_floor
 if [ "$with_wine" -eq 1 ] && command -v wine >/dev/null; then
     mingw=$root/build/mingw
     [ -f "$mingw/CMakeCache.txt" ] || cmake --preset mingw >/dev/null
@@ -89,12 +94,17 @@ elif [ "$only" = preview ]; then
         rm -rf "$client/preview"
         "$maker" --only preview "$client" >/dev/null
     fi
+elif [ "$only" = anim-import ]; then
+    if [ ! -f "$client/anim-import.vd" ] || [ "$maker" -nt "$client/anim-import.vd" ]; then
+        rm -rf "$client/anim-import-small" "$client/anim-import-large" "$client/anim-import.vd"
+        "$maker" --only anim-import "$client" >/dev/null
+    fi
 elif [ ! -f "$client/preview/anim.mul" ] || [ ! -f "$client/uop/gumpartLegacyMUL.uop" ] ||
     [ ! -f "$client/mul/gumpidx.mul" ] ||
     [ ! -f "$client/uop3/gumpartLegacyMUL.uop" ] || [ ! -f "$client/many/gumpidx.mul" ] ||
     [ ! -f "$client/real/Equipconv.def" ] || [ ! -f "$client/import-large/gumpartLegacyMUL.uop" ] ||
     [ ! -f "$client/full/gumpidx.mul" ] || [ ! -f "$client/full/artidx.mul" ] ||
-    [ ! -f "$client/import-art-large/artLegacyMUL.uop" ] ||
+    [ ! -f "$client/import-art-large/artLegacyMUL.uop" ] || [ ! -f "$client/anim-import.vd" ] ||
     [ "$maker" -nt "$client/uop/gumpartLegacyMUL.uop" ]; then
     rm -rf "$client"
     "$maker" "$client" >/dev/null
@@ -161,6 +171,9 @@ max_rss_kib() {
     tail -n 1 "$tmp/rss"
 }
 
+# The fsyncs that running "$@" makes, counted by strace.
+fsyncs() { strace -f -c -e trace=fsync,fdatasync "$@" 2>&1 >/dev/null | awk '$NF == "fsync" { print $4 }'; }
+
 ms() { awk -v us="$1" 'BEGIN { printf "%.2f ms", us / 1000 }'; }
 mib() { awk -v kib="$1" 'BEGIN { printf "%.1f MiB", kib / 1024 }'; }
 
@@ -222,6 +235,114 @@ preview_job() {
     time_row "preview --dir all, a body and 5 items" "${preview_times[0]}" "${preview_times[1]}" 1.5 \
         "within 1.5 x floor"
 }
+# import --anim 0x191 --vd of a people body's 35 actions of 5 directions
+# (bench-client/anim-import.vd: 175 blocks of ten person-sized frames, as
+# UOFiddler exports a body) into the anim.mul of a client of 10 MB and of
+# one of 200 MB (anim-import-small, anim-import-large: the same anim.idx,
+# shaped like a real one, the large anim.mul a hole past what its records
+# point at), beside a floor that reads the .vd file plainly and writes the
+# same bytes with the same flushes in the same places
+# (bench/anim_import_floor.cpp): it must leave anim.mul, anim.idx,
+# anim.idx.bak and the journal as the command does, to the byte, with as
+# many fsyncs. Each run is on a fresh copy of the client, made and synced
+# before its clock starts; the four run in turns, and the ratio of the two
+# clients' times shows whether the time grows with anim.mul.
+anim_import_vd=$client/anim-import.vd
+anim_import_dir=$tmp/anim-import
+fresh_anim_import() {  # small|large
+    rm -rf "$anim_import_dir"
+    mkdir "$anim_import_dir"
+    cp --sparse=always "$client/anim-import-$1/"* "$anim_import_dir/"
+    sync "$anim_import_dir/"*
+}
+anim_import_cmd=("$cli" import -c "$anim_import_dir" --anim 0x191 --vd "$anim_import_vd")
+anim_import_floor_cmd=("$anim_import_floor" "$anim_import_dir" 191 191 "$anim_import_vd")
+anim_import_fsyncs="no strace"
+anim_import_job() {
+    local kind which f i start cmd_ref floor_fsyncs
+    for kind in small large; do
+        fresh_anim_import "$kind"
+        "${anim_import_floor_cmd[@]}" || { echo "bench: the import --anim floor failed on $kind" >&2; exit 1; }
+        rm -rf "$tmp/anim-import-floor"
+        mv "$anim_import_dir" "$tmp/anim-import-floor"
+        fresh_anim_import "$kind"
+        "${anim_import_cmd[@]}" >/dev/null 2>&1 || {
+            echo "bench: wendrak-cli import --anim failed on $kind" >&2
+            exit 1
+        }
+        for f in anim.mul anim.idx anim.idx.bak wendrak-cli.journal; do
+            cmp -s "$anim_import_dir/$f" "$tmp/anim-import-floor/$f" || {
+                echo "bench: the import --anim floor left the $kind client's $f otherwise than the command" >&2
+                exit 1
+            }
+        done
+        rm -rf "$tmp/anim-import-floor"
+    done
+    if command -v strace >/dev/null; then
+        for kind in small large; do
+            fresh_anim_import "$kind"
+            anim_import_fsyncs=$(fsyncs "${anim_import_cmd[@]}")
+            fresh_anim_import "$kind"
+            floor_fsyncs=$(fsyncs "${anim_import_floor_cmd[@]}")
+            [ "$anim_import_fsyncs" = "$floor_fsyncs" ] || {
+                echo "bench: import --anim makes $anim_import_fsyncs fsyncs on $kind, its floor $floor_fsyncs" >&2
+                exit 1
+            }
+        done
+    fi
+    local -A anim_times=() anim_us=()
+    for ((i = 0; i <= runs; i++)); do  # the first round untimed
+        for kind in small large; do
+            for which in anim_import anim_import_floor; do
+                fresh_anim_import "$kind"
+                cmd_ref="${which}_cmd[@]"
+                start=$(now_us)
+                "${!cmd_ref}" >/dev/null 2>&1
+                [ "$i" -eq 0 ] || anim_times[$which-$kind]+="$(($(now_us) - start)) "
+            done
+        done
+    done
+    for f in "${!anim_times[@]}"; do
+        # shellcheck disable=SC2086 # the times, a word each
+        anim_us[$f]=$(printf '%s\n' ${anim_times[$f]} | sort -n | sed -n "$(((runs + 1) / 2))p")
+    done
+    time_row "import --anim of 175 blocks, 10 MB anim.mul" "${anim_us[anim_import-small]}" \
+        "${anim_us[anim_import_floor-small]}" 2 "within 2 x floor"
+    time_row "import --anim of 175 blocks, 200 MB anim.mul" "${anim_us[anim_import-large]}" \
+        "${anim_us[anim_import_floor-large]}" 2 "within 2 x floor"
+    time_row "import --anim into 200 MB beside 10 MB" "${anim_us[anim_import-large]}" \
+        "${anim_us[anim_import-small]}" 1.2 "within 1.2 x"
+    fresh_anim_import large
+    local kib floor_kib
+    kib=$(max_rss_kib "${anim_import_cmd[@]}")
+    fresh_anim_import large
+    floor_kib=$(max_rss_kib "${anim_import_floor_cmd[@]}")
+    memory+=("import --anim, 200 MB anim.mul:$kib:64:$floor_kib")
+    rm -rf "$anim_import_dir"
+}
+anim_import_line() {
+    local blocks
+    blocks=$(od -An -td4 -w12 -j4 -N2100 -v "$anim_import_vd" | awk '$1 > 0 && $2 > 0' | wc -l)
+    echo "import --anim: a .vd of $blocks blocks, $(size "$anim_import_vd") bytes;" \
+        "anim.idx $(size "$client/anim-import-small/anim.idx") bytes," \
+        "anim.mul $(size "$client/anim-import-small/anim.mul") and $(size "$client/anim-import-large/anim.mul")" \
+        "bytes; fsyncs of each run: $anim_import_fsyncs"
+}
+size() { stat -c %s "$1"; }
+memory=()
+if [ "$only" = anim-import ]; then
+    anim_import_job
+    for m in "${memory[@]}"; do
+        IFS=: read -r figure kib limit reference <<<"$m"
+        memory_row "peak memory: $figure" "$kib" "${limit:-32}" "$reference"
+    done
+    echo "wendrak-cli $("$cli" --version | head -n 1 | awk '{ print $NF }') on $(nproc) CPUs; median of $runs runs," \
+        "each on a fresh copy"
+    anim_import_line
+    printf '%-50s %11s %11s %8s %-20s %s\n' figure measured reference ratio goal result
+    for r in "${rows[@]}"; do echo "$r"; done
+    exit "$((failed > 0))"
+fi
 if [ "$only" = quantize ]; then
     quantize_row
     echo "on $(nproc) CPUs; median of 101 rounds in one process"
@@ -584,7 +705,6 @@ measured() {
     cmd_ref=$(cmd_of "$1" "$2")
     "$3" "${!cmd_ref}"
 }
-fsyncs() { strace -f -c -e trace=fsync,fdatasync "$@" 2>&1 >/dev/null | awk '$NF == "fsync" { print $4 }'; }
 import_fsyncs="no strace"
 for kind in small large art-small art-large; do
     fresh_import "$kind"
@@ -665,6 +785,7 @@ mkdir "$tmp/import"
 cp --sparse=always "$mul/gumpidx.mul" "$mul/gumpart.mul" "$tmp/import/"
 memory+=("import --from of $huge_count 4096 x 4096, MUL:$(max_rss_kib "$cli" import -c "$tmp/import" --from "$huge"):$huge_limit")
 rm -rf "$tmp/import"
+anim_import_job
 # The import clients' table: its entries, and its blocks walked.
 import_uop=$client/import-large/gumpartLegacyMUL.uop
 import_entries=$(u32 "$import_uop" 24)
@@ -700,7 +821,6 @@ for m in "${memory[@]}"; do
 done
 memory_row "peak memory: audit --html" "$html_memory" 64
 
-size() { stat -c %s "$1"; }
 used() { du -k "$1" | cut -f1; }
 echo "wendrak-cli $("$cli" --version | head -n 1 | awk '{ print $NF }') on $(nproc) CPUs; median of $runs runs, page cache warm"
 echo "client: $(size "$mul/gumpidx.mul") bytes gumpidx.mul, gumpart.mul and gumpartLegacyMUL.uop" \
@@ -723,6 +843,7 @@ echo "import --art: $(u32 "$art_uop" 24) entries in blocks of $(u32 "$art_uop" 2
     "$(size "$client/import-art-small/artLegacyMUL.uop") and $(size "$art_uop") bytes" \
     "($(($(used "$art_uop") / 1024)) MiB on disk); $(find "$art_images" -name '*.png' | wc -l) PNGs," \
     "$(du -sk "$art_images" | cut -f1) KiB"
+anim_import_line
 echo "export of $export_pictures gumps ($(du -sk "$tmp/export" | cut -f1) KiB of PNG): $export_threads threads" \
     "$export_cpu; 1 thread $export_one_cpu; the floor $export_floor_cpu"
 echo "export --art of $export_items items: $export_threads threads $(ms "${export_art_times[0]}")," \
