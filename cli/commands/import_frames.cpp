@@ -4,6 +4,7 @@
 // animation's route names, a block a direction, through the journal; with
 // --vd FILE, the blocks of a .vd file as they are. Actions and directions
 // the folder or file has no frames for are left as the client has them.
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -72,7 +73,9 @@ bool ReadFramesList(Context& c, const std::string& dir, std::map<uint32_t, Liste
         return false;
     }
     uint64_t line = 0;
-    for (size_t at = 0; at < text.size();) {
+    // A byte order mark, as some editors save a text file with, is no part
+    // of the first line.
+    for (size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; at < text.size();) {
         size_t end = text.find_first_of("\r\n", at);
         if (end == std::string::npos) end = text.size();
         const std::string_view row = std::string_view(text).substr(at, end - at);
@@ -102,9 +105,15 @@ bool ReadFramesList(Context& c, const std::string& dir, std::map<uint32_t, Liste
                          "apart by tabs or spaces); nothing is imported");
             return false;
         }
-        ListedFrame frame{std::string(fields[0]),      static_cast<int32_t>(v[0]),
-                          static_cast<int32_t>(v[1]),  static_cast<uint32_t>(v[2]),
-                          static_cast<uint32_t>(v[3]), line};
+        // Either slash may part the folders; the picture is opened with '/'.
+        std::string path(fields[0]);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        ListedFrame frame{std::move(path),
+                          static_cast<int32_t>(v[0]),
+                          static_cast<int32_t>(v[1]),
+                          static_cast<uint32_t>(v[2]),
+                          static_cast<uint32_t>(v[3]),
+                          line};
         if (!actions[a][d].emplace(f, std::move(frame)).second) {
             c.diag.Error(where + "lists " + std::string(fields[0]) + " again; nothing is imported");
             return false;

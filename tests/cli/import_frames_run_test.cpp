@@ -496,7 +496,7 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
         return variant(name, without("#", line + "\n"));  // at line 62
     };
     std::vector<std::string> beyond;
-    for (uint32_t action : {13u, 22u, 35u}) {
+    for (uint32_t action : {13u, 22u, 35u, 100u}) {
         const fs::path dir = m_root / ("beyond " + std::to_string(action));
         fs::create_directories(dir);
         testing::WriteFile(
@@ -566,21 +566,23 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
         {"a name of no frame", m_client, kCloak, Path(malformed("name", "a00/d0/f00.bmp 1 2 3 4")),
          "wendrak-cli: " + Path(m_root / "name" / "frames.txt") + " line 62: " + no},
         {"an action past an animal's", m_client, kAnimal, beyond[0],
-         "wendrak-cli: animation 0xD0: its slot in anim.mul, body 0xD0 is an animal's, of 13 actions, which "
-         "has "
-         "no action 13; nothing is imported\n"},
+         "wendrak-cli: " + beyond[0] +
+             ": action 13 cannot go into the slot of anim.mul's body 0xD0, an animal's of 13 actions; "
+             "nothing "
+             "is imported\n"},
         {"an action past a monster's", m_client, kMonster, beyond[1],
-         "wendrak-cli: animation 0x20: its slot in anim.mul, body 0x20 is a monster's, of 22 actions, which "
-         "has "
-         "no action 22; nothing is imported\n"},
+         "wendrak-cli: " + beyond[1] +
+             ": action 22 cannot go into the slot of anim.mul's body 0x20, a monster's of 22 actions; "
+             "nothing "
+             "is imported\n"},
         {"an action past a routed monster's", m_client, kRouted, beyond[1],
-         "wendrak-cli: animation 0x1F3: its slot in anim2.mul, body 0x20 is a monster's, of 22 actions, "
-         "which "
-         "has no action 22; nothing is imported\n"},
+         "wendrak-cli: " + beyond[1] +
+             ": action 22 cannot go into the slot of anim2.mul's body 0x20, a monster's of 22 actions; "
+             "nothing is imported\n"},
         {"an action past a person's", m_client, kCloak, beyond[2],
-         "wendrak-cli: animation 0x1F4: its slot in anim.mul, body 0x1F4 is a person's or their equipment's, "
-         "of "
-         "35 actions, which has no action 35; nothing is imported\n"},
+         "wendrak-cli: " + beyond[2] +
+             ": action 35 cannot go into the slot of anim.mul's body 0x1F4, a person's or their equipment's "
+             "of 35 actions; nothing is imported\n"},
         {"more frames than the client counts", m_client, kCloak, Path(many),
          "wendrak-cli: " + Path(many) +
              ": action 0, direction 0: its 256 frames are more than the client counts a "
@@ -596,19 +598,19 @@ TEST_F(ImportFrames, RefusalsLeaveEveryFileAsItWas) {
          m_client,
          kCloak,
          Path(cloak),
-         "wendrak-cli: import --anim takes the frames of a folder, --from FOLDER, as export --anim writes "
-         "it: no "
-         "--art, no IDs",
+         "wendrak-cli: import --anim takes the frames of a folder as export --anim writes it (--from FOLDER) "
+         "or of a .vd file (--vd FILE): one of them, no --art, no IDs",
          {"C5BA"},
          2},
         {"a record verdata.mul patches", patched, kCloak, Path(cloak),
          "wendrak-cli: verdata.mul: patches body 0x1F4, action 3, direction 2, and the client shows the "
          "patch, "
          "not what anim.mul holds: nothing is written\n"},
-        {"frames in the UOP files", uop, kCloak, Path(cloak),
-         "wendrak-cli: AnimationFrame1.uop: animation 0x1F4 has its frames in the AnimationFrame UOP files, "
-         "which "
-         "frames are not written into: nothing is written\n"},
+        {"an action past the names of the UOP files", uop, kCloak, beyond[3],
+         "wendrak-cli: " + beyond[3] +
+             ": action 100 cannot go into the 100 actions body 0x1F4 can have in AnimationFrame1.uop; "
+             "nothing "
+             "is imported\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -786,10 +788,8 @@ TEST_F(ImportFrames, ALockedOrOpenClientIsRefused) {
 
 // A body far past the end of anim.idx grows it by empty records, and what
 // the dry run lists and the journal keeps of them is in proportion: a few
-// lines, and a journal smaller than the index. (Now a line and a region
-// for each 5 records: for body 0x1000, over 100,000 lines, and a journal
-// of 31 MB beside an index of 8 MB.)
-TEST_F(ImportFrames, DISABLED_AnIndexGrownFarIsListedAndJournalledInProportion) {
+// lines, and a journal smaller than the index.
+TEST_F(ImportFrames, AnIndexGrownFarIsListedAndJournalledInProportion) {
     const fs::path robe = Export(kRobe, "robe");
     const fs::path part =
         Trimmed(robe, "part", [](const std::string& line) { return line.starts_with("a00/"); });
@@ -803,7 +803,7 @@ TEST_F(ImportFrames, DISABLED_AnIndexGrownFarIsListedAndJournalledInProportion) 
 
 // frames.txt saved as UTF-8 with a byte order mark, as Windows Notepad can
 // save it: the mark before the first line's "#" is no part of the line.
-TEST_F(ImportFrames, DISABLED_TakesFramesTxtSavedWithAByteOrderMark) {
+TEST_F(ImportFrames, TakesFramesTxtSavedWithAByteOrderMark) {
     const fs::path cloak = Export(kCloak, "cloak");
     const fs::path dir = m_root / "marked";
     fs::copy(cloak, dir, fs::copy_options::recursive);
@@ -817,7 +817,7 @@ TEST_F(ImportFrames, DISABLED_TakesFramesTxtSavedWithAByteOrderMark) {
 // client looks for its frames in that file alone, so an import that says it
 // is done must leave them where export --anim (and the client) finds them;
 // else it refuses and changes nothing.
-TEST_F(ImportFrames, DISABLED_FramesOfABodyRoutedToAFileWithoutThemAreSeenWhereTheClientLooks) {
+TEST_F(ImportFrames, FramesOfABodyRoutedToAFileWithoutThemAreSeenWhereTheClientLooks) {
     const fs::path robe = Export(kRobe, "robe");
     const fs::path part =
         Trimmed(robe, "part", [](const std::string& line) { return line.starts_with("a00/"); });
@@ -836,7 +836,7 @@ TEST_F(ImportFrames, DISABLED_FramesOfABodyRoutedToAFileWithoutThemAreSeenWhereT
 // frames.txt's paths with backslashes, as a Windows editor may leave them,
 // which the reader takes on either system: the pictures are found by the
 // frame they name, on Linux too.
-TEST_F(ImportFrames, DISABLED_TakesPathsOfEitherSlash) {
+TEST_F(ImportFrames, TakesPathsOfEitherSlash) {
     const fs::path cloak = Export(kCloak, "cloak");
     const fs::path dir = m_root / "backslashes";
     fs::copy(cloak, dir, fs::copy_options::recursive);

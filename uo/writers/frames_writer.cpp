@@ -12,9 +12,6 @@
 namespace wendrak::uo {
 namespace {
 
-// The records a region of the index holds at most: an action's five.
-constexpr uint64_t kRecordsPerRegion = kMaxRegionLength / kMulRecordSize;
-
 std::string WhereInAnim(uint32_t body, uint32_t action, uint32_t direction) {
     return "body " + Hex(body) + ", action " + std::to_string(action) + ", direction " +
            std::to_string(direction);
@@ -271,24 +268,10 @@ bool FramesPlan::Finish(Change& change, ProblemList& problems) {
         m_appends.Close();
         return true;
     }
-    // An index grown to the body's records gains empty ones before them, as
-    // the client's empty records are: every byte 0xFF.
-    const uint64_t had = m_records.sizeBefore / kMulRecordSize, has = m_records.sizeAfter / kMulRecordSize;
-    std::vector<bool> taken(has - had);
-    for (const Region& r : m_records.regions) {
-        if (r.offset / kMulRecordSize >= had) taken[r.offset / kMulRecordSize - had] = true;
-    }
-    for (uint64_t record = had; record < has;) {
-        uint64_t n = 0;
-        while (record + n < has && !taken[record + n - had] && n < kRecordsPerRegion) ++n;
-        if (n > 0) {
-            const size_t bytes = static_cast<size_t>(n * kMulRecordSize);
-            m_records.regions.push_back({record * kMulRecordSize, std::string(bytes, '\0'),
-                                         std::string(bytes, '\xFF'),
-                                         n == 1 ? "an empty record" : Grouped(n) + " empty records"});
-        }
-        record += std::max<uint64_t>(n, 1);
-    }
+    // An index grown to the body's records gains records of zeros before
+    // them, which the readers take as empty (a length of 0 is no block, as
+    // the open tools read it): none is listed or journaled, so that a body
+    // far past the index's end costs no more than its own records.
     SortRegions(m_records.regions);
     FileChange mul{
         m_appends.Name(), FileChange::How::InPlace, m_appends.SizeBefore(), m_appends.End(), {}, {}};
