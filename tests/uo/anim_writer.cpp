@@ -303,8 +303,11 @@ std::string WriteAnimFrameUop(std::span<const TestAnimAction> actions, uint32_t 
         }
         const Bytes plain(data.begin(), data.end());
         // The row's unpacked length is what zlib gives back: the transform's
-        // bytes, for compression 3.
-        const Bytes unpacked = a.compression == 3 ? Transform(plain) : plain;
+        // bytes, for compression 3, with the one byte after them that the
+        // open clients' decoders read but do not decode, so that they get
+        // the whole entry.
+        const unsigned char pad[] = {0};
+        const Bytes unpacked = a.compression == 3 ? Transform(plain, pad) : plain;
         const Bytes stored = a.compression == 0 ? plain : Deflate(unpacked);
         const size_t at = 28 + (i / entriesPerBlock) * blockSize + 12 + (i % entriesPerBlock) * 34;
         PutUopEntry(out, at,
