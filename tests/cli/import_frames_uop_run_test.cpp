@@ -88,16 +88,31 @@ void WriteClientBase(const std::filesystem::path& dir, bool mulTarget) {
     testing::WriteFile(dir / "anim.mul", anim.mul);
 }
 
-// A UOP client: the target's and the other body's entries in
-// AnimationFrame1.uop, all in one compression, the target of that type.
-void WriteUopClient(const std::filesystem::path& dir, uint16_t compression, const std::string& type,
+// A UOP client: the target's and the other body's entries, all in one
+// compression, the target of that type; the other body in
+// AnimationFrame1.uop, the target there too or in `targetFile`, each
+// file's table in blocks of perBlock rows.
+struct UopClient {
+    uint16_t compression = 1;
+    std::string type = "HUMAN";
+    uint32_t targetFile = 1;
+    uint32_t perBlock = 3;
+};
+void WriteUopClient(const std::filesystem::path& dir, const UopClient& c,
                     std::span<const uint32_t> actions = kUopTargetActions) {
     WriteClientBase(dir, false);
-    std::vector<testing::TestAnimAction> uop;
-    for (uint32_t a : actions) uop.push_back({kTarget, a, 0x1F, {}, compression});
-    for (uint32_t a : {0u, 1u}) uop.push_back({kOther, a, 0x1F, {}, compression});
-    testing::WriteFile(dir / "AnimationFrame1.uop", testing::WriteAnimFrameUop(uop, 3));
-    testing::WriteFile(dir / "mobtypes.txt", std::to_string(kTarget) + " " + type + " 10000\n" +
+    std::vector<testing::TestAnimAction> target, other;
+    for (uint32_t a : actions) target.push_back({kTarget, a, 0x1F, {}, c.compression});
+    for (uint32_t a : {0u, 1u}) other.push_back({kOther, a, 0x1F, {}, c.compression});
+    if (c.targetFile == 1) {
+        target.insert(target.end(), other.begin(), other.end());
+        other.clear();
+    }
+    if (!other.empty())
+        testing::WriteFile(dir / "AnimationFrame1.uop", testing::WriteAnimFrameUop(other, c.perBlock));
+    testing::WriteFile(dir / ("AnimationFrame" + std::to_string(c.targetFile) + ".uop"),
+                       testing::WriteAnimFrameUop(target, c.perBlock));
+    testing::WriteFile(dir / "mobtypes.txt", std::to_string(kTarget) + " " + c.type + " 10000\n" +
                                                  std::to_string(kOther) + " MONSTER 10000\n");
 }
 
@@ -163,8 +178,8 @@ void ExpectFrames(const ReadDirections& got, const ReadDirections& want, const s
         for (size_t n = 0; n < want[d].size(); ++n) {
             const ReadFrame &g = got[d][n], &w = want[d][n];
             const std::string at = what + ", direction " + std::to_string(d) + ", frame " + std::to_string(n);
-            EXPECT_EQ(std::tie(g.centerX, g.centerY, g.width, g.height),
-                      std::tie(w.centerX, w.centerY, w.width, w.height))
+            EXPECT_EQ(std::make_tuple(g.centerX, g.centerY, g.width, g.height),
+                      std::make_tuple(w.centerX, w.centerY, w.width, w.height))
                 << at;
             EXPECT_TRUE(g.rgba == w.rgba) << at << ": its pixels differ";
         }
@@ -341,21 +356,26 @@ TEST_F(FrameImport, ReaderReadsTheWritersFrames) {
 // with frames of 0 x 0; the target's other actions and the other body's
 // entries as before; undo gives the file back byte for byte.
 TEST_F(FrameImport, IntoAnimationFrameUop) {
+    // Tables in blocks of 3 or 5 rows have free rows for the new action's
+    // entry; in blocks of 1 none, and its row takes a block of its own.
     const struct {
-        std::string type;
-        uint16_t compression;
+        UopClient client;
         bool vd;
-    } cases[] = {{"HUMAN", 1, false}, {"HUMAN", 3, true},      {"HUMAN", 3, false},
-                 {"HUMAN", 1, true},  {"EQUIPMENT", 1, false}, {"EQUIPMENT", 3, true}};
+    } cases[] = {{{1, "HUMAN", 1, 3}, false},     {{3, "HUMAN", 1, 3}, true},
+                 {{3, "HUMAN", 1, 1}, false},     {{1, "HUMAN", 2, 5}, true},
+                 {{1, "EQUIPMENT", 1, 3}, false}, {{3, "EQUIPMENT", 2, 1}, true}};
     const std::map<uint32_t, ReadDirections> folder = FolderFrames(s_folder, true);
     for (const auto& c : cases) {
-        const std::string what = c.type + ", compression " + std::to_string(c.compression) +
+        const std::string file = "AnimationFrame" + std::to_string(c.client.targetFile) + ".uop";
+        const std::string what = c.client.type + ", compression " + std::to_string(c.client.compression) +
+                                 ", " + file + ", blocks of " + std::to_string(c.client.perBlock) +
                                  (c.vd ? ", from the .vd" : ", from the folder");
-        const bool equipment = c.type == "EQUIPMENT";
+        const bool equipment = c.client.type == "EQUIPMENT";
         const uint32_t count = equipment ? 10 : 0;
         const auto dir = s_root / ("uop " + std::to_string(&c - cases));
-        WriteUopClient(dir, c.compression, c.type);
-        const std::string before = testing::ReadFile(dir / "AnimationFrame1.uop");
+        WriteUopClient(dir, c.client);
+        const std::string before1 = testing::ReadFile(dir / "AnimationFrame1.uop"),
+                          before2 = testing::ReadFile(dir / "AnimationFrame2.uop");
         std::map<std::pair<uint32_t, uint32_t>, testing::FoundEntry> kept;
         for (const uint32_t a : {1u, 5u}) kept[{kTarget, a}] = Entry(dir, kTarget, a);
         for (const uint32_t a : {0u, 1u}) kept[{kOther, a}] = Entry(dir, kOther, a);
@@ -368,8 +388,8 @@ TEST_F(FrameImport, IntoAnimationFrameUop) {
         for (const auto& [action, given] : folder) {
             const std::string at = what + ", action " + std::to_string(action);
             const testing::FoundEntry e = Entry(dir, kTarget, action);
-            EXPECT_EQ(e.file, "AnimationFrame1.uop") << at;
-            EXPECT_EQ(e.compression, c.compression) << at;
+            EXPECT_EQ(e.file, file) << at;
+            EXPECT_EQ(e.compression, c.client.compression) << at;
             EXPECT_EQ(e.dataHash, kept.at(std::pair{kOther, 0u}).dataHash) << at;
             const ReadDirections want = Padded(given, count);
             ExpectLayout(e.data, kTarget, action, equipment ? given : want,
@@ -385,7 +405,8 @@ TEST_F(FrameImport, IntoAnimationFrameUop) {
 
         const testing::RunResult undo = RunCli({"undo", "-c", Path(dir)});
         EXPECT_EQ(undo.status, 0) << what << ": " << undo.err;
-        EXPECT_TRUE(testing::ReadFile(dir / "AnimationFrame1.uop") == before) << what << ": undo";
+        EXPECT_TRUE(testing::ReadFile(dir / "AnimationFrame1.uop") == before1) << what << ": undo";
+        EXPECT_TRUE(testing::ReadFile(dir / "AnimationFrame2.uop") == before2) << what << ": undo";
     }
 }
 
@@ -394,7 +415,7 @@ TEST_F(FrameImport, IntoAnimationFrameUop) {
 // anim.mul.
 TEST_F(FrameImport, DISABLED_UopDirectionsTheFolderLacksAreLeft) {
     const auto dir = s_root / "uop left";
-    WriteUopClient(dir, 1, "HUMAN", kMulTargetActions);
+    WriteUopClient(dir, {}, kMulTargetActions);
     const testing::FoundEntry old = Entry(dir, kTarget, 3);
     ReadDirections want = Decode(old.data, 3, 0);
     const ReadDirections given = FolderFrames(s_folder, true).at(3);
