@@ -5,6 +5,7 @@
 // directions the client counts as 10 frames) and into another body of
 // anim.mul, and every frame reads back as the folder's pictures have it.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <map>
 #include <span>
@@ -97,13 +98,14 @@ struct UopClient {
     std::string type = "HUMAN";
     uint32_t targetFile = 1;
     uint32_t perBlock = 3;
+    bool adlerHash = false;  // the rows' data hashes the Adler-32 of the stored bytes, else 0
 };
 void WriteUopClient(const std::filesystem::path& dir, const UopClient& c,
                     std::span<const uint32_t> actions = kUopTargetActions) {
     WriteClientBase(dir, false);
     std::vector<testing::TestAnimAction> target, other;
-    for (uint32_t a : actions) target.push_back({kTarget, a, 0x1F, {}, c.compression});
-    for (uint32_t a : {0u, 1u}) other.push_back({kOther, a, 0x1F, {}, c.compression});
+    for (uint32_t a : actions) target.push_back({kTarget, a, 0x1F, {}, c.compression, 0, c.adlerHash});
+    for (uint32_t a : {0u, 1u}) other.push_back({kOther, a, 0x1F, {}, c.compression, 0, c.adlerHash});
     if (c.targetFile == 1) {
         target.insert(target.end(), other.begin(), other.end());
         other.clear();
@@ -200,6 +202,11 @@ ReadDirections Decode(const std::vector<unsigned char>& data, uint32_t action, u
     const std::optional<ReadDirections> d = testing::DecodeAnimEntry(data, action, count, error);
     EXPECT_TRUE(d) << "action " << action << ": " << error;
     return d.value_or(ReadDirections{});
+}
+
+uint32_t Adler32(const std::vector<unsigned char>& bytes) {
+    return static_cast<uint32_t>(
+        adler32(adler32(0, nullptr, 0), bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 uint32_t U32(const std::vector<unsigned char>& d, size_t at) {
@@ -350,7 +357,8 @@ TEST_F(FrameImport, ReaderReadsTheWritersFrames) {
 
 // Into a body of AnimationFrame1.uop, from the folder and from the .vd, in
 // files of compression 1 and 3, a HUMAN body and an EQUIPMENT one: each
-// imported action's entry is in the file's compression and data hash, its
+// imported action's entry is in the file's compression and the data hash
+// its entries carry (0, or the Adler-32 of the stored bytes), its
 // header and rows as written, and each frame reads as the folder's picture
 // (opaque black as 0x0001); the directions padded to the client's count
 // with frames of 0 x 0; the target's other actions and the other body's
@@ -361,14 +369,15 @@ TEST_F(FrameImport, IntoAnimationFrameUop) {
     const struct {
         UopClient client;
         bool vd;
-    } cases[] = {{{1, "HUMAN", 1, 3}, false},     {{3, "HUMAN", 1, 3}, true},
-                 {{3, "HUMAN", 1, 1}, false},     {{1, "HUMAN", 2, 5}, true},
-                 {{1, "EQUIPMENT", 1, 3}, false}, {{3, "EQUIPMENT", 2, 1}, true}};
+    } cases[] = {{{1, "HUMAN", 1, 3}, false},           {{3, "HUMAN", 1, 3, true}, true},
+                 {{3, "HUMAN", 1, 1}, false},           {{1, "HUMAN", 2, 5, true}, true},
+                 {{1, "EQUIPMENT", 1, 3, true}, false}, {{3, "EQUIPMENT", 2, 1}, true}};
     const std::map<uint32_t, ReadDirections> folder = FolderFrames(s_folder, true);
     for (const auto& c : cases) {
         const std::string file = "AnimationFrame" + std::to_string(c.client.targetFile) + ".uop";
         const std::string what = c.client.type + ", compression " + std::to_string(c.client.compression) +
                                  ", " + file + ", blocks of " + std::to_string(c.client.perBlock) +
+                                 (c.client.adlerHash ? ", Adler-32 data hashes" : "") +
                                  (c.vd ? ", from the .vd" : ", from the folder");
         const bool equipment = c.client.type == "EQUIPMENT";
         const uint32_t count = equipment ? 10 : 0;
@@ -390,7 +399,7 @@ TEST_F(FrameImport, IntoAnimationFrameUop) {
             const testing::FoundEntry e = Entry(dir, kTarget, action);
             EXPECT_EQ(e.file, file) << at;
             EXPECT_EQ(e.compression, c.client.compression) << at;
-            EXPECT_EQ(e.dataHash, kept.at(std::pair{kOther, 0u}).dataHash) << at;
+            EXPECT_EQ(e.dataHash, c.client.adlerHash ? Adler32(e.stored) : 0) << at;
             const ReadDirections want = Padded(given, count);
             ExpectLayout(e.data, kTarget, action, equipment ? given : want,
                          static_cast<uint32_t>(want[0].size()), equipment, at);

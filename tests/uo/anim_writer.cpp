@@ -1,5 +1,7 @@
 #include "anim_writer.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -312,8 +314,11 @@ std::string WriteAnimFrameUop(std::span<const TestAnimAction> actions, uint32_t 
         const size_t at = 28 + (i / entriesPerBlock) * blockSize + 12 + (i % entriesPerBlock) * 34;
         PutUopEntry(out, at,
                     {out.size(), 0, static_cast<uint32_t>(stored.size()),
-                     UopNameHash(AnimFrameEntryName(a.body, a.action)), 0, a.compression,
-                     static_cast<uint32_t>(unpacked.size())});
+                     UopNameHash(AnimFrameEntryName(a.body, a.action)),
+                     a.adlerHash ? static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), stored.data(),
+                                                                 static_cast<uInt>(stored.size())))
+                                 : 0,
+                     a.compression, static_cast<uint32_t>(unpacked.size())});
         out.append(stored.begin(), stored.end());
     }
     return out;

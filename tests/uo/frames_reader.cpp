@@ -187,14 +187,15 @@ std::optional<FoundEntry> FindAnimEntry(const std::filesystem::path& client, uin
             for (uint32_t r = 0; r < rows && u.Has(block + 12 + r * kUopRow, kUopRow); ++r) {
                 const size_t at = block + 12 + r * kUopRow;
                 if (u.U64(at) == 0 || u.U64(at + 20) != hash) continue;
-                FoundEntry e{file, u.U16(at + 32), u.U32(at + 28), u.U32(at + 16), {}};
+                FoundEntry e{file, u.U16(at + 32), u.U32(at + 28), u.U32(at + 16), {}, {}};
                 const uint64_t from = u.U64(at) + u.U32(at + 8);
                 const uint32_t stored = u.U32(at + 12);
                 if (!u.Has(from, stored)) {
                     error = file + ": " + name + ": its data lies past the file's end";
                     return std::nullopt;
                 }
-                const Bytes packed(u.p + from, u.p + from + stored);
+                e.stored.assign(u.p + from, u.p + from + stored);
+                const Bytes& packed = e.stored;
                 if (e.compression == 0) {
                     e.data = packed;
                     return e;

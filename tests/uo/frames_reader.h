@@ -55,7 +55,8 @@ struct FoundEntry {
     uint16_t compression = 0;
     uint32_t dataHash = 0;
     uint32_t decompressedLength = 0;
-    std::vector<unsigned char> data;
+    std::vector<unsigned char> stored;  // the bytes the row points at
+    std::vector<unsigned char> data;    // unpacked
 };
 // None where no file has the entry, or (with why in error) where it does
 // not unpack.
