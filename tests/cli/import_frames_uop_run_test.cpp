@@ -1,9 +1,10 @@
 // import --anim end to end, read back by the tests' own reader of frames
 // (tests/uo/frames_reader.h) as the open client finds and draws them: a
 // body's frames exported from anim.mul, as a folder and as a .vd file, go
-// into a body of AnimationFrame1.uop (a HUMAN, and an EQUIPMENT body whose
-// directions the client counts as 10 frames) and into another body of
-// anim.mul, and every frame reads back as the folder's pictures have it.
+// into a body of the AnimationFrame UOP files (a HUMAN, and an EQUIPMENT
+// body whose directions the client counts as 10 frames) and into another
+// body of anim.mul, and every frame reads back as the folder's pictures
+// have it.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -30,10 +31,10 @@ using testing::TestFrame;
 using uo::AnimFile;
 using uo::Hex;
 
-constexpr uint32_t kSource = 0x190;  // in anim.mul: the frames exported
-constexpr uint32_t kTarget = 0x2A;   // in AnimationFrame1.uop, or anim.mul's body 0x191
-constexpr uint32_t kOther = 0x2B;    // in AnimationFrame1.uop beside it
-constexpr uint32_t kMulTarget = 0x191;
+constexpr uint32_t kSource = 0x190;     // in anim.mul: the frames exported
+constexpr uint32_t kTarget = 0x2A;      // in AnimationFrame1.uop or AnimationFrame2.uop
+constexpr uint32_t kOther = 0x2B;       // in AnimationFrame1.uop
+constexpr uint32_t kMulTarget = 0x191;  // in anim.mul beside the source
 // The source's actions and each direction's frames: directions of
 // different counts, and an action of one direction.
 constexpr uint32_t kSourceFrames[][5] = {{2, 3, 2, 3, 1}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 2, 0, 0, 0}};
