@@ -1,5 +1,7 @@
 #include "anim_writer.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -303,14 +305,20 @@ std::string WriteAnimFrameUop(std::span<const TestAnimAction> actions, uint32_t 
         }
         const Bytes plain(data.begin(), data.end());
         // The row's unpacked length is what zlib gives back: the transform's
-        // bytes, for compression 3.
-        const Bytes unpacked = a.compression == 3 ? Transform(plain) : plain;
+        // bytes, for compression 3, with the one byte after them that the
+        // open clients' decoders read but do not decode, so that they get
+        // the whole entry.
+        const unsigned char pad[] = {0};
+        const Bytes unpacked = a.compression == 3 ? Transform(plain, pad) : plain;
         const Bytes stored = a.compression == 0 ? plain : Deflate(unpacked);
         const size_t at = 28 + (i / entriesPerBlock) * blockSize + 12 + (i % entriesPerBlock) * 34;
         PutUopEntry(out, at,
                     {out.size(), 0, static_cast<uint32_t>(stored.size()),
-                     UopNameHash(AnimFrameEntryName(a.body, a.action)), 0, a.compression,
-                     static_cast<uint32_t>(unpacked.size())});
+                     UopNameHash(AnimFrameEntryName(a.body, a.action)),
+                     a.adlerHash ? static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), stored.data(),
+                                                                 static_cast<uInt>(stored.size())))
+                                 : 0,
+                     a.compression, static_cast<uint32_t>(unpacked.size())});
         out.append(stored.begin(), stored.end());
     }
     return out;

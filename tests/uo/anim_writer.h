@@ -80,6 +80,8 @@ struct TestAnimAction {
     std::string block = {};
     uint16_t compression = 1;  // UOP: 0 stored, 1 zlib, 3 transformed
     uint32_t numberBase = 0;   // UOP: as TestUopAction's
+    bool adlerHash =
+        false;  // UOP: the row's data hash the Adler-32 of the stored bytes, as current files have
 };
 
 // An index of `records` records, empty ones all ones; each direction
