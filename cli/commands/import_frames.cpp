@@ -223,12 +223,36 @@ void NoteQuantized(const std::string& source, const std::string& which, const En
                         Level::Note});
 }
 
-// An action's five directions as one UOP entry, each direction padded with
-// frames of nothing to as many as the others have where the client counts
-// an entry's frames over five.
-bool AddEntry(Context& c, const std::string& source, FramesPlan& plan, uint32_t action,
+// A frame as RGBA, drawn as the client draws it.
+RgbaFrame RgbaOf(const AnimFrame& f) {
+    RgbaFrame frame;
+    frame.centerX = f.centerX;
+    frame.centerY = f.centerY;
+    frame.width = f.width;
+    frame.height = f.height;
+    frame.rgba.assign(size_t{f.width} * f.height * 4, 0);
+    DrawFrame(f, nullptr, false, 0, 0, f.width, f.height, frame.rgba.data());
+    return frame;
+}
+
+// An action's five directions as one UOP entry: a direction the folder or
+// file has no frames for keeps the frames the client has for it, and each
+// is padded with frames of nothing to as many as the others have where the
+// client counts an entry's frames over five.
+bool AddEntry(Context& c, const std::string& source, FramesPlan& plan, uint32_t anim, uint32_t action,
               RgbaDirections& directions, ProblemList& problems, Added& added) {
     const std::string which = "action " + std::to_string(action);
+    if (std::any_of(directions.begin(), directions.end(), [](const auto& d) { return d.empty(); })) {
+        const AnimationRoute route = c.client->AnimationOf(anim);
+        if (route.uop && route.body == plan.Body()) {
+            ActionFrames held;
+            c.client->FramesOf(route, action, held);
+            for (uint32_t d = 0; d < kAnimDirections; ++d) {
+                if (!directions[d].empty()) continue;
+                for (const AnimFrame& f : held.directions[d]) directions[d].push_back(RgbaOf(f));
+            }
+        }
+    }
     if (plan.FramesPerDirection() == 0) PadDirections(directions);
     EncodedFrames entry;
     if (std::string why = EncodeUopAction(plan.Body(), action, directions, plan.FramesPerDirection(), entry);
@@ -251,7 +275,8 @@ bool AddEntry(Context& c, const std::string& source, FramesPlan& plan, uint32_t 
 // The frames of the folder, a block a direction (an entry an action in the
 // UOP files); false where they cannot all go in (what was appended then
 // given back).
-bool AddFolder(Context& c, const std::string& dir, FramesPlan& plan, ProblemList& problems, Added& added) {
+bool AddFolder(Context& c, const std::string& dir, uint32_t anim, FramesPlan& plan, ProblemList& problems,
+               Added& added) {
     std::map<uint32_t, ListedAction> listed;
     if (!ReadFramesList(c, dir, listed)) return false;
     if (listed.rbegin()->first >= plan.Actions()) {
@@ -286,14 +311,15 @@ bool AddFolder(Context& c, const std::string& dir, FramesPlan& plan, ProblemList
             ++added.blocks;
             added.frames += frames.size();
         }
-        if (plan.Uop() && !AddEntry(c, dir, plan, a, directions, problems, added)) return false;
+        if (plan.Uop() && !AddEntry(c, dir, plan, anim, a, directions, problems, added)) return false;
     }
     return true;
 }
 
 // The blocks of the .vd file, each checked to decode first: as they are
 // into a MUL file, drawn and made an action's entry for the UOP files.
-bool AddVd(Context& c, const std::string& path, FramesPlan& plan, ProblemList& problems, Added& added) {
+bool AddVd(Context& c, const std::string& path, uint32_t anim, FramesPlan& plan, ProblemList& problems,
+           Added& added) {
     std::string error;
     const std::unique_ptr<File> file = File::Open(path, error);
     VdFile vd;
@@ -329,15 +355,7 @@ bool AddVd(Context& c, const std::string& path, FramesPlan& plan, ProblemList& p
                 return GiveBack(plan, problems);
             }
             if (plan.Uop()) {
-                for (const AnimFrame& f : frames) {
-                    RgbaFrame& frame = directions[d].emplace_back();
-                    frame.centerX = f.centerX;
-                    frame.centerY = f.centerY;
-                    frame.width = f.width;
-                    frame.height = f.height;
-                    frame.rgba.assign(size_t{f.width} * f.height * 4, 0);
-                    DrawFrame(f, nullptr, false, 0, 0, f.width, f.height, frame.rgba.data());
-                }
+                for (const AnimFrame& f : frames) directions[d].push_back(RgbaOf(f));
                 continue;
             }
             if (!Add(c, plan, a, d, block, problems)) return false;
@@ -346,7 +364,7 @@ bool AddVd(Context& c, const std::string& path, FramesPlan& plan, ProblemList& p
         }
         if (!any) {
             added.absent.push_back(a);
-        } else if (plan.Uop() && !AddEntry(c, path, plan, a, directions, problems, added)) {
+        } else if (plan.Uop() && !AddEntry(c, path, plan, anim, a, directions, problems, added)) {
             return false;
         }
     }
@@ -378,7 +396,8 @@ void RunImportFrames(Context& c) {
     };
     if (!plan.Start(anim, o.animFile ? o.animFile->text : std::string(), problems)) return tell();
     Added added;
-    if (!(o.from ? AddFolder(c, source, plan, problems, added) : AddVd(c, source, plan, problems, added)))
+    if (!(o.from ? AddFolder(c, source, anim, plan, problems, added)
+                 : AddVd(c, source, anim, plan, problems, added)))
         return tell();
     if (!added.absent.empty()) {
         problems.push_back({source,

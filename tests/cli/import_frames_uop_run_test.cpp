@@ -423,7 +423,7 @@ TEST_F(FrameImport, IntoAnimationFrameUop) {
 // An action the folder has frames of in some directions alone: the entry's
 // other directions are left as the client had them, as they are in
 // anim.mul.
-TEST_F(FrameImport, DISABLED_UopDirectionsTheFolderLacksAreLeft) {
+TEST_F(FrameImport, UopDirectionsTheFolderLacksAreLeft) {
     const auto dir = s_root / "uop left";
     WriteUopClient(dir, {}, kMulTargetActions);
     const testing::FoundEntry old = Entry(dir, kTarget, 3);
