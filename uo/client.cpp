@@ -190,10 +190,14 @@ void Client::ReadAnimations(const Folder& folder, ProblemList& problems) {
     if (auto file = OpenFound(folder, "bodyconv.def", problems, &name, &m_bodyConvPath)) {
         m_bodyConv = ReadBodyConv(*file, name);
         Append(problems, m_bodyConv.Problems());
+    } else if (!m_bodyConvPath.empty()) {
+        m_animUnread.push_back(name);
     }
     if (auto file = OpenFound(folder, "mobtypes.txt", problems, &name, &m_mobTypesPath)) {
         m_mobTypes = ReadMobTypes(*file, name);
         Append(problems, m_mobTypes.Problems());
+    } else if (!m_mobTypesPath.empty()) {
+        m_animUnread.push_back(name);
     }
     // AnimationFrame1.uop to AnimationFrameN.uop, whichever are there.
     const std::vector<std::string> paths = folder.FindAll([](std::string_view name) {
@@ -212,6 +216,7 @@ void Client::ReadAnimations(const Folder& folder, ProblemList& problems) {
             m_framePaths.push_back(path);
         } else {
             problems.push_back({std::string(FileNameOf(path)), error});
+            m_animUnread.emplace_back(FileNameOf(path));
         }
     }
     if (!files.empty()) {

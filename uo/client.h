@@ -266,6 +266,9 @@ public:
     bool AnimRecordPatched(uint64_t record) const { return m_animPatches.contains(record); }
     const MobTypes& Types() const { return m_mobTypes; }
     const BodyConv& BodyConversions() const { return m_bodyConv; }
+    // The definition and AnimationFrame files the folder has that could not
+    // be opened: where the client takes frames from is then not known.
+    const std::vector<std::string>& AnimationFilesUnread() const { return m_animUnread; }
     // Where the two files are; empty where the client has none.
     const std::string& BodyConvPath() const { return m_bodyConvPath; }
     const std::string& MobTypesPath() const { return m_mobTypesPath; }
@@ -400,6 +403,7 @@ private:
     mutable ProblemList m_later;
     BodyConv m_bodyConv;
     std::string m_bodyConvPath, m_mobTypesPath;
+    std::vector<std::string> m_animUnread;
     MobTypes m_mobTypes;
     AnimFrames m_frames;
     void ReadAnimations(const Folder& folder, ProblemList& problems);

@@ -15,7 +15,9 @@
 // Its items' art: land tile 3 and every item but the ring, with the flag
 // 0x1234, in artidx.mul and art.mul with the slots up to item 0x7950, or
 // (uop, uop-sectors) in artLegacyMUL.uop in compression 1, four rows a
-// block and one row free.
+// block and one row free. With uop the sash's animation (0x26C) has its
+// walk and its next action in AnimationFrame1.uop (compression 3, four rows
+// a block, two of them free), as an EQUIPMENT body of mobtypes.txt.
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -193,6 +195,11 @@ int main(int argc, char** argv) {
     const AnimMulFiles anim = WriteAnimIndex(AnimFile::Anim, frames, AnimRecordsFor(AnimFile::Anim, frames));
     WriteFile(dir / "anim.idx", anim.index);
     WriteFile(dir / "anim.mul", anim.mul);
+    if (uop && !sectors) {
+        const TestAnimAction sash[] = {{0x26C, 0, 31, {}, 3, 0, true}, {0x26C, 1, 31, {}, 3, 0, true}};
+        WriteFile(dir / "AnimationFrame1.uop", WriteAnimFrameUop(sash, 4));
+        WriteFile(dir / "mobtypes.txt", "620\tEQUIPMENT\t10000\r\n");
+    }
     // Hue 1 a deep blue, 2 a red, 3 a green: each 32 shades from dark to light.
     std::vector<std::array<uint16_t, 32>> hues(3);
     for (uint32_t i = 0; i < 32; ++i) {

@@ -5,7 +5,9 @@
 # as it is made; items' art from a folder, into a MUL client's grown index
 # and a UOP client's own row, free row and new block; an animation's frames
 # from a folder over one action of another's, each direction's block
-# appended and anim.idx rewritten), set-item, gumpdef --write and undo
+# appended and anim.idx rewritten, and into an AnimationFrame file, the
+# action's entry appended and its row switched), set-item, gumpdef --write
+# and undo
 # are run under strace, which ends the run (SIGKILL) or fails the call with
 # ENOSPC at the N-th openat, write, pwrite64, fsync, rename and ftruncate in
 # turn, for every N, and fails the N-th fsync with EIO. After each run:
@@ -231,6 +233,7 @@ run_case uop-art uop import --art --from "$PWD/art-images" &
 run_case set-item mul set-item 1F04 --name "cloak" --anim 26C --no-partial-hue &
 run_case gumpdef mul gumpdef --write &
 anims="26A 26B" run_case mul-anim mul import --anim 26A --from "$PWD/frames" &
+anims="26B 26C" run_case uop-anim uop import --anim 26C --from "$PWD/frames" &
 wait
 runs=$(cat ./*/runs | awk '{ n += $1 } END { print n + 0 }')
 [ "$runs" -gt 100 ] || fail "only $runs runs were faulted: does strace inject here?"

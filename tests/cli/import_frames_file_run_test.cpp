@@ -174,6 +174,24 @@ TEST_F(NewAnimationFile, RefusesWhatItCannotSendTheClientTo) {
         after.erase("wendrak-cli.lock");
         EXPECT_EQ(Differing(after, m_before), std::vector<std::string>{});
     }
+    // A file of the frames that cannot be read (here a folder of that name)
+    // leaves where the client takes frames from unknown: nothing goes in,
+    // with or without --file.
+    fs::create_directory(m_client / "AnimationFrame2.uop");
+    for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"--file", "anim3.mul"}}) {
+        std::vector<std::string> args = {"import", "-c",     Utf8(m_client), "--anim",
+                                         "301",    "--from", Utf8(m_frames)};
+        args.insert(args.end(), more.begin(), more.end());
+        const RunResult r = RunCli(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("AnimationFrame2.uop: cannot be read, so where the client takes the frames of "
+                             "animation 0x301 from is not known: nothing is written"),
+                  std::string::npos)
+            << r.err;
+        Files after = FilesOf(m_client);
+        after.erase("wendrak-cli.lock");
+        EXPECT_EQ(Differing(after, m_before), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -202,6 +202,7 @@ power_case gumpdef mul gumpdef --write &
 power_case mul-art mul import --art --from "$PWD/art-images" &
 power_case uop-art uop import --art --from "$PWD/art-images" &
 anims="26A 26B" power_case mul-anim mul import --anim 26A --from "$PWD/frames" &
+anims="26B 26C" power_case uop-anim uop import --anim 26C --from "$PWD/frames" &
 power_case sectors-replace sectors import C5BB robe.png &
 power_case sectors-free-row sectors import C5C0 robe.png &
 wait

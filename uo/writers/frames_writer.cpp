@@ -20,6 +20,15 @@ std::string WhereInAnim(uint32_t body, uint32_t action, uint32_t direction) {
 }  // namespace
 
 bool FramesPlan::Start(uint32_t anim, const std::string& file, ProblemList& problems) {
+    // Where the client takes the frames from is not known when a file that
+    // says so cannot be read: nothing is written on a guess.
+    if (!m_client.AnimationFilesUnread().empty()) {
+        for (const std::string& name : m_client.AnimationFilesUnread()) {
+            problems.push_back({name, "cannot be read, so where the client takes the frames of animation " +
+                                          Hex(anim) + " from is not known: nothing is written"});
+        }
+        return false;
+    }
     if (!file.empty()) return StartNew(anim, file, problems);
     const AnimationRoute route = m_client.AnimationOf(anim);
     m_uop = !route.file.empty() && route.uop;
