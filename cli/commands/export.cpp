@@ -401,15 +401,7 @@ void ExportVd(Context& c) {
         for (uint32_t d = 0; d < kAnimDirections; ++d) {
             if (!(action.blocks >> d & 1) || action.directions[d].empty()) continue;
             frames.clear();
-            for (const AnimFrame& f : action.directions[d]) {
-                RgbaFrame& frame = frames.emplace_back();
-                frame.centerX = f.centerX;
-                frame.centerY = f.centerY;
-                frame.width = f.width;
-                frame.height = f.height;
-                frame.rgba.assign(size_t{f.width} * f.height * 4, 0);
-                DrawFrame(f, nullptr, false, 0, 0, f.width, f.height, frame.rgba.data());
-            }
+            for (const AnimFrame& f : action.directions[d]) frames.push_back(RgbaOf(f));
             EncodedFrames block;
             const std::string which = "action " + std::to_string(a) + ", direction " + std::to_string(d);
             if (std::string why = EncodeMulBlock(frames, block); !why.empty()) {

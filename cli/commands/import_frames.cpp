@@ -223,18 +223,6 @@ void NoteQuantized(const std::string& source, const std::string& which, const En
                         Level::Note});
 }
 
-// A frame as RGBA, drawn as the client draws it.
-RgbaFrame RgbaOf(const AnimFrame& f) {
-    RgbaFrame frame;
-    frame.centerX = f.centerX;
-    frame.centerY = f.centerY;
-    frame.width = f.width;
-    frame.height = f.height;
-    frame.rgba.assign(size_t{f.width} * f.height * 4, 0);
-    DrawFrame(f, nullptr, false, 0, 0, f.width, f.height, frame.rgba.data());
-    return frame;
-}
-
 // An action's five directions as one UOP entry: a direction the folder or
 // file has no frames for keeps the frames the client has for it, and each
 // is padded with frames of nothing to as many as the others have where the

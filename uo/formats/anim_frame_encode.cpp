@@ -339,6 +339,13 @@ void PutUopHeader(uint32_t body, const Bounds& all, uint32_t rows, std::vector<u
 
 }  // namespace
 
+RgbaFrame RgbaOf(const AnimFrame& f) {
+    RgbaFrame frame{f.centerX, f.centerY, f.width, f.height, {}};
+    frame.rgba.assign(size_t{f.width} * f.height * 4, 0);
+    DrawFrame(f, nullptr, false, 0, 0, f.width, f.height, frame.rgba.data());
+    return frame;
+}
+
 std::string EncodeMulBlock(std::span<const uint16_t> palette, std::span<const IndexedFrame> frames,
                            std::vector<unsigned char>& out) {
     out.clear();

@@ -38,6 +38,10 @@ struct RgbaFrame {
     std::vector<uint8_t> rgba;
 };
 
+// A decoded frame as RGBA, drawn as the client draws it (no hue, not
+// mirrored), for frames read from one form to be written in another.
+RgbaFrame RgbaOf(const AnimFrame& frame);
+
 // A frame as indexes into its block's palette, row after row; kNotDrawn
 // where nothing is drawn.
 struct IndexedFrame {
