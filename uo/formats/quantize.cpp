@@ -212,20 +212,25 @@ std::string Quantize(std::span<const std::span<const uint8_t>> images, PaletteZe
         const uint32_t c = uint32_t{five[p[0]]} << 10 | uint32_t{five[p[1]]} << 5 | five[p[2]];
         return c == 0 && zero == PaletteZero::Transparent ? uint32_t{kNearestBlack} : c;
     };
+    // The colours met are listed as they are first met and then put in the
+    // table's order, so that a frame of few colours costs no walk of the
+    // whole table.
     std::vector<uint32_t> counts(kAllColours, 0);
+    std::vector<uint16_t> met;
     uint64_t drawn = 0;
     for (std::span<const uint8_t> image : images) {
         for (size_t at = 0; at < image.size(); at += 4) {
             const uint8_t* p = image.data() + at;
             if (p[3] < 128) continue;
-            ++counts[colourOf(p)];
+            const uint32_t c = colourOf(p);
+            if (counts[c]++ == 0) met.push_back(static_cast<uint16_t>(c));
             ++drawn;
         }
     }
+    std::sort(met.begin(), met.end());
     std::vector<Counted> colours;
-    for (uint32_t c = 0; c < kAllColours; ++c) {
-        if (counts[c]) colours.push_back({static_cast<uint16_t>(c), counts[c]});
-    }
+    colours.reserve(met.size());
+    for (uint16_t c : met) colours.push_back({c, counts[c]});
 
     std::vector<uint16_t> palette;
     if (colours.size() <= kPaletteColours) {
