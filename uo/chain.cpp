@@ -131,24 +131,13 @@ namespace {
 // does them", with runs of actions given as ranges.
 void AddLackedActions(const RouteFrames& body, const RouteFrames& item, std::string_view whose,
                       NoteList& notes) {
-    std::string list;
-    uint32_t lacked = 0;
-    const auto lacks = [&](size_t a) {
-        return body.Has(static_cast<uint32_t>(a)) && !item.Has(static_cast<uint32_t>(a));
-    };
-    for (size_t a = 0; a < body.blocks.size(); ++a) {
-        if (!lacks(a)) continue;
-        size_t last = a;
-        while (last + 1 < body.blocks.size() && lacks(last + 1)) ++last;
-        if (!list.empty()) list += ", ";
-        list += std::to_string(a);
-        if (last > a) list += " to " + std::to_string(last);
-        lacked += static_cast<uint32_t>(last - a + 1);
-        a = last;
+    std::vector<uint32_t> lacked;
+    for (uint32_t a = 0; a < body.blocks.size(); ++a) {
+        if (body.Has(a) && !item.Has(a)) lacked.push_back(a);
     }
-    if (lacked == 0) return;
-    notes.Add({"lacks ", Grouped(lacked), " of the body's actions (", list, ")", whose,
-               ": it vanishes while the body does ", lacked == 1 ? "it" : "them"});
+    if (lacked.empty()) return;
+    notes.Add({"lacks ", Grouped(lacked.size()), " of the body's actions (", RunsText(lacked), ")", whose,
+               ": it vanishes while the body does ", lacked.size() == 1 ? "it" : "them"});
 }
 
 }  // namespace

@@ -7,6 +7,13 @@ void ListChange(Context& c, const std::string& heading, const Change& change) {
     for (const std::string& line : ChangeLines(change)) c.out.Put("  " + line + "\n");
 }
 
+bool LockStillHeld(Context& c, const char* changed) {
+    std::string error;
+    if (!c.lock || c.lock->Holds(error)) return true;
+    c.diag.Error(*c.options.client + ": " + error + "; nothing is " + changed);
+    return false;
+}
+
 ApplyResult MakeChange(Context& c, const Change& change, const std::string& file, const std::string& done) {
     if (c.options.dryRun) {
         ListChange(c, change.what + " would change:", change);
@@ -19,12 +26,7 @@ ApplyResult MakeChange(Context& c, const Change& change, const std::string& file
         c.diag.Error(error + "; nothing is changed (move it away to start a new journal)");
         return ApplyResult::Unchanged;
     }
-    // The lock taken at the start is still the one at its name: else another
-    // writer may have taken a new one, and have changed what was read.
-    if (c.lock && !c.lock->Holds(error)) {
-        c.diag.Error(dir + ": " + error + "; nothing is changed");
-        return ApplyResult::Unchanged;
-    }
+    if (!LockStillHeld(c)) return ApplyResult::Unchanged;
     const ApplyResult result = ApplyChange(dir, change, journal, error);
     switch (result) {
         case ApplyResult::Done:

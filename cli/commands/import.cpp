@@ -163,7 +163,6 @@ void RunImport(Context& c) {
     tell();
     const uint32_t flag = kind.art ? ItemArtFlagOf(*c.client) : 0;
     std::string size;  // of the one picture, for its note
-    std::string error;
     for (const ImageFile& f : files) {
         StoredArt art;
         if (!ArtOf(c, kind, flag, f, art)) {
@@ -172,8 +171,7 @@ void RunImport(Context& c) {
         }
         // The lock still the one at its name right before each gump goes
         // in: else another writer may be appending to the same file.
-        if (c.lock && !c.lock->Holds(error)) {
-            c.diag.Error(*o.client + ": " + error + "; nothing is changed");
+        if (!LockStillHeld(c)) {
             plan.GiveBack(problems);
             return tell();
         }

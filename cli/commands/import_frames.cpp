@@ -190,26 +190,8 @@ bool GiveBack(FramesPlan& plan, ProblemList& problems) {
 // writer may be appending to the same file.
 bool Add(Context& c, FramesPlan& plan, uint32_t action, uint32_t direction,
          std::span<const unsigned char> block, ProblemList& problems) {
-    std::string error;
-    if (c.lock && !c.lock->Holds(error)) {
-        c.diag.Error(*c.options.client + ": " + error + "; nothing is changed");
-        return GiveBack(plan, problems);
-    }
+    if (!LockStillHeld(c)) return GiveBack(plan, problems);
     return plan.AddBlock(action, direction, block, problems);
-}
-
-// "0, 2 to 4, 7" of the numbers in order.
-std::string Runs(const std::vector<uint32_t>& numbers) {
-    std::string text;
-    for (size_t i = 0; i < numbers.size();) {
-        size_t last = i;
-        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
-        if (!text.empty()) text += ", ";
-        text += std::to_string(numbers[i]);
-        if (last > i) text += " to " + std::to_string(numbers[last]);
-        i = last + 1;
-    }
-    return text;
 }
 
 // The note of frames quantized to a palette, where they were.
@@ -249,11 +231,7 @@ bool AddEntry(Context& c, const std::string& source, FramesPlan& plan, uint32_t 
         return GiveBack(plan, problems);
     }
     NoteQuantized(source, which, entry, problems);
-    std::string error;
-    if (c.lock && !c.lock->Holds(error)) {
-        c.diag.Error(*c.options.client + ": " + error + "; nothing is changed");
-        return GiveBack(plan, problems);
-    }
+    if (!LockStillHeld(c)) return GiveBack(plan, problems);
     if (!plan.AddAction(action, entry.bytes, problems)) return false;
     ++added.blocks;
     for (const auto& d : directions) added.frames += d.size();
@@ -390,7 +368,7 @@ void RunImportFrames(Context& c) {
     if (!added.absent.empty()) {
         problems.push_back({source,
                             "has no frames of action" + std::string(added.absent.size() == 1 ? " " : "s ") +
-                                Runs(added.absent) + ": left as " + plan.FileName() + " has them",
+                                RunsText(added.absent) + ": left as " + plan.FileName() + " has them",
                             Level::Note});
     }
     tell();

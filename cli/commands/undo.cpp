@@ -20,10 +20,7 @@ void RunUndo(Context& c) {
         ListChange(c, "undo of " + what + " would put back:", journal.last);
         return;
     }
-    if (c.lock && !c.lock->Holds(error)) {
-        c.diag.Error(dir + ": " + error + "; nothing is undone");
-        return;
-    }
+    if (!LockStillHeld(c, "undone")) return;
     ProblemList notes;
     switch (UndoLast(dir, journal, error, notes)) {
         case ApplyResult::Done:

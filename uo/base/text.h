@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ std::string Hex(uint64_t value);
 
 // 786420 -> "786,420".
 std::string Grouped(uint64_t value);
+
+// Numbers in rising order as runs: {0, 2, 3, 4, 7} -> "0, 2 to 4, 7".
+std::string RunsText(std::span<const uint32_t> numbers);
 
 // Text from a client file (an item's name), which is Windows-1252, as UTF-8
 // that every output format and every terminal can take: control bytes and

@@ -21,6 +21,16 @@ bool SameIgnoringCase(std::string_view name, std::string_view lowerName) {
     return true;
 }
 
+}  // namespace
+
+std::string LowerCase(std::string_view name) {
+    std::string lower(name);
+    for (char& ch : lower) ch = Lower(ch);
+    return lower;
+}
+
+namespace {
+
 std::string Join(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/' || dir.back() == sys::kSeparator) return dir + name;
     return dir + sys::kSeparator + name;

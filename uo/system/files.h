@@ -28,6 +28,10 @@ inline constexpr SystemFile kNoFile = -1;
 // The path of name in the folder dir.
 std::string PathIn(const std::string& dir, const std::string& name);
 
+// A file's name with its letters A to Z in lower case, as the folder's
+// names are matched.
+std::string LowerCase(std::string_view name);
+
 class Folder {
 public:
     // False, with error set to why, when the folder cannot be listed.
@@ -41,9 +45,7 @@ public:
     std::vector<std::string> FindAll(Match match) const {
         std::vector<std::string> found;
         for (const std::string& name : m_names) {
-            std::string lower = name;
-            for (char& ch : lower) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-            if (match(std::string_view(lower))) found.push_back(PathIn(m_dir, name));
+            if (match(std::string_view(LowerCase(name)))) found.push_back(PathIn(m_dir, name));
         }
         return found;
     }

@@ -40,12 +40,12 @@ std::optional<uint32_t> FramesPlan::FreeBody(AnimFile file, uint32_t actions) {
     ByteSource* records = m_client.AnimIndexFile(file);
     if (!index || !records) return std::nullopt;
     const int column = static_cast<int>(file) + 1;
+    const auto& lines = m_client.BodyConversions().Lines();
     for (uint32_t body = 0; body <= kMaxAnimBody; ++body) {
         const AnimRecords r = AnimRecordsOf(file, body);
         if ((r.firstRecord + uint64_t{r.actions} * kAnimDirections) * kMulRecordSize > records->Size())
             continue;
         if (r.actions != actions || index->ActionsWithFrames(body) > 0) continue;
-        const auto& lines = m_client.BodyConversions().Lines();
         if (std::none_of(lines.begin(), lines.end(),
                          [&](const BodyConvLine& l) { return l.In(column) == static_cast<int32_t>(body); }))
             return body;
@@ -55,8 +55,7 @@ std::optional<uint32_t> FramesPlan::FreeBody(AnimFile file, uint32_t actions) {
 
 bool FramesPlan::StartNew(uint32_t anim, const std::string& file, ProblemList& problems) {
     const std::string name = "animation " + Hex(anim);
-    std::string lower = file;
-    for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    const std::string lower = LowerCase(file);
     const AnimationRoute route = m_client.AnimationOf(anim);
     const Client::MulPlace place = m_client.MulPlaceOf(anim);
     const MobTypeLine* mob = m_client.Types().Lookup(anim);
@@ -71,12 +70,7 @@ bool FramesPlan::StartNew(uint32_t anim, const std::string& file, ProblemList& p
     }
     if (lower == "anim.mul") return StartMul(anim, problems);
     for (size_t i = 0; i < m_client.AnimFrameFiles(); ++i) {
-        if (FileNameOf(m_client.AnimFramePath(i)) != file && [&] {
-                std::string n(FileNameOf(m_client.AnimFramePath(i)));
-                for (char& ch : n) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
-                return n != lower;
-            }())
-            continue;
+        if (LowerCase(FileNameOf(m_client.AnimFramePath(i))) != lower) continue;
         if (mob) {
             problems.push_back(
                 {"mobtypes.txt", "line " + std::to_string(mob->line) + " names " + name +
