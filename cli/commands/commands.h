@@ -117,6 +117,15 @@ void ForEachId(Context& c, std::span<const Operand> operands, Each each) {
     });
 }
 
+// The body or animation ID that --anim names for export and import; none,
+// with the usage error told, for anything else.
+inline std::optional<uint32_t> AnimOption(Context& c) {
+    const IdToken t = ReadIdToken(c.options.anim->text, c.options.notation);
+    if (t.ok && t.range.first == t.range.last && t.range.first <= kMaxAnimBody) return t.range.first;
+    c.diag.Usage("--anim is a body or animation ID from 0 to 0xFFFF, not " + Quoted(c.options.anim->text));
+    return std::nullopt;
+}
+
 inline bool IsUop(Context& c) {
     return c.client && c.client->Index().IsUop();
 }

@@ -260,17 +260,14 @@ void Numbered(std::string& out, char letter, uint32_t n) {
 // is no animation ID, goes with IDs or --art, or nothing has frames for it.
 std::optional<AnimationRoute> RouteToExport(Context& c, std::string& anim) {
     const Options& o = c.options;
-    const IdToken t = ReadIdToken(o.anim->text, o.notation);
-    if (!t.ok || t.range.first != t.range.last || t.range.first > 0xFFFF) {
-        c.diag.Usage("--anim is a body or animation ID from 0 to 0xFFFF, not " + Quoted(o.anim->text));
-        return std::nullopt;
-    }
+    const std::optional<uint32_t> id = AnimOption(c);
+    if (!id) return std::nullopt;
     if (o.art || !o.operands.empty()) {
         c.diag.Usage("export --anim writes the animation's frames alone: no --art, no IDs");
         return std::nullopt;
     }
-    AnimationRoute route = c.client->AnimationOf(t.range.first);
-    anim = "animation " + Hex(t.range.first) + ": ";
+    AnimationRoute route = c.client->AnimationOf(*id);
+    anim = "animation " + Hex(*id) + ": ";
     if (route.file.empty()) {
         std::string why = "no anim file has frames for it";
         for (const std::string& note : route.notes) why += "; " + note;

@@ -341,18 +341,15 @@ bool AddVd(Context& c, const std::string& path, uint32_t anim, FramesPlan& plan,
 
 void RunImportFrames(Context& c) {
     const Options& o = c.options;
-    const IdToken t = ReadIdToken(o.anim->text, o.notation);
-    if (!t.ok || t.range.first != t.range.last || t.range.first > kMaxAnimBody) {
-        c.diag.Usage("--anim is a body or animation ID from 0 to 0xFFFF, not " + Quoted(o.anim->text));
-        return;
-    }
+    const std::optional<uint32_t> id = AnimOption(c);
+    if (!id) return;
     if (o.from.has_value() == o.vd.has_value() || o.art || !o.operands.empty()) {
         c.diag.Usage(
             "import --anim takes the frames of a folder as export --anim writes it (--from FOLDER) or "
             "of a .vd file (--vd FILE): one of them, no --art, no IDs");
         return;
     }
-    const uint32_t anim = t.range.first;
+    const uint32_t anim = *id;
     const std::string source = o.from ? o.from->text : o.vd->text;
     FramesPlan plan(*c.client, o.dryRun ? FramesPlan::Appends::Counted : FramesPlan::Appends::ToFile);
     ProblemList problems;
