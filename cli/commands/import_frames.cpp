@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "uo/formats/anim_frame_encode.h"
 #include "uo/formats/anim_vd.h"
+#include "uo/formats/def_text.h"
 #include "uo/pictures/image_in.h"
 #include "uo/writers/frames_writer.h"
 
@@ -72,17 +73,12 @@ bool ReadFramesList(Context& c, const std::string& dir, std::map<uint32_t, Liste
         c.diag.Error(path + ": " + error + "; nothing is imported");
         return false;
     }
-    uint64_t line = 0;
     // A byte order mark, as some editors save a text file with, is no part
-    // of the first line.
-    for (size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; at < text.size();) {
-        size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view row = std::string_view(text).substr(at, end - at);
-        at = end + (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n'
-                        ? 2
-                        : 1);
-        ++line;
+    // of the first line; the lines end as the client's .def files may.
+    MemorySource source(std::string_view(text).substr(text.starts_with("\xEF\xBB\xBF") ? 3 : 0));
+    for (DefLines lines(source); lines.Next();) {
+        const std::string_view row = lines.Text();
+        const uint64_t line = lines.Number();
         std::vector<std::string_view> fields;
         for (size_t i = 0; i < row.size();) {
             i = row.find_first_not_of(" \t", i);
@@ -99,7 +95,7 @@ bool ReadFramesList(Context& c, const std::string& dir, std::map<uint32_t, Liste
                              ReadField(fields[2], INT16_MIN, INT16_MAX, v[1]) &&
                              ReadField(fields[3], 0, INT16_MAX, v[2]) &&
                              ReadField(fields[4], 0, INT16_MAX, v[3]);
-        if (!ReadFramePath(fields[0], a, d, f) || !numbers) {
+        if (lines.TooLong() || !numbers || !ReadFramePath(fields[0], a, d, f)) {
             c.diag.Error(where +
                          "is no frame's line (a00/d0/f00.png, its centre's x and y, its width and height, "
                          "apart by tabs or spaces); nothing is imported");
